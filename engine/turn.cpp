@@ -1,0 +1,100 @@
+#include "engine/turn.h"
+
+#include "engine/answers.h"
+#include "engine/words_sentences.h"
+
+namespace gadak {
+
+// Split literals keep a hex escape from swallowing the letter after it.
+const std::array<std::string_view, kStockReplyCount> odzywki = {
+    "masz ryj jak ",
+    "eee?",
+    "co?",
+    "\xBF" "e jak?",
+    "nie czaje...",
+    "g\xB3upi jestes!",
+    "m\xF3w\xBF" "e po ludzku...",
+    "nie bardzo rozumiem...",
+    "dopiero si\xEA ucz\xEA, musisz by\xE6 wyrozumia\xB3y.",
+    "b\xB9" "d\x9F cierpliwy!",
+    "musisz mnie nauczy\xE6 m\xF3wi\xE6 :)",
+    "jestem zajebisty, ale nie a\xBF tak!",
+    "zawsze by\xB3" "e\x9C t\xEApy, ale \xBF" "eby a\xBF tak...",
+    "przechodzisz samego siebie, nawet ja nie rozumiem!",
+    "musze sprawdzi\xE6 w encyklopedii, o co ci chodzi",
+    "wyt\xB3umacz mi to!",
+};
+
+std::string LowerCaseAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+namespace {
+
+// Says one of the answers of entry `e`; false when the entry holds none that
+// can be said.
+bool SayAnswer(Engine& engine, std::uint32_t e, ChatLog& log) {
+  const std::vector<std::uint32_t>& odp = engine.odpowiedzi[e].odp;
+  if (odp.empty()) return false;
+  const std::uint32_t r = odp[Random(engine, odp.size())];
+  if (r >= engine.zdania.size()) return false;
+  log.Append(RenderSentence(engine, engine.zdania[r]));
+  engine.ostatnie = static_cast<std::int32_t>(r);
+  return true;
+}
+
+void SayStockReply(Engine& engine, const std::string& line, ChatLog& log) {
+  const std::uint64_t b = Random(engine, kStockReplyCount);
+  std::string reply(odzywki[b]);
+  if (b == 0) reply += line;
+  log.Append(reply);
+  // The stock reply is learnt as a sentence but never filed as an answer.
+  const Tzdanie q2 = Tokenize(engine, reply);
+  if (!SentenceExists(engine, q2)) AddSentence(engine, q2);
+  engine.ostatnie = static_cast<std::int32_t>(FindSentence(engine, q2));
+}
+
+}  // namespace
+
+std::string Send(Engine& engine, std::string_view text, ChatLog& log) {
+  const std::string line = LowerCaseAscii(text);
+  log.Append(" <TY> " + line);
+  const Tzdanie q = Tokenize(engine, line);
+
+  std::uint32_t a;
+  if (SentenceExists(engine, q)) {
+    a = FindSentence(engine, q);
+    RecordAnswer(engine, a);
+  } else if (SimilarSentenceExists(engine, q)) {
+    AddSentence(engine, q);
+    RecordAnswer(engine, FindSentence(engine, q));
+    // The sentence just added matches itself in every pass, so it may be drawn.
+    a = PickSimilarSentence(engine, q);
+  } else {
+    AddSentence(engine, q);
+    a = FindSentence(engine, q);
+    RecordAnswer(engine, a);
+  }
+
+  bool answered = false;
+  if (KeyExists(engine, a)) {
+    answered = SayAnswer(engine, FindKey(engine, a), log);
+  } else if (SimilarKeyExists(engine, a)) {
+    answered = SayAnswer(engine, PickSimilarKey(engine, a), log);
+  }
+  if (!answered) SayStockReply(engine, line, log);
+  return line;
+}
+
+void IdleRemark(Engine& engine, ChatLog& log) {
+  if (engine.zdania.empty()) return;
+  const std::uint64_t a = Random(engine, engine.zdania.size());
+  log.Append(RenderSentence(engine, engine.zdania[a]));
+  engine.ostatnie = static_cast<std::int32_t>(a);
+}
+
+}  // namespace gadak

@@ -1,0 +1,55 @@
+// The vocabulary and the store of sentences: turning text into sentence records
+// and back, and deciding when two sentences resemble each other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/tables.h"
+
+namespace gadak {
+
+// True for the space, '.', ',', '?' and '!'.
+bool IsDelimiter(char c);
+
+bool WordExists(const Engine& engine, std::string_view token);
+// Lowest index whose word equals `token`. REQUIRES: WordExists(engine, token).
+std::uint32_t FindWord(const Engine& engine, std::string_view token);
+// Appends the token cut to its first 20 characters.
+void AddWord(Engine& engine, std::string_view token);
+
+// Splits `text` at delimiters into a sentence record, learning words not yet
+// known. Tokens past the twentieth slot are dropped: neither stored nor learnt.
+// Makes sure the reserved empty word is entry 0 before anything is learnt.
+Tzdanie Tokenize(Engine& engine, std::string_view text);
+
+// " word word ..." over the counted words; "" when there are none. A word index
+// past the word table renders as the empty word.
+std::string RenderSentence(const Engine& engine, const Tzdanie& sentence);
+
+// One line " [[ n. word ]] " per entry of the word table.
+std::vector<std::string> ListWords(const Engine& engine);
+
+// Number of slots before the first empty one, 0..20.
+int WordCount(const Tzdanie& sentence);
+
+// Every counted word of `a` occurs among the counted words of `b` (or `b` has
+// none), and the counted lengths differ by at most `tolerance`.
+bool Resembles(const Tzdanie& a, const Tzdanie& b, std::uint8_t tolerance);
+
+bool SentenceExists(const Engine& engine, const Tzdanie& query);
+// Lowest stored sentence resembling `query` at tolerance 0, or the table's
+// length when there is none.
+std::uint32_t FindSentence(const Engine& engine, const Tzdanie& query);
+void AddSentence(Engine& engine, const Tzdanie& sentence);
+
+// Loose search over sentences 1.. (entry 0 is never a candidate), tolerance
+// 1 .. WordCount(query).
+bool SimilarSentenceExists(const Engine& engine, const Tzdanie& query);
+// A candidate of that search drawn with Random, each entered once per pass it
+// passes; 0 for an empty table or no candidate.
+std::uint32_t PickSimilarSentence(Engine& engine, const Tzdanie& query);
+
+}  // namespace gadak
