@@ -1,8 +1,6 @@
 #include "engine/answers.h"
 
-#include <vector>
-
-#include "engine/words_sentences.h"
+#include "engine/pass_list.h"
 
 namespace gadak {
 
@@ -11,10 +9,7 @@ bool KeyExists(const Engine& engine, std::uint32_t k) {
 }
 
 std::uint32_t FindKey(const Engine& engine, std::uint32_t k) {
-  for (std::size_t j = 1; j < engine.odpowiedzi.size(); ++j) {
-    if (engine.odpowiedzi[j].zdanie == k) return static_cast<std::uint32_t>(j);
-  }
-  return static_cast<std::uint32_t>(engine.odpowiedzi.size());
+  return engine.index.answers.FindKey(k, engine.odpowiedzi.size());
 }
 
 void RecordAnswer(Engine& engine, std::uint32_t v) {
@@ -23,49 +18,36 @@ void RecordAnswer(Engine& engine, std::uint32_t v) {
     engine.odpowiedzi[FindKey(engine, key)].odp.push_back(v);
   } else {
     engine.odpowiedzi.push_back(Todpowiedz{key, {v}});
+    IndexNewAnswerEntry(engine);
   }
 }
 
 namespace {
 
-template <typename Hit>
-void ForEachSimilarKey(const Engine& engine, std::uint32_t a, Hit hit) {
-  const std::size_t n = engine.odpowiedzi.size();
-  if (n < 2 || a >= engine.zdania.size()) return;
-  const Tzdanie q = engine.zdania[a];
-  for (std::size_t k = 1; k < n; ++k) {
-    // The pass number wraps at 256: pass 256 tests with tolerance 0 again.
-    const auto tolerance = static_cast<std::uint8_t>(k);
-    for (std::size_t j = 1; j < n; ++j) {
-      const std::uint32_t answered = engine.odpowiedzi[j].zdanie;
-      if (answered < engine.zdania.size() &&
-          Resembles(engine.zdania[answered], q, tolerance) &&
-          !hit(static_cast<std::uint32_t>(j))) {
-        return;
-      }
-    }
-  }
+// The loose key search's candidates; its passes are 1 .. N - 1.
+PassList SimilarKeys(const Engine& engine, std::uint32_t a) {
+  PassList candidates;
+  engine.index.answers.CollectSimilar(engine.zdania, engine.odpowiedzi, engine.index.sentences, a,
+                                      candidates);
+  candidates.Finish();
+  return candidates;
+}
+
+std::uint64_t Passes(const Engine& engine) {
+  return engine.odpowiedzi.empty() ? 0 : engine.odpowiedzi.size() - 1;
 }
 
 }  // namespace
 
 bool SimilarKeyExists(const Engine& engine, std::uint32_t a) {
-  bool found = false;
-  ForEachSimilarKey(engine, a, [&](std::uint32_t) {
-    found = true;
-    return false;
-  });
-  return found;
+  return SimilarKeys(engine, a).Length(Passes(engine)) > 0;
 }
 
 std::uint32_t PickSimilarKey(Engine& engine, std::uint32_t a) {
-  std::vector<std::uint32_t> candidates;
-  ForEachSimilarKey(engine, a, [&](std::uint32_t j) {
-    candidates.push_back(j);
-    return true;
-  });
-  if (candidates.empty()) return 0;
-  return candidates[Random(engine, candidates.size())];
+  const PassList candidates = SimilarKeys(engine, a);
+  const std::uint64_t length = candidates.Length(Passes(engine));
+  if (length == 0) return 0;
+  return candidates.At(Passes(engine), Random(engine, length));
 }
 
 }  // namespace gadak

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/pass_list.h"
+
 namespace gadak {
 
 bool IsDelimiter(char c) {
@@ -10,17 +12,11 @@ bool IsDelimiter(char c) {
 }
 
 bool WordExists(const Engine& engine, std::string_view token) {
-  for (const slowo& word : engine.slowa) {
-    if (word.Text() == token) return true;
-  }
-  return false;
+  return FindWord(engine, token) < engine.slowa.size();
 }
 
 std::uint32_t FindWord(const Engine& engine, std::string_view token) {
-  for (std::size_t i = 0; i < engine.slowa.size(); ++i) {
-    if (engine.slowa[i].Text() == token) return static_cast<std::uint32_t>(i);
-  }
-  return static_cast<std::uint32_t>(engine.slowa.size());
+  return engine.index.words.Find(engine.slowa, token);
 }
 
 void AddWord(Engine& engine, std::string_view token) {
@@ -28,12 +24,13 @@ void AddWord(Engine& engine, std::string_view token) {
   word.length = static_cast<std::uint8_t>(std::min(token.size(), kMaxWordLength));
   std::copy_n(token.begin(), word.length, word.chars.begin());
   engine.slowa.push_back(word);
+  IndexNewWord(engine);
 }
 
 Tzdanie Tokenize(Engine& engine, std::string_view text) {
   // Without the empty word at index 0 the first learnt word would take index 0,
   // which every sentence would read as an empty slot.
-  if (engine.slowa.empty()) engine.slowa.emplace_back();
+  if (engine.slowa.empty()) AddWord(engine, "");
 
   Tzdanie sentence{};
   std::size_t cursor = 0;
@@ -97,52 +94,27 @@ bool SentenceExists(const Engine& engine, const Tzdanie& query) {
 }
 
 std::uint32_t FindSentence(const Engine& engine, const Tzdanie& query) {
-  for (std::size_t j = 0; j < engine.zdania.size(); ++j) {
-    if (Resembles(query, engine.zdania[j], 0)) return static_cast<std::uint32_t>(j);
-  }
-  return static_cast<std::uint32_t>(engine.zdania.size());
+  return engine.index.sentences.FindExact(engine.zdania, query);
 }
 
 void AddSentence(Engine& engine, const Tzdanie& sentence) {
   engine.zdania.push_back(sentence);
+  IndexNewSentence(engine);
 }
-
-namespace {
-
-// Calls `hit(j)` for every candidate of the loose sentence search, pass by
-// pass, and stops early when it returns false.
-template <typename Hit>
-void ForEachSimilarSentence(const Engine& engine, const Tzdanie& query, Hit hit) {
-  const int passes = WordCount(query);
-  for (int t = 1; t <= passes; ++t) {
-    for (std::size_t j = 1; j < engine.zdania.size(); ++j) {
-      if (Resembles(query, engine.zdania[j], static_cast<std::uint8_t>(t)) &&
-          !hit(static_cast<std::uint32_t>(j))) {
-        return;
-      }
-    }
-  }
-}
-
-}  // namespace
 
 bool SimilarSentenceExists(const Engine& engine, const Tzdanie& query) {
-  bool found = false;
-  ForEachSimilarSentence(engine, query, [&](std::uint32_t) {
-    found = true;
-    return false;
-  });
-  return found;
+  return engine.index.sentences.HasSimilar(engine.zdania, query);
 }
 
 std::uint32_t PickSimilarSentence(Engine& engine, const Tzdanie& query) {
-  std::vector<std::uint32_t> candidates;
-  ForEachSimilarSentence(engine, query, [&](std::uint32_t j) {
-    candidates.push_back(j);
-    return true;
-  });
-  if (candidates.empty()) return 0;
-  return candidates[Random(engine, candidates.size())];
+  PassList candidates;
+  engine.index.sentences.CollectSimilar(engine.zdania, query, candidates);
+  candidates.Finish();
+  // One pass per counted word of the query, tolerances 1 .. WordCount(query).
+  const std::uint64_t passes = WordCount(query);
+  const std::uint64_t length = candidates.Length(passes);
+  if (length == 0) return 0;
+  return candidates.At(passes, Random(engine, length));
 }
 
 }  // namespace gadak

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/words_sentences.h"
+#include "engine/index.h"
 #include "tests/engine_support.h"
 
 namespace gadak {
@@ -29,6 +30,7 @@ TEST(RecordAnswer, ExtendsTheLowestEntryFromOneOrAppends) {
   for (const Case& c : cases) {
     Engine engine;
     engine.odpowiedzi = c.before;
+    RebuildIndexes(engine);
     engine.ostatnie = c.ostatnie;
     RecordAnswer(engine, c.v);
     EXPECT_EQ(engine.odpowiedzi, c.after) << "case: " << c.name;
@@ -38,9 +40,11 @@ TEST(RecordAnswer, ExtendsTheLowestEntryFromOneOrAppends) {
 TEST(Keys, EntryZeroIsNeverFound) {
   Engine engine;
   engine.odpowiedzi = {{0, {0}}};
+  RebuildIndexes(engine);
   EXPECT_FALSE(KeyExists(engine, 0));
   EXPECT_FALSE(KeyExists(engine, 1));
   engine.odpowiedzi.push_back({0, {4}});
+  RebuildIndexes(engine);
   EXPECT_TRUE(KeyExists(engine, 0));
   EXPECT_EQ(FindKey(engine, 0), 1u);
   EXPECT_FALSE(KeyExists(Engine{}, 0));
@@ -58,6 +62,7 @@ Engine JakEngine() {
 TEST(SimilarKey, OnePassWhenTheTableHasTwoEntries) {
   Engine engine = JakEngine();
   engine.odpowiedzi = {{0, {0}}, {0, {3}}};  // entry 1 answers «jak»
+  RebuildIndexes(engine);
   EXPECT_TRUE(SimilarKeyExists(engine, 1)) << "«jak sie» differs by 1";
   EXPECT_FALSE(SimilarKeyExists(engine, 2)) << "«jak sie masz» differs by 2";
   EXPECT_EQ(PickSimilarKey(engine, 2), 0u);
@@ -66,6 +71,7 @@ TEST(SimilarKey, OnePassWhenTheTableHasTwoEntries) {
 TEST(SimilarKey, MatchesFromTheSecondPassWithThreeEntries) {
   Engine engine = JakEngine();
   engine.odpowiedzi = {{0, {0}}, {0, {3}}, {3, {0}}};  // entry 2 answers «nic»
+  RebuildIndexes(engine);
   ASSERT_TRUE(SimilarKeyExists(engine, 2));
   auto draws = testing::ScriptDraws(engine, {0});
   EXPECT_EQ(PickSimilarKey(engine, 2), 1u);
@@ -75,6 +81,7 @@ TEST(SimilarKey, MatchesFromTheSecondPassWithThreeEntries) {
 TEST(SimilarKey, WordTestRunsFromTheAnsweredSentenceIntoTheQuery) {
   Engine engine = JakEngine();
   engine.odpowiedzi = {{0, {0}}, {2, {3}}, {3, {0}}};  // entry 1 answers «jak sie masz»
+  RebuildIndexes(engine);
   EXPECT_FALSE(SimilarKeyExists(engine, 0)) << "«sie» and «masz» are not in «jak»";
 }
 
@@ -85,6 +92,7 @@ TEST(SimilarKey, ToleranceWrapsAtPass256) {
   // 1..255, 0, 1: entry 1 is a candidate in all but pass 256.
   engine.odpowiedzi = {{0, {0}}, {0, {3}}};
   for (int i = 0; i < 256; ++i) engine.odpowiedzi.push_back({3, {0}});
+  RebuildIndexes(engine);
   auto draws = testing::ScriptDraws(engine, {255});
   EXPECT_EQ(PickSimilarKey(engine, 1), 1u);
   EXPECT_EQ(draws->asked, (std::vector<std::uint64_t>{256}));
@@ -95,6 +103,7 @@ TEST(SimilarKey, CandidatesArePassMajorWithRepeats) {
   // Query «jak sie masz». Entry 1 answers «jak sie» (d = 1), entry 2 «jak»
   // (d = 2), entry 3 «nic» (never). Passes 1..3: [1], [1, 2], [1, 2].
   engine.odpowiedzi = {{0, {0}}, {1, {0}}, {0, {0}}, {3, {0}}};
+  RebuildIndexes(engine);
   const std::vector<std::uint32_t> expected = {1, 1, 2, 1, 2};
   auto draws = testing::ScriptDraws(engine, {0, 1, 2, 3, 4});
   for (std::uint32_t want : expected) EXPECT_EQ(PickSimilarKey(engine, 2), want);
@@ -104,6 +113,7 @@ TEST(SimilarKey, CandidatesArePassMajorWithRepeats) {
 TEST(SimilarKey, IndicesPastTheSentenceTableNeverMatch) {
   Engine engine = JakEngine();
   engine.odpowiedzi = {{0, {0}}, {99, {0}}, {0, {0}}};
+  RebuildIndexes(engine);
   EXPECT_FALSE(SimilarKeyExists(engine, 3)) << "entry 1 points past the table";
   auto draws = testing::ScriptDraws(engine, {0});
   EXPECT_EQ(PickSimilarKey(engine, 1), 2u);

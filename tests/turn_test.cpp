@@ -4,6 +4,7 @@
 
 #include "engine/answers.h"
 #include "engine/words_sentences.h"
+#include "engine/index.h"
 #include "tests/engine_support.h"
 
 namespace gadak {
@@ -19,6 +20,7 @@ using testing::Words;
 Engine EmptyKnowledge() {
   Engine engine;
   engine.slowa = Words({});
+  RebuildIndexes(engine);
   return engine;
 }
 
@@ -146,6 +148,7 @@ TEST(Send, KnownStockReplyIsNotStoredAgain) {
   Engine engine = EmptyKnowledge();
   engine.slowa = Words({"co", "hej"});
   engine.zdania = {Sentence({2}), Sentence({1}), Sentence({1})};
+  RebuildIndexes(engine);
   VectorLog log;
   auto draws = ScriptDraws(engine, {2});  // "co?"
   Send(engine, "hej", log);
@@ -161,6 +164,7 @@ TEST(Send, RecordedAnswerIsDrawnByItsShareOfTheList) {
   engine.slowa = Words({"witaj", "dobrze", "nic"});
   engine.zdania = {Sentence({1}), Sentence({2}), Sentence({3})};
   engine.odpowiedzi = {{0, {2}}, {0, {1, 2, 1}}};
+  RebuildIndexes(engine);
   engine.ostatnie = 2;  // so the user's line is filed under another entry
   const std::string said[] = {" dobrze", " nic", " dobrze"};
   for (std::uint64_t position = 0; position < 3; ++position) {
@@ -179,6 +183,7 @@ TEST(Send, AnswersUnderEntryZeroAreNeverUsed) {
   engine.slowa = Words({"witaj", "dobrze"});
   engine.zdania = {Sentence({1}), Sentence({2})};
   engine.odpowiedzi = {{0, {1}}};
+  RebuildIndexes(engine);
   engine.ostatnie = 1;
   VectorLog log;
   auto draws = ScriptDraws(engine, {1});
@@ -191,6 +196,7 @@ TEST(Send, LooseKeySearchFindsAnswersToAShorterSentence) {
   engine.slowa = Words({"jak", "sie", "masz", "dobrze", "nic"});
   engine.zdania = {Sentence({5}), Sentence({1}), Sentence({4})};
   engine.odpowiedzi = {{0, {0}}, {1, {2}}, {0, {1}}};  // entry 1 answers «jak»
+  RebuildIndexes(engine);
   VectorLog log;
   auto draws = ScriptDraws(engine, {0, 0});
   Send(engine, "jak sie masz", log);
@@ -216,6 +222,7 @@ TEST(Send, DamagedAnswersFallBackToAStockReply) {
     engine.slowa = Words({"witaj"});
     engine.zdania = {Sentence({1})};
     engine.odpowiedzi = {{0, {0}}, c.entry};
+    RebuildIndexes(engine);
     engine.ostatnie = 500;  // as a reload that shortened the tables could leave it
     VectorLog log;
     auto draws = ScriptDraws(engine, c.draws);
@@ -239,6 +246,7 @@ TEST(IdleRemark, SaysARandomSentenceOrNothingWhenThereIsNone) {
 
   engine.slowa = Words({"ala", "ma"});
   engine.zdania = {Sentence({1}), Sentence({1, 2})};
+  RebuildIndexes(engine);
   auto draws = ScriptDraws(engine, {1});
   IdleRemark(engine, log);
   EXPECT_EQ(log.lines, (std::vector<std::string>{" ala ma"}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/index.h"
 #include "tests/engine_support.h"
 
 namespace gadak {
@@ -36,6 +37,7 @@ TEST(Tokenize, SplitsAtDelimitersAndLearnsNewWords) {
   for (const Case& c : cases) {
     Engine engine;
     engine.slowa = Words({});
+    RebuildIndexes(engine);
     EXPECT_EQ(Tokenize(engine, c.text), c.slots) << "case: " << c.name;
     EXPECT_EQ(WordTexts(engine), c.words) << "case: " << c.name;
     EXPECT_EQ(WordCount(c.slots), c.count) << "case: " << c.name;
@@ -45,6 +47,7 @@ TEST(Tokenize, SplitsAtDelimitersAndLearnsNewWords) {
 TEST(Tokenize, KnownWordsAreNotLearntAgainButLongTokensAre) {
   Engine engine;
   engine.slowa = Words({});
+  RebuildIndexes(engine);
   const Tzdanie first = Tokenize(engine, "ala ma kota");
   EXPECT_EQ(Tokenize(engine, "ala ma kota"), first);
   EXPECT_EQ(engine.slowa.size(), 4u);
@@ -62,6 +65,7 @@ TEST(Tokenize, KnownWordsAreNotLearntAgainButLongTokensAre) {
 TEST(Tokenize, TokensPastTheTwentiethSlotAreDropped) {
   Engine engine;
   engine.slowa = Words({});
+  RebuildIndexes(engine);
   std::string text;
   for (int i = 1; i <= 25; ++i) text += "w" + std::to_string(i) + " ";
   const Tzdanie sentence = Tokenize(engine, text);
@@ -81,6 +85,7 @@ TEST(Tokenize, EmptyWordTableGetsTheReservedEntryFirst) {
 TEST(Words, AddWordZeroFillsAndFindWordTakesTheLowest) {
   Engine engine;
   engine.slowa = Words({"ala", "ma"});
+  RebuildIndexes(engine);
   AddWord(engine, "ala");
   EXPECT_TRUE(WordExists(engine, "ala"));
   EXPECT_EQ(FindWord(engine, "ala"), 1u);

@@ -1,0 +1,136 @@
+#include "engine/answer_index.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+
+namespace gadak {
+
+void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
+                          const std::vector<Todpowiedz>& odpowiedzi,
+                          const SentenceIndex& sentences, std::size_t word_limit,
+                          const std::vector<std::uint32_t>& rarest) {
+  first_entry_.assign(zdania.size(), 0);
+  waiting_.clear();
+  for (auto& list : by_length_) list.clear();
+  signed_since_.clear();
+  signed_start_.assign(word_limit + 1, 0);
+
+  // Sizes first, then each signature's entries written in place.
+  std::array<std::size_t, kSlotCount + 1> lengths{};
+  for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
+    const std::uint32_t k = odpowiedzi[j].zdanie;
+    const auto entry = static_cast<std::uint32_t>(j);
+    if (k >= zdania.size()) {
+      waiting_[k].push_back(entry);
+      continue;
+    }
+    if (first_entry_[k] == 0) first_entry_[k] = entry;
+    const int count = sentences.CountOf(k);
+    ++lengths[count];
+    if (count == 0) continue;
+    const std::uint32_t word = rarest[k];
+    if (word < word_limit) {
+      ++signed_start_[word + 1];
+    } else {
+      signed_since_[word].push_back(entry);
+    }
+  }
+  for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
+  for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
+  signed_.resize(signed_start_[word_limit]);
+  signed_.shrink_to_fit();
+
+  std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
+  for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
+    const std::uint32_t k = odpowiedzi[j].zdanie;
+    if (k >= zdania.size()) continue;
+    const auto entry = static_cast<std::uint32_t>(j);
+    const int count = sentences.CountOf(k);
+    by_length_[count].push_back(entry);
+    if (count != 0 && rarest[k] < word_limit) signed_[cursor[rarest[k]]++] = entry;
+  }
+}
+
+void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
+                                const std::vector<Todpowiedz>& odpowiedzi,
+                                const SentenceIndex& sentences) {
+  const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
+  if (entry == 0) return;  // never found
+  const std::uint32_t k = odpowiedzi.back().zdanie;
+  if (k >= zdania.size()) {
+    waiting_[k].push_back(entry);
+  } else {
+    Activate(zdania, sentences, entry, k);
+  }
+}
+
+void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania,
+                                   const std::vector<Todpowiedz>&,
+                                   const SentenceIndex& sentences) {
+  first_entry_.push_back(0);
+  if (waiting_.empty()) return;
+  const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
+  const auto waiting = waiting_.find(k);
+  if (waiting == waiting_.end()) return;
+  for (std::uint32_t entry : waiting->second) Activate(zdania, sentences, entry, k);
+  waiting_.erase(waiting);
+}
+
+void AnswerIndex::Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
+                           std::uint32_t entry, std::uint32_t k) {
+  // Waiting entries are activated in ascending order, so the first one is the lowest.
+  if (first_entry_[k] == 0) first_entry_[k] = entry;
+  const int count = sentences.CountOf(k);
+  // Entries that waited for their sentence may be older than ones already here.
+  std::vector<std::uint32_t>& same_length = by_length_[count];
+  same_length.insert(std::upper_bound(same_length.begin(), same_length.end(), entry), entry);
+  if (count != 0) signed_since_[sentences.RarestWord(zdania[k])].push_back(entry);
+}
+
+std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) const {
+  const auto none = static_cast<std::uint32_t>(entry_count);
+  if (k < first_entry_.size()) return first_entry_[k] != 0 ? first_entry_[k] : none;
+  const auto waiting = waiting_.find(k);
+  return waiting != waiting_.end() ? waiting->second.front() : none;
+}
+
+void AnswerIndex::CollectSimilar(const std::vector<Tzdanie>& zdania,
+                                 const std::vector<Todpowiedz>& odpowiedzi,
+                                 const SentenceIndex& sentences, std::uint32_t a,
+                                 PassList& list) const {
+  if (odpowiedzi.size() < 2 || a >= zdania.size()) return;
+  const int query_count = sentences.CountOf(a);
+  if (query_count == 0) {
+    // Every counted word passes against an empty query: every findable entry
+    // is an item, its difference the length of the sentence it answers.
+    for (int c = 0; c <= static_cast<int>(kSlotCount); ++c) list.AddGroup(by_length_[c], c);
+    return;
+  }
+  // An empty answered sentence passes the word test against any query.
+  list.AddGroup(by_length_[0], query_count);
+  std::array<std::uint32_t, kSlotCount> words;
+  const auto distinct = std::span(words).first(DistinctWords(zdania[a], words));
+  // An item's answered sentence has all its words in the query, so its
+  // signature is one of the query's words.
+  const auto consider = [&](std::uint32_t entry) {
+    const std::uint32_t k = odpowiedzi[entry].zdanie;
+    const int count = sentences.CountOf(k);
+    if (HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count))) {
+      list.AddItem(entry, std::abs(count - query_count));
+    }
+  };
+  for (std::uint32_t word : distinct) {
+    if (word + std::size_t{1} < signed_start_.size()) {
+      for (std::uint32_t i = signed_start_[word]; i < signed_start_[word + 1]; ++i) {
+        consider(signed_[i]);
+      }
+    }
+    const auto since = signed_since_.find(word);
+    if (since != signed_since_.end()) {
+      for (std::uint32_t entry : since->second) consider(entry);
+    }
+  }
+}
+
+}  // namespace gadak

@@ -1,0 +1,60 @@
+// The answer table's lookups: the lowest entry answering a sentence, and the
+// entries whose answered sentence has all its counted words in a query. Entry
+// 0 is never indexed; an entry answering a sentence past the sentence table
+// waits until that sentence is learnt.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/pass_list.h"
+#include "engine/records.h"
+#include "engine/sentence_index.h"
+
+namespace gadak {
+
+class AnswerIndex {
+ public:
+  // `rarest` holds each sentence's signature word as SentenceIndex::Rebuild
+  // gave it; signatures from `word_limit` up are kept apart.
+  void Rebuild(const std::vector<Tzdanie>& zdania, const std::vector<Todpowiedz>& odpowiedzi,
+               const SentenceIndex& sentences, std::size_t word_limit,
+               const std::vector<std::uint32_t>& rarest);
+  // Follows odpowiedzi.push_back.
+  void EntryAppended(const std::vector<Tzdanie>& zdania, const std::vector<Todpowiedz>& odpowiedzi,
+                     const SentenceIndex& sentences);
+  // Follows zdania.push_back, after `sentences` has followed it.
+  void SentenceAppended(const std::vector<Tzdanie>& zdania,
+                        const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences);
+
+  // The lowest entry from 1 up answering `k`, or `entry_count` when there is none.
+  std::uint32_t FindKey(std::uint32_t k, std::size_t entry_count) const;
+
+  // Puts every item of the loose key search for sentence `a` into `list`,
+  // which must outlive no change to this index. Passes: odpowiedzi.size() - 1.
+  void CollectSimilar(const std::vector<Tzdanie>& zdania,
+                      const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences,
+                      std::uint32_t a, PassList& list) const;
+
+ private:
+  // Makes entry `entry`, answering the learnt sentence `k`, findable.
+  void Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
+                std::uint32_t entry, std::uint32_t k);
+
+  std::vector<std::uint32_t> first_entry_;  // per sentence; 0 when none answers it
+  // Entries answering sentences past the table, by sentence, ascending.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> waiting_;
+  // Findable entries by the counted length of the sentence they answer, ascending.
+  std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_;
+  // Findable entries with a non-empty answered sentence, filed under one of
+  // its words (its signature): as rebuilt, entries of word w are
+  // signed_[signed_start_[w] .. signed_start_[w + 1]); then those filed since.
+  std::vector<std::uint32_t> signed_;
+  std::vector<std::uint32_t> signed_start_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> signed_since_;
+};
+
+}  // namespace gadak

@@ -1,0 +1,271 @@
+#include "engine/sentence_index.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/words_sentences.h"
+
+namespace gadak {
+namespace {
+
+// A list entry is one varint: the gap from the previous sentence listed (less
+// one) above 5 bits of the sentence's counted length, 1..20.
+constexpr int kCountBits = 5;
+
+std::uint64_t Packed(std::uint32_t sentence, std::uint32_t next, int count) {
+  return (static_cast<std::uint64_t>(sentence - next) << kCountBits) |
+         static_cast<std::uint64_t>(count);
+}
+
+int VarintSize(std::uint64_t value) {
+  int size = 1;
+  while (value >= 0x80) {
+    value >>= 7;
+    ++size;
+  }
+  return size;
+}
+
+std::uint8_t* PutVarint(std::uint8_t* out, std::uint64_t value) {
+  while (value >= 0x80) {
+    *out++ = static_cast<std::uint8_t>(value | 0x80);
+    value >>= 7;
+  }
+  *out++ = static_cast<std::uint8_t>(value);
+  return out;
+}
+
+// Calls visit(sentence, count) over one packed list until it returns false;
+// returns false if it was stopped.
+template <typename Visit>
+bool WalkList(const std::uint8_t* at, const std::uint8_t* end, Visit& visit) {
+  std::uint32_t next = 0;
+  while (at < end) {
+    std::uint64_t value = 0;
+    int shift = 0;
+    std::uint8_t byte;
+    do {
+      byte = *at++;
+      value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+      shift += 7;
+    } while (byte & 0x80);
+    const std::uint32_t sentence = next + static_cast<std::uint32_t>(value >> kCountBits);
+    next = sentence + 1;
+    if (!visit(sentence, static_cast<int>(value & ((1u << kCountBits) - 1)))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int DistinctWords(const Tzdanie& sentence, std::array<std::uint32_t, kSlotCount>& words) {
+  const int count = WordCount(sentence);
+  int distinct = 0;
+  for (int i = 0; i < count; ++i) {
+    if (std::find(words.begin(), words.begin() + distinct, sentence[i]) ==
+        words.begin() + distinct) {
+      words[distinct++] = sentence[i];
+    }
+  }
+  return distinct;
+}
+
+bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t> words) {
+  const auto end = sentence.begin() + count;
+  for (std::uint32_t word : words) {
+    if (std::find(sentence.begin(), end, word) == end) return false;
+  }
+  return true;
+}
+
+void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
+                            std::vector<std::uint32_t>* rarest) {
+  const std::size_t size = zdania.size();
+  word_counts_.resize(size);
+  empty_.clear();
+  growing_.clear();
+
+  // Two passes, as for any inverted file: sizes first, then each list written
+  // in place. A word's build state sits in one record, so a posting costs one
+  // cache line a pass; `next` doubles as the test for a word repeated in one
+  // sentence.
+  struct Building {
+    std::uint64_t cursor = 0;  // pass 1: the list's size; pass 2: where it goes on
+    std::uint32_t next = 0;
+    std::uint32_t bytes = 0;  // the list's size, capped, to choose the rarest word
+  };
+  std::vector<Building> building(word_limit);
+  for (std::size_t j = 0; j < size; ++j) {
+    const auto sentence = static_cast<std::uint32_t>(j);
+    const Tzdanie& s = zdania[j];
+    const int count = WordCount(s);
+    word_counts_[j] = static_cast<std::uint8_t>(count);
+    if (count == 0) empty_.push_back(sentence);
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t word = s[i];
+      if (word >= word_limit) {
+        AddToGrowing(word, sentence, count);
+        continue;
+      }
+      Building& w = building[word];
+      if (w.next != sentence + 1) {
+        w.cursor += VarintSize(Packed(sentence, w.next, count));
+        w.next = sentence + 1;
+      }
+    }
+  }
+  base_start_.resize(word_limit + 1);
+  std::uint64_t total = 0;
+  for (std::size_t w = 0; w < word_limit; ++w) {
+    base_start_[w] = total;
+    total += building[w].cursor;
+    building[w].bytes = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(building[w].cursor, std::numeric_limits<std::uint32_t>::max()));
+    building[w].cursor = base_start_[w];
+    building[w].next = 0;
+  }
+  base_start_[word_limit] = total;
+  base_.resize(total);
+  base_.shrink_to_fit();
+
+  if (rarest != nullptr) rarest->resize(size);
+  for (std::size_t j = 0; j < size; ++j) {
+    const auto sentence = static_cast<std::uint32_t>(j);
+    const Tzdanie& s = zdania[j];
+    const int count = word_counts_[j];
+    std::uint32_t best = 0;
+    std::size_t best_bytes = std::numeric_limits<std::size_t>::max();
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t word = s[i];
+      std::size_t bytes;
+      if (word >= word_limit) {
+        bytes = ListBytes(word);
+      } else {
+        Building& w = building[word];
+        if (w.next != sentence + 1) {
+          w.cursor = PutVarint(base_.data() + w.cursor, Packed(sentence, w.next, count)) -
+                     base_.data();
+          w.next = sentence + 1;
+        }
+        bytes = w.bytes;
+      }
+      if (bytes < best_bytes) {
+        best = word;
+        best_bytes = bytes;
+      }
+    }
+    if (rarest != nullptr) (*rarest)[j] = best;
+  }
+}
+
+void SentenceIndex::Appended(const std::vector<Tzdanie>& zdania) {
+  const auto sentence = static_cast<std::uint32_t>(zdania.size() - 1);
+  const Tzdanie& s = zdania.back();
+  const int count = WordCount(s);
+  word_counts_.push_back(static_cast<std::uint8_t>(count));
+  if (count == 0) empty_.push_back(sentence);
+  for (int i = 0; i < count; ++i) AddToGrowing(s[i], sentence, count);
+}
+
+void SentenceIndex::AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count) {
+  Growing& list = growing_[word];
+  if (list.next == sentence + 1) return;  // a repeated word of the same sentence
+  std::uint8_t buffer[10];
+  std::uint8_t* end = PutVarint(buffer, Packed(sentence, list.next, count));
+  list.bytes.insert(list.bytes.end(), +buffer, end);
+  list.next = sentence + 1;
+}
+
+template <typename Visit>
+void SentenceIndex::ForEachHolder(std::uint32_t word, Visit visit) const {
+  // The rebuilt part lists lower sentences than the grown part.
+  if (word + std::size_t{1} < base_start_.size() &&
+      !WalkList(base_.data() + base_start_[word], base_.data() + base_start_[word + 1], visit)) {
+    return;
+  }
+  const auto grown = growing_.find(word);
+  if (grown != growing_.end()) {
+    WalkList(grown->second.bytes.data(), grown->second.bytes.data() + grown->second.bytes.size(),
+             visit);
+  }
+}
+
+std::size_t SentenceIndex::ListBytes(std::uint32_t word) const {
+  std::size_t bytes = 0;
+  if (word + std::size_t{1} < base_start_.size()) {
+    bytes = base_start_[word + 1] - base_start_[word];
+  }
+  const auto grown = growing_.find(word);
+  if (grown != growing_.end()) bytes += grown->second.bytes.size();
+  return bytes;
+}
+
+std::uint32_t SentenceIndex::Rarest(std::span<const std::uint32_t> words) const {
+  std::uint32_t best = 0;
+  std::size_t best_bytes = std::numeric_limits<std::size_t>::max();
+  for (std::uint32_t word : words) {
+    const std::size_t bytes = ListBytes(word);
+    if (bytes < best_bytes) {
+      best = word;
+      best_bytes = bytes;
+    }
+  }
+  return best;
+}
+
+std::uint32_t SentenceIndex::RarestWord(const Tzdanie& sentence) const {
+  return Rarest(std::span(sentence).first(WordCount(sentence)));
+}
+
+std::uint32_t SentenceIndex::FindExact(const std::vector<Tzdanie>& zdania,
+                                       const Tzdanie& query) const {
+  auto found = static_cast<std::uint32_t>(zdania.size());
+  const int count = WordCount(query);
+  // An empty query resembles exactly the sentences with no counted word.
+  if (count == 0) return empty_.empty() ? found : empty_.front();
+  std::array<std::uint32_t, kSlotCount> words;
+  const auto distinct = std::span(words).first(DistinctWords(query, words));
+  ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
+    if (c != count || !HoldsAll(zdania[j], c, distinct)) return true;
+    found = j;
+    return false;
+  });
+  return found;
+}
+
+bool SentenceIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const {
+  const int count = WordCount(query);
+  if (count == 0) return false;
+  // A sentence with no counted word passes the word test and enters the last pass.
+  if (!empty_.empty() && empty_.back() >= 1) return true;
+  std::array<std::uint32_t, kSlotCount> words;
+  const auto distinct = std::span(words).first(DistinctWords(query, words));
+  bool found = false;
+  ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
+    found = j >= 1 && c <= 2 * count && HoldsAll(zdania[j], c, distinct);
+    return !found;
+  });
+  return found;
+}
+
+void SentenceIndex::CollectSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query,
+                                   PassList& list) const {
+  const int count = WordCount(query);
+  if (count == 0) return;
+  // Entry 0 is never a candidate.
+  std::span<const std::uint32_t> empty(empty_);
+  if (!empty.empty() && empty.front() == 0) empty = empty.subspan(1);
+  list.AddGroup(empty, count);
+  std::array<std::uint32_t, kSlotCount> words;
+  const auto distinct = std::span(words).first(DistinctWords(query, words));
+  // A sentence longer than twice the query differs by more than the last pass allows.
+  ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
+    if (j >= 1 && c <= 2 * count && HoldsAll(zdania[j], c, distinct)) {
+      list.AddItem(j, std::abs(count - c));
+    }
+    return true;
+  });
+}
+
+}  // namespace gadak

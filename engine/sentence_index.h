@@ -1,0 +1,69 @@
+// Word to the sentences holding it, for the exact and the loose sentence
+// searches. Each word's list is in index order and stores every sentence's
+// counted length with it, varint-packed so a large table stays small.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/pass_list.h"
+#include "engine/records.h"
+
+namespace gadak {
+
+// The distinct counted words of `sentence`, in slot order, into `words`;
+// returns how many.
+int DistinctWords(const Tzdanie& sentence, std::array<std::uint32_t, kSlotCount>& words);
+// Every one of `words` is among the first `count` slots of `sentence`.
+bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t> words);
+
+class SentenceIndex {
+ public:
+  // Words from `word_limit` up (only a damaged table holds them) are kept apart.
+  // Fills `rarest` with each sentence's RarestWord, for the answer index.
+  void Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
+               std::vector<std::uint32_t>* rarest);
+  // Follows zdania.push_back.
+  void Appended(const std::vector<Tzdanie>& zdania);
+
+  int CountOf(std::uint32_t sentence) const { return word_counts_[sentence]; }
+  // The counted word of `sentence` with the shortest list; 0 when it has none.
+  std::uint32_t RarestWord(const Tzdanie& sentence) const;
+
+  // The lowest sentence resembling `query` at tolerance 0, or zdania.size().
+  std::uint32_t FindExact(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const;
+  // Whether the loose search for `query` has any candidate.
+  bool HasSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const;
+  // Puts every item of the loose search for `query` into `list`, which must
+  // outlive no change to this index. Passes: WordCount(query).
+  void CollectSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query,
+                      PassList& list) const;
+
+ private:
+  struct Growing {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t next = 0;  // one past the last sentence listed
+  };
+
+  // Calls visit(sentence, count) over `word`'s list in index order until it
+  // returns false.
+  template <typename Visit>
+  void ForEachHolder(std::uint32_t word, Visit visit) const;
+  std::size_t ListBytes(std::uint32_t word) const;
+  std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
+  void AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count);
+
+  std::vector<std::uint8_t> word_counts_;  // per sentence
+  std::vector<std::uint32_t> empty_;       // sentences with no counted word, ascending
+  // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
+  std::vector<std::uint8_t> base_;
+  std::vector<std::uint64_t> base_start_;
+  // Sentences added since, and words past the rebuild's word limit.
+  std::unordered_map<std::uint32_t, Growing> growing_;
+};
+
+}  // namespace gadak

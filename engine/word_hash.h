@@ -1,0 +1,28 @@
+// Word text to the lowest index of the word table holding it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/records.h"
+
+namespace gadak {
+
+class WordHash {
+ public:
+  void Rebuild(const std::vector<slowo>& slowa);
+  // Follows slowa.push_back: the new entry is found only if no lower one has its text.
+  void Appended(const std::vector<slowo>& slowa);
+  // Lowest index whose text equals `token`, or slowa.size() when there is none.
+  std::uint32_t Find(const std::vector<slowo>& slowa, std::string_view token) const;
+
+ private:
+  void Insert(const std::vector<slowo>& slowa, std::uint32_t index);
+  void Grow(const std::vector<slowo>& slowa);
+
+  std::vector<std::uint32_t> slots_;  // word index + 1; 0 is a free slot
+  std::size_t used_ = 0;
+};
+
+}  // namespace gadak
