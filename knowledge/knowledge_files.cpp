@@ -1,0 +1,298 @@
+#include "knowledge/knowledge_files.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "engine/index.h"
+#include "knowledge/coding.h"
+#include "knowledge/record_files.h"
+
+namespace gadak {
+namespace {
+
+constexpr std::size_t kWordRecordSize = 1 + kMaxWordLength;
+constexpr std::size_t kSentenceRecordSize = 4 * kSlotCount;
+constexpr std::size_t kAnswerRecordSize = 4;
+
+constexpr char kWordsFile[] = "slowa.dat";
+constexpr char kSentencesFile[] = "zdania.dat";
+constexpr char kAnswersFile[] = "odpwdz.dat";
+
+// The texts shown to the user, in Windows-1250.
+constexpr std::string_view kSaveCaption =
+    "B\xB3\xB9"
+    "d zapisu";
+constexpr std::string_view kCannotCreateWords =
+    "Nie uda\xB3o si\xEA utworzyc pliku z list\xB9 s\xB3\xF3w!";
+constexpr std::string_view kCannotCreateSentences =
+    "Nie uda\xB3o si\xEA utworzyc pliku z definicj\xB9 zda\xF1!";
+constexpr std::string_view kCannotCreateAnswers =
+    "Nie uda\xB3o si\xEA utworzyc pliku z definicj\xB9 odpowiedzi!";
+constexpr std::string_view kWriteFailed =
+    "B\xB3\xB9"
+    "d podczas zapisywania pliku!";
+constexpr std::string_view kSaving = "Zapisywanie ... ";
+constexpr std::string_view kSavingWords = "Zapisywanie bazy s\xB3\xF3w ... ";
+constexpr std::string_view kSavingSentences = "Zapisywanie bazy zda\xF1 ... ";
+constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... ";
+
+constexpr std::string_view kLoadCaption =
+    "B\xB3\xB9"
+    "d odczytu";
+constexpr std::string_view kCannotOpenWords =
+    "Nie uda\xB3o si\xEA otworzyc pliku z list\xB9 s\xB3\xF3w!";
+constexpr std::string_view kCannotOpenSentences =
+    "Nie uda\xB3o si\xEA otworzyc pliku z definicj\xB9 zda\xF1!";
+constexpr std::string_view kCannotOpenAnswers =
+    "Nie uda\xB3o si\xEA otworzyc pliku z definicj\xB9 odpowiedzi!";
+constexpr std::string_view kReadFailed =
+    "B\xB3\xB9"
+    "d podczas wczytywania pliku!";
+constexpr std::string_view kLoading = "Wczytywanie ... ";
+constexpr std::string_view kLoadingWords = "Wczytywanie bazy s\xB3\xF3w ... ";
+constexpr std::string_view kLoadingSentences = "Wczytywanie bazy zda\xF1 ... ";
+constexpr std::string_view kLoadingAnswers = "Wczytywanie bazy odpowiedzi ... ";
+
+void StartTable(Progress& progress, std::string_view label, std::uint64_t maximum) {
+  progress.SetLabel(label);
+  progress.SetPosition(0);
+  progress.SetMaximum(static_cast<std::int64_t>(maximum));
+}
+
+// ---- Saving ----
+
+void EncodeWord(const slowo& word, char* record) {
+  // The bytes past the length go out as they stand, as the format keeps them.
+  record[0] = static_cast<char>(word.length);
+  std::memcpy(record + 1, word.chars.data(), kMaxWordLength);
+}
+
+void EncodeSentence(const Tzdanie& sentence, char* record) {
+  for (std::size_t k = 0; k < kSlotCount; ++k) PutFixed32(record + 4 * k, sentence[k]);
+}
+
+template <std::size_t kRecordSize, typename Table, typename Encode>
+bool WriteRecords(ReplacingWriter& out, const Table& table, Progress& progress, Encode encode) {
+  char record[kRecordSize];
+  for (const auto& item : table) {
+    encode(item, record);
+    if (!out.Append(record, kRecordSize)) return false;
+    progress.Advance();
+  }
+  return true;
+}
+
+bool WriteAnswers(ReplacingWriter& out, const std::vector<Todpowiedz>& table, Progress& progress) {
+  for (const Todpowiedz& entry : table) {
+    // One check for the whole entry: after a failed write the writer refuses
+    // the rest, so nothing of the entry is written past the failure.
+    bool written = out.AppendFixed32(entry.zdanie);
+    written = out.AppendFixed32(static_cast<std::uint32_t>(entry.odp.size())) && written;
+    for (std::uint32_t value : entry.odp) written = out.AppendFixed32(value) && written;
+    if (!written) return false;
+    progress.Advance();
+  }
+  return true;
+}
+
+// Creates, fills and puts in place one file; false once the failure is shown.
+template <typename Write>
+bool SaveFile(FileLayer& files, const std::filesystem::path& target, std::string_view cannot_create,
+              std::string_view label, std::size_t count, bool first, Progress& progress,
+              ErrorBox& errors, Write write) {
+  ReplacingWriter out(files, target);
+  if (!out.Create()) {
+    errors.ShowError(cannot_create, kSaveCaption);
+    return false;
+  }
+  progress.SetCaption(kSaving);
+  StartTable(progress, label, count);
+  if (first) progress.Show();
+  // The file is complete only once it is closed and in place, so a failure
+  // there is a failed write of this file too.
+  if (!write(out) || !out.Commit()) {
+    errors.ShowError(kWriteFailed, kSaveCaption);
+    return false;
+  }
+  return true;
+}
+
+// ---- Loading ----
+
+// Null when the file is missing, read-only or of unknown size: any of these
+// means it cannot be loaded.
+std::unique_ptr<ReadableFile> OpenForLoading(FileLayer& files, const std::filesystem::path& path,
+                                             std::uint64_t* size) {
+  if (files.IsReadOnly(path)) return nullptr;
+  std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+  if (file == nullptr || !file->Size(size)) return nullptr;
+  return file;
+}
+
+slowo DecodeWord(const char* record) {
+  slowo word;
+  // A longer length can only come from a damaged file; held as 20, it can
+  // never make a reader step past the 20 characters.
+  word.length = std::min<std::uint8_t>(static_cast<std::uint8_t>(record[0]), kMaxWordLength);
+  std::memcpy(word.chars.data(), record + 1, kMaxWordLength);
+  return word;
+}
+
+Tzdanie DecodeSentence(const char* record) {
+  Tzdanie sentence;
+  for (std::size_t k = 0; k < kSlotCount; ++k) sentence[k] = GetFixed32(record + 4 * k);
+  return sentence;
+}
+
+// Replaces `table` with `count` records; on a failed read it keeps those read.
+template <std::size_t kRecordSize, typename Item, typename Decode>
+bool ReadRecords(RecordReader& in, std::uint64_t count, std::vector<Item>& table,
+                 Progress& progress, Decode decode) {
+  table.clear();
+  // `count` comes from the file's size, so this is never more than the file holds.
+  table.reserve(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const char* record = in.Next(kRecordSize);
+    if (record == nullptr) return false;
+    table.push_back(decode(record));
+    progress.Advance();
+  }
+  return true;
+}
+
+// Reads entries over `records` 4-byte values into `table` from its start,
+// counting in `*held` the entries read whole. Entries already in the table are
+// overwritten in place, so a reload reuses their lists instead of allocating
+// a million new ones.
+bool ReadEntries(RecordReader& in, std::uint64_t records, std::vector<Todpowiedz>& table,
+                 std::size_t* held, Progress& progress) {
+  while (records > 0) {
+    std::uint32_t zdanie = 0;
+    std::uint32_t count = 0;
+    if (records < 2 || !in.ReadFixed32(&zdanie) || !in.ReadFixed32(&count)) return false;
+    records -= 2;
+    // A count beyond what is left is damage: sizing a list from it could ask
+    // for gigabytes.
+    if (count > records) return false;
+    records -= count;
+    if (*held == table.size()) table.emplace_back();
+    Todpowiedz& entry = table[*held];
+    entry.zdanie = zdanie;
+    entry.odp.resize(count);
+    progress.Advance();
+    bool read = true;
+    for (std::uint32_t& value : entry.odp) {
+      read = in.ReadFixed32(&value) && read;
+      progress.Advance();
+    }
+    if (!read) return false;
+    ++*held;
+  }
+  return true;
+}
+
+// Replaces `table` with the file's entries. An entry the file cuts short is
+// reported as a failure and left out, so every entry held is whole.
+bool ReadAnswers(RecordReader& in, std::uint64_t records, std::vector<Todpowiedz>& table,
+                 Progress& progress) {
+  std::size_t held = 0;
+  const bool read = ReadEntries(in, records, table, &held, progress);
+  table.resize(held);
+  return read;
+}
+
+// The steps of loading, returning at the first failure; LoadKnowledge puts
+// the tables right on every way out.
+void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress& progress,
+                ErrorBox& errors, FileLayer& files) {
+  std::uint64_t size = 0;
+  std::unique_ptr<ReadableFile> file = OpenForLoading(files, directory / kWordsFile, &size);
+  if (file == nullptr) {
+    errors.ShowError(kCannotOpenWords, kLoadCaption);
+    engine.slowa.resize(1);
+    return;
+  }
+  progress.SetCaption(kLoading);
+  StartTable(progress, kLoadingWords, size / kWordRecordSize);
+  progress.Show();
+  {
+    RecordReader in(std::move(file));
+    if (!ReadRecords<kWordRecordSize>(in, size / kWordRecordSize, engine.slowa, progress,
+                                      DecodeWord) ||
+        !in.Close()) {
+      errors.ShowError(kReadFailed, kLoadCaption);
+      return;
+    }
+  }
+
+  file = OpenForLoading(files, directory / kSentencesFile, &size);
+  if (file == nullptr) {
+    errors.ShowError(kCannotOpenSentences, kLoadCaption);
+    return;
+  }
+  StartTable(progress, kLoadingSentences, size / kSentenceRecordSize);
+  {
+    RecordReader in(std::move(file));
+    if (!ReadRecords<kSentenceRecordSize>(in, size / kSentenceRecordSize, engine.zdania, progress,
+                                          DecodeSentence) ||
+        !in.Close()) {
+      errors.ShowError(kReadFailed, kLoadCaption);
+      return;
+    }
+  }
+
+  file = OpenForLoading(files, directory / kAnswersFile, &size);
+  if (file == nullptr) {
+    errors.ShowError(kCannotOpenAnswers, kLoadCaption);
+    return;
+  }
+  StartTable(progress, kLoadingAnswers, size / kAnswerRecordSize);
+  {
+    RecordReader in(std::move(file));
+    if (!ReadAnswers(in, size / kAnswerRecordSize, engine.odpowiedzi, progress) || !in.Close()) {
+      errors.ShowError(kReadFailed, kLoadCaption);
+      return;
+    }
+  }
+  progress.Close();
+}
+
+}  // namespace
+
+void SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
+                   ErrorBox& errors, FileLayer& files) {
+  const bool saved =
+      SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords, engine.slowa.size(),
+               /*first=*/true, progress, errors,
+               [&](ReplacingWriter& out) {
+                 return WriteRecords<kWordRecordSize>(out, engine.slowa, progress, EncodeWord);
+               }) &&
+      SaveFile(files, directory / kSentencesFile, kCannotCreateSentences, kSavingSentences,
+               engine.zdania.size(), /*first=*/false, progress, errors,
+               [&](ReplacingWriter& out) {
+                 return WriteRecords<kSentenceRecordSize>(out, engine.zdania, progress,
+                                                          EncodeSentence);
+               }) &&
+      SaveFile(
+          files, directory / kAnswersFile, kCannotCreateAnswers, kSavingAnswers,
+          engine.odpowiedzi.size(), /*first=*/false, progress, errors,
+          [&](ReplacingWriter& out) { return WriteAnswers(out, engine.odpowiedzi, progress); });
+  if (saved) progress.Close();
+}
+
+void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
+                   ErrorBox& errors, FileLayer& files) {
+  LoadTables(engine, directory, progress, errors, files);
+  // Every way out of loading passes here, whatever the tables now hold. The
+  // empty word keeps its place, and the sentence said last is forgotten, as a
+  // shorter sentence table may no longer hold it.
+  if (engine.slowa.empty()) engine.slowa.emplace_back();
+  engine.ostatnie = 0;
+  RebuildIndexes(engine);
+}
+
+}  // namespace gadak

@@ -1,0 +1,27 @@
+// Saving and loading the three knowledge files "slowa.dat", "zdania.dat" and
+// "odpwdz.dat" in `directory`. Both report progress and failures through the
+// interfaces they are handed, and stop at the first failure.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/tables.h"
+#include "knowledge/file_layer.h"
+#include "knowledge/screen.h"
+
+namespace gadak {
+
+// Writes the three files from the tables; the tables stay unchanged. Each file
+// is replaced whole or not at all: after a failure or an interruption every
+// file holds either its previous or its new contents. A file whose permission
+// bits make it read-only is never replaced.
+void SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
+                   ErrorBox& errors, FileLayer& files = DefaultFileLayer());
+
+// Replaces the tables with the files' contents, as far as they can be read; a
+// read-only file counts as one that cannot be opened. Afterwards the word table
+// holds at least the empty word, every answer entry is whole, and `ostatnie` is 0.
+void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
+                   ErrorBox& errors, FileLayer& files = DefaultFileLayer());
+
+}  // namespace gadak

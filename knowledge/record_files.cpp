@@ -1,0 +1,107 @@
+#include "knowledge/record_files.h"
+
+#include <cstring>
+#include <utility>
+
+#include "knowledge/coding.h"
+
+namespace gadak {
+namespace {
+
+// Large enough that the file layer is called a few thousand times for a
+// million sentences, small enough to stay in the processor's cache.
+constexpr std::size_t kBufferSize = 64 * 1024;
+static_assert(kBufferSize >= RecordReader::kMaxRecordSize);
+
+}  // namespace
+
+RecordReader::RecordReader(std::unique_ptr<ReadableFile> file)
+    : file_(std::move(file)), buffer_(kBufferSize) {}
+
+const char* RecordReader::NextAfterRefill(std::size_t n) {
+  // A record cut by the end of the buffer moves to its front and is completed
+  // there.
+  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  while (end_ < n) {
+    std::size_t got = 0;
+    if (!file_->Read(buffer_.data() + end_, buffer_.size() - end_, &got) || got == 0) {
+      return nullptr;
+    }
+    end_ += got;
+  }
+  begin_ = n;
+  return buffer_.data();
+}
+
+bool RecordReader::Close() { return file_->Close(); }
+
+ReplacingWriter::ReplacingWriter(FileLayer& files, std::filesystem::path target)
+    : files_(files), target_(std::move(target)), temporary_(TemporaryPath(target_)) {}
+
+ReplacingWriter::~ReplacingWriter() {
+  if (file_ != nullptr) Abandon();
+}
+
+std::filesystem::path ReplacingWriter::TemporaryPath(const std::filesystem::path& target) {
+  std::filesystem::path temporary = target;
+  temporary += ".tmp";
+  return temporary;
+}
+
+bool ReplacingWriter::Create() {
+  // Replacing by rename would succeed even over a file the user protected, so
+  // the protection is honoured here, as creating the file in place would have.
+  if (files_.IsReadOnly(target_)) return false;
+  file_ = files_.Create(temporary_);
+  if (file_ == nullptr) return false;
+  buffer_.reserve(kBufferSize);
+  return true;
+}
+
+bool ReplacingWriter::WriteBuffer() {
+  if (!failed_ && !buffer_.empty() && !file_->Write(buffer_.data(), buffer_.size())) {
+    failed_ = true;
+  }
+  buffer_.clear();
+  return !failed_;
+}
+
+bool ReplacingWriter::Append(const char* data, std::size_t n) {
+  if (failed_) return false;
+  if (buffer_.size() + n > kBufferSize && !WriteBuffer()) return false;
+  buffer_.insert(buffer_.end(), data, data + n);
+  return true;
+}
+
+bool ReplacingWriter::AppendFixed32(std::uint32_t value) {
+  char bytes[4];
+  PutFixed32(bytes, value);
+  return Append(bytes, sizeof bytes);
+}
+
+bool ReplacingWriter::Commit() {
+  const bool written = WriteBuffer() && file_->Sync();
+  // Closed whether or not the data made it, so the temporary file can go.
+  const bool closed = file_->Close();
+  if (!written || !closed || !files_.Rename(temporary_, target_)) {
+    // The failure has been reported by the caller's check of this result; a
+    // temporary file that will not go either is emptied by the next save.
+    files_.Remove(temporary_);
+    file_.reset();
+    return false;
+  }
+  file_.reset();
+  return true;
+}
+
+void ReplacingWriter::Abandon() {
+  // Reached only after a failure the caller has already reported, so the
+  // results of cleaning up add nothing the user could act on.
+  file_->Close();
+  file_.reset();
+  files_.Remove(temporary_);
+}
+
+}  // namespace gadak

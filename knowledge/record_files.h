@@ -1,0 +1,84 @@
+// Buffered record reading and crash-safe record writing over a FileLayer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "knowledge/coding.h"
+#include "knowledge/file_layer.h"
+
+namespace gadak {
+
+// Reads a file front to back through a buffer, so a record costs no call to
+// the file layer and is decoded where it lies in the buffer.
+class RecordReader {
+ public:
+  // REQUIRES: `file` is open and not null.
+  explicit RecordReader(std::unique_ptr<ReadableFile> file);
+
+  // The next `n` bytes, valid until the next call; null on an error or when
+  // the file ends first. REQUIRES: n <= kMaxRecordSize.
+  const char* Next(std::size_t n) {
+    if (end_ - begin_ < n) return NextAfterRefill(n);
+    const char* record = buffer_.data() + begin_;
+    begin_ += n;
+    return record;
+  }
+  bool ReadFixed32(std::uint32_t* value) {
+    const char* bytes = Next(4);
+    if (bytes == nullptr) return false;
+    *value = GetFixed32(bytes);
+    return true;
+  }
+  // False when closing fails. Nothing may be read afterwards.
+  bool Close();
+
+  static constexpr std::size_t kMaxRecordSize = 1024;
+
+ private:
+  const char* NextAfterRefill(std::size_t n);
+
+  std::unique_ptr<ReadableFile> file_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
+  std::size_t end_ = 0;
+};
+
+// Writes a new version of `target` into a temporary file beside it and puts it
+// in place only on Commit. Until then, and after any failure, `target` is as it
+// was: a failed or interrupted save never leaves half a file behind.
+class ReplacingWriter {
+ public:
+  ReplacingWriter(FileLayer& files, std::filesystem::path target);
+  // Unless committed, closes and removes the temporary file.
+  ~ReplacingWriter();
+  ReplacingWriter(const ReplacingWriter&) = delete;
+  ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+  // False when `target` is read-only or the temporary file cannot be created.
+  bool Create();
+  // Buffered; false once any write has failed.
+  bool Append(const char* data, std::size_t n);
+  bool AppendFixed32(std::uint32_t value);
+  // Writes out the buffer, syncs and closes the temporary file and renames it
+  // over `target`. False on any failure; the temporary file is then removed.
+  bool Commit();
+
+  static std::filesystem::path TemporaryPath(const std::filesystem::path& target);
+
+ private:
+  bool WriteBuffer();
+  void Abandon();
+
+  FileLayer& files_;
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  std::unique_ptr<WritableFile> file_;
+  std::vector<char> buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace gadak

@@ -1,0 +1,31 @@
+// What saving and loading need from the screen: a progress window and an error
+// box. Texts are Windows-1250 bytes; the window layer converts them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace gadak {
+
+class Progress {
+ public:
+  virtual ~Progress() = default;
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void SetLabel(std::string_view text) = 0;
+  virtual void SetPosition(std::int64_t position) = 0;
+  virtual void SetMaximum(std::int64_t maximum) = 0;
+  // Shows the window without making it modal and without waiting.
+  virtual void Show() = 0;
+  virtual void Advance() = 0;
+  // Hides the window; it stays for the next use.
+  virtual void Close() = 0;
+};
+
+// A modal message box with the error icon and one OK button.
+class ErrorBox {
+ public:
+  virtual ~ErrorBox() = default;
+  virtual void ShowError(std::string_view text, std::string_view caption) = 0;
+};
+
+}  // namespace gadak

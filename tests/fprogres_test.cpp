@@ -1,0 +1,144 @@
+#include "ui/fprogres.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QtTest>
+#include <string>
+
+namespace gadak {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+class FprogresTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void HasItsDesignValues() {
+    Tprogres progres;
+    QVERIFY(progres.windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(progres.windowTitle(), QStringLiteral("progres"));
+    QCOMPARE(progres.minimumSize(), QSize(385, 66));
+    QCOMPARE(progres.maximumSize(), QSize(385, 66));
+    QCOMPARE(progres.pos(), QPoint(290, 178));
+    QCOMPARE(progres.Label1->pos(), QPoint(16, 16));
+    QVERIFY(progres.Label1->text().isEmpty());
+    QCOMPARE(progres.ProgressBar1->geometry(), QRect(8, 40, 369, 16));
+    QCOMPARE(progres.ProgressBar1->minimum(), 0);
+    QCOMPARE(progres.ProgressBar1->value(), 0);
+    QVERIFY(!progres.isVisible());
+  }
+
+  void ShowsTextsFromWindows1250_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("caption") << QByteArray("Wczytywanie ... ") << QString("Wczytywanie ... ");
+    QTest::newRow("words") << QByteArray("Zapisywanie bazy s\xB3\xF3w ... ")
+                           << QString::fromUtf8("Zapisywanie bazy słów ... ");
+    QTest::newRow("sentences") << QByteArray("Wczytywanie bazy zda\xF1 ... ")
+                               << QString::fromUtf8("Wczytywanie bazy zdań ... ");
+  }
+  void ShowsTextsFromWindows1250() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    Tprogres progres;
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    progres.SetCaption(view);
+    progres.SetLabel(view);
+    QCOMPARE(progres.windowTitle(), text);
+    QCOMPARE(progres.Label1->text(), text);
+    // The label sizes itself to its text, from where it stands.
+    QCOMPARE(progres.Label1->pos(), QPoint(16, 16));
+    QVERIFY(progres.Label1->width() >= progres.Label1->fontMetrics().horizontalAdvance(text));
+  }
+
+  void ShowsWithoutModalityAndIsReusedAfterClose() {
+    QWidget owner;
+    QPointer<Tprogres> progres = new Tprogres(&owner);
+    progres->Show();
+    QVERIFY(progres->isVisible());
+    QVERIFY(!progres->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    progres->Close();
+    QVERIFY(!progres->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(!progres.isNull());
+    progres->SetPosition(0);
+    progres->SetMaximum(3);
+    progres->Show();
+    QVERIFY(progres->isVisible());
+  }
+
+  void BarFollowsPositionMaximumAndAdvances_data() {
+    QTest::addColumn<qint64>("maximum");
+    QTest::addColumn<int>("advances");
+    QTest::addColumn<int>("shownMaximum");
+    QTest::addColumn<int>("shownValue");
+    QTest::newRow("answers stop short of full") << qint64(8) << 6 << 8 << 6;
+    QTest::newRow("empty table shows an empty bar") << qint64(0) << 0 << 1 << 0;
+    QTest::newRow("past the maximum shows full") << qint64(2) << 5 << 2 << 2;
+    QTest::newRow("maximum beyond the bar's range")
+        << qint64(5'000'000'000) << 4 << std::numeric_limits<int>::max() << 4;
+  }
+  void BarFollowsPositionMaximumAndAdvances() {
+    QFETCH(qint64, maximum);
+    QFETCH(int, advances);
+    QFETCH(int, shownMaximum);
+    QFETCH(int, shownValue);
+    Tprogres progres;
+    progres.SetPosition(0);
+    progres.SetMaximum(maximum);
+    progres.Show();
+    for (int i = 0; i < advances; ++i) progres.Advance();
+    // Advances not yet painted reach the bar once the event loop runs.
+    QTRY_COMPARE(progres.ProgressBar1->value(), shownValue);
+    QCOMPARE(progres.ProgressBar1->maximum(), shownMaximum);
+    QCOMPARE(progres.ProgressBar1->minimum(), 0);
+  }
+
+  void RepaintsDuringLongWorkButNotPerRecord() {
+    Tprogres progres;
+    progres.SetPosition(0);
+    progres.SetMaximum(1'000'000'000);
+    progres.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progres));
+    PaintCounter counter;
+    progres.ProgressBar1->installEventFilter(&counter);
+
+    // Work that never returns to the event loop, as a load does.
+    QElapsedTimer work;
+    work.start();
+    qint64 advances = 0;
+    while (work.elapsed() < 300) {
+      progres.Advance();
+      ++advances;
+    }
+    const qint64 elapsed = work.elapsed();
+    QVERIFY2(counter.paints >= 3, qPrintable(QString("only %1 paints").arg(counter.paints)));
+    QVERIFY2(counter.paints <= elapsed / Tprogres::kRepaintInterval + 1,
+             qPrintable(QString("%1 paints in %2 ms").arg(counter.paints).arg(elapsed)));
+    QVERIFY(advances > counter.paints * 100);
+    // What was painted last is no older than one interval.
+    QVERIFY(progres.ProgressBar1->value() > 0);
+  }
+};
+
+}  // namespace gadak
+
+QTEST_MAIN(gadak::FprogresTest)
+#include "fprogres_test.moc"

@@ -1,0 +1,199 @@
+// Saves killed for real, in a child process, at chosen points and at random
+// moments: the three files must each stay whole, old or new.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "knowledge/knowledge_files.h"
+#include "tests/knowledge_support.h"
+
+namespace gadak {
+namespace {
+
+using namespace gadak::testing;
+
+const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
+
+std::array<std::string, 3> SavedBytes(const Engine& engine) {
+  TempDir dir;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  SaveKnowledge(engine, dir.path(), progress, errors);
+  EXPECT_TRUE(errors.shown.empty());
+  return {ReadBytes(dir / kFiles[0]), ReadBytes(dir / kFiles[1]), ReadBytes(dir / kFiles[2])};
+}
+
+// Passes everything through, but at the chosen operation tells the parent
+// through `signal_fd` and waits there to be killed.
+class StoppingFiles : public FileLayer {
+ public:
+  StoppingFiles(std::string file, Op op, int nth, int signal_fd)
+      : file_(std::move(file)), op_(op), nth_(nth), signal_fd_(signal_fd) {}
+
+  void Reached(const std::filesystem::path& path, Op op) {
+    if (op != op_ || path.filename() != file_ || ++count_ != nth_) return;
+    const char byte = 'k';
+    if (::write(signal_fd_, &byte, 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }
+
+  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+    return base_.OpenForReading(path);
+  }
+  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
+    auto file = base_.Create(path);
+    if (file == nullptr) return nullptr;
+    return std::make_unique<Writer>(*this, path, std::move(file));
+  }
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    Reached(to, Op::kRename);
+    return base_.Rename(from, to);
+  }
+  bool Remove(const std::filesystem::path& path) override { return base_.Remove(path); }
+  bool IsReadOnly(const std::filesystem::path& path) override { return base_.IsReadOnly(path); }
+
+ private:
+  class Writer : public WritableFile {
+   public:
+    Writer(StoppingFiles& layer, std::filesystem::path path, std::unique_ptr<WritableFile> base)
+        : layer_(layer), path_(std::move(path)), base_(std::move(base)) {}
+    bool Write(const char* data, std::size_t n) override {
+      layer_.Reached(path_, Op::kWrite);
+      return base_->Write(data, n);
+    }
+    bool Sync() override {
+      layer_.Reached(path_, Op::kSync);
+      return base_->Sync();
+    }
+    bool Close() override { return base_->Close(); }
+
+   private:
+    StoppingFiles& layer_;
+    std::filesystem::path path_;
+    std::unique_ptr<WritableFile> base_;
+  };
+
+  std::string file_;
+  Op op_;
+  int nth_;
+  int count_ = 0;
+  int signal_fd_;
+  FileLayer& base_ = DefaultFileLayer();
+};
+
+struct StopCase {
+  std::string name;
+  std::string file;
+  Op op;
+  int nth;
+  int replaced;  // files already new when the save is killed
+};
+
+TEST(KnowledgeCrashTest, SaveKilledMidwayLeavesEveryFileWhole) {
+  // Big enough that every file takes several writes of the save's buffer.
+  const Engine before = GeneratedTables(10, 4000, 3000, 3000);
+  const Engine after = GeneratedTables(11, 5000, 6000, 6000);
+  const auto old_bytes = SavedBytes(before);
+  const auto new_bytes = SavedBytes(after);
+
+  const std::vector<StopCase> cases = {
+      {"in the middle of the word file", "slowa.dat.tmp", Op::kWrite, 2, 0},
+      {"while the word file is synced", "slowa.dat.tmp", Op::kSync, 1, 0},
+      {"in the middle of the sentence file", "zdania.dat.tmp", Op::kWrite, 3, 1},
+      {"just before the sentence file is put in place", "zdania.dat", Op::kRename, 1, 1},
+      {"in the middle of the answer file", "odpwdz.dat.tmp", Op::kWrite, 2, 2},
+  };
+  for (const StopCase& c : cases) {
+    TempDir dir;
+    for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      StoppingFiles files(c.file, c.op, c.nth, fds[1]);
+      RecordingProgress progress;
+      RecordingErrors errors;
+      SaveKnowledge(after, dir.path(), progress, errors, files);
+      ::_exit(2);  // the save ended without reaching its stop
+    }
+    ::close(fds[1]);
+    pollfd wait_for{fds[0], POLLIN, 0};
+    char byte = 0;
+    const bool stopped = ::poll(&wait_for, 1, 30000) == 1 && ::read(fds[0], &byte, 1) == 1;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(fds[0]);
+    ASSERT_TRUE(stopped) << "case: " << c.name << " (child status " << status << ")";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "case: " << c.name;
+
+    for (int i = 0; i < 3; ++i) {
+      const auto& expected = i < c.replaced ? new_bytes[i] : old_bytes[i];
+      EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == expected)
+          << "case: " << c.name << ", " << kFiles[i] << " is not whole";
+    }
+    Engine loaded;
+    RecordingProgress progress;
+    RecordingErrors errors;
+    LoadKnowledge(loaded, dir.path(), progress, errors);
+    EXPECT_TRUE(errors.shown.empty()) << "case: " << c.name;
+    EXPECT_EQ(WordRecords(loaded.slowa), WordRecords((c.replaced > 0 ? after : before).slowa))
+        << "case: " << c.name;
+
+    // The next save goes through, over what the killed one left behind.
+    RecordingErrors save_errors;
+    SaveKnowledge(after, dir.path(), progress, save_errors);
+    EXPECT_TRUE(save_errors.shown.empty()) << "case: " << c.name;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == new_bytes[i]) << "case: " << c.name;
+    }
+    EXPECT_EQ(FileNames(dir.path()),
+              (std::vector<std::string>{"odpwdz.dat", "slowa.dat", "zdania.dat"}))
+        << "case: " << c.name;
+  }
+}
+
+TEST(KnowledgeCrashTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
+  const std::array<Engine, 2> versions = {GeneratedTables(20, 3000, 4000, 4000),
+                                          GeneratedTables(21, 3500, 5000, 3000)};
+  const std::array<std::array<std::string, 3>, 2> bytes = {SavedBytes(versions[0]),
+                                                           SavedBytes(versions[1])};
+  for (int delay_ms : {1, 3, 7, 15, 30, 60, 100}) {
+    TempDir dir;
+    for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], bytes[0][i]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RecordingProgress progress;
+      RecordingErrors errors;
+      for (int round = 1;; ++round) {
+        SaveKnowledge(versions[round % 2], dir.path(), progress, errors);
+        if (!errors.shown.empty()) ::_exit(2);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed after " << delay_ms << " ms";
+    for (int i = 0; i < 3; ++i) {
+      const std::string now = ReadBytes(dir / kFiles[i]);
+      EXPECT_TRUE(now == bytes[0][i] || now == bytes[1][i])
+          << kFiles[i] << " is not whole after a kill at " << delay_ms << " ms";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gadak

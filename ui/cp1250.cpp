@@ -1,0 +1,25 @@
+#include "ui/cp1250.h"
+
+#include <QList>
+
+#include "knowledge/cp1250.h"
+
+namespace gadak {
+
+QString FromCp1250(std::string_view bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (char c : bytes) text += QChar(Cp1250ToUnicode(c));
+  return text;
+}
+
+std::string ToCp1250(const QString& text) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  // Whole code points, so that a character outside the BMP (an emoji) becomes
+  // one '?' and not two.
+  for (char32_t code : text.toUcs4()) bytes += UnicodeToCp1250(code);
+  return bytes;
+}
+
+}  // namespace gadak

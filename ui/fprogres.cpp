@@ -1,0 +1,99 @@
+#include "ui/fprogres.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+#include <limits>
+
+#include "ui/cp1250.h"
+
+namespace gadak {
+namespace {
+
+int ToBarRange(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+Tprogres::Tprogres(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setWindowTitle(QStringLiteral("progres"));
+  setFixedSize(385, 66);
+  move(290, 178);
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  setFont(font);
+  CreateControls();
+
+  pending_.setSingleShot(true);
+  pending_.setInterval(0);
+  connect(&pending_, &QTimer::timeout, this, &Tprogres::ShowPosition);
+  since_painted_.start();
+}
+
+void Tprogres::CreateControls() {
+  Label1 = new QLabel(this);
+  Label1->setTextFormat(Qt::PlainText);
+  Label1->move(16, 16);
+  Label1->adjustSize();
+
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setGeometry(8, 40, 369, 16);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+}
+
+void Tprogres::SetCaption(std::string_view caption) { setWindowTitle(FromCp1250(caption)); }
+
+void Tprogres::SetLabel(std::string_view text) {
+  Label1->setText(FromCp1250(text));
+  Label1->adjustSize();
+  Label1->repaint();
+}
+
+void Tprogres::SetPosition(std::int64_t position) {
+  position_ = position;
+  ShowPosition();
+}
+
+void Tprogres::SetMaximum(std::int64_t maximum) {
+  // A range of 0 to 0 would turn the bar into a busy indicator; an empty
+  // table shows an empty bar instead.
+  ProgressBar1->setMaximum(std::max(1, ToBarRange(maximum)));
+  ShowPosition();
+}
+
+void Tprogres::Show() {
+  show();
+  repaint();
+}
+
+void Tprogres::Advance() {
+  ++position_;
+  if (since_painted_.elapsed() >= kRepaintInterval) {
+    ShowPosition();
+  } else if (!pending_.isActive()) {
+    pending_.start();
+  }
+}
+
+void Tprogres::Close() {
+  ShowPosition();
+  hide();
+}
+
+void Tprogres::ShowPosition() {
+  pending_.stop();
+  // The bar ignores a value past its maximum; the window shows it full.
+  ProgressBar1->setValue(std::min(ToBarRange(position_), ProgressBar1->maximum()));
+  // Painted now, without the event loop: the work that advances the bar does
+  // not return to it until it is done, and user input must not run meanwhile.
+  ProgressBar1->repaint();
+  since_painted_.restart();
+}
+
+}  // namespace gadak

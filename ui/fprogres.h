@@ -1,0 +1,50 @@
+// The progress window: a small tool window with a label and a bar, driven by
+// saving and loading through the Progress interface. Created once, hidden on
+// close and reused.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <string_view>
+
+#include "knowledge/screen.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace gadak {
+
+class Tprogres : public QWidget, public Progress {
+ public:
+  explicit Tprogres(QWidget* parent = nullptr);
+
+  // Texts are Windows-1250 bytes.
+  void SetCaption(std::string_view caption) override;
+  void SetLabel(std::string_view text) override;
+  void SetPosition(std::int64_t position) override;
+  void SetMaximum(std::int64_t maximum) override;
+  void Show() override;
+  // Cheap enough to call per record: the bar is repainted at most every
+  // kRepaintInterval, and otherwise once control is back in the event loop.
+  void Advance() override;
+  void Close() override;
+
+  static constexpr int kRepaintInterval = 30;  // milliseconds
+
+  QLabel* Label1;
+  QProgressBar* ProgressBar1;
+
+ private:
+  void CreateControls();
+  void ShowPosition();
+
+  std::int64_t position_ = 0;
+  QElapsedTimer since_painted_;
+  // Brings the bar up to date once the event loop runs, so that the last
+  // advances are shown even when no repaint fell due after them.
+  QTimer pending_;
+};
+
+}  // namespace gadak
