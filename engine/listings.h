@@ -1,0 +1,19 @@
+// Readable listings of the sentence and answer tables, one line per entry, in
+// the manner of ListWords.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/tables.h"
+
+namespace gadak {
+
+// " [[ n. word word ]] " per sentence; " [[ n. ]] " for one with no words.
+std::vector<std::string> ListSentences(const Engine& engine);
+
+// " [[ n. answered => answer | answer ]] " per entry. A sentence index past the
+// sentence table shows as "#index".
+std::vector<std::string> ListAnswers(const Engine& engine);
+
+}  // namespace gadak

@@ -1,0 +1,24 @@
+// Start-up: the application, the main window, the hidden progress window, the
+// message loop; the tables go when the loop ends.
+#include <QApplication>
+#include <filesystem>
+
+#include "engine/tables.h"
+#include "ui/fmain.h"
+#include "ui/fprogres.h"
+#include "ui/polish.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("GADAK");
+  gadak::InstallPolishTranslation(app);
+
+  gadak::Engine engine;
+  // The knowledge files always live beside the executable.
+  const std::filesystem::path directory(QCoreApplication::applicationDirPath().toStdU16String());
+  gadak::Tmain main_window(engine, directory);
+  gadak::Tprogres progres(&main_window);
+  main_window.SetProgressWindow(&progres);
+  main_window.show();
+  return app.exec();
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts GADAK for real under Xvfb in a fresh directory, holds a short
+# conversation in Polish, saves, restarts it, and takes a screenshot of the
+# window: docs/screenshot.png, or the path given.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-docs/screenshot.png}")
+[ -x build/gadak ] || { echo "build/gadak is missing: run scripts/build.sh first" >&2; exit 1; }
+
+work=$(mktemp -d)
+cp build/gadak "$work/"
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 800x760x24 -nolisten tcp &
+xvfb=$!
+cleanup() { kill "$gadak" "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+gadak=""
+trap cleanup EXIT
+export DISPLAY=$display
+sleep 1
+
+# Waits for a window whose name matches $1 and prints its id.
+wait_window() {
+  for _ in $(seq 50); do
+    id=$(xdotool search --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.2
+  done
+  echo "no window named '$1' appeared" >&2
+  return 1
+}
+
+start() {
+  "$work/gadak" &
+  gadak=$!
+  main=$(wait_window '^GADAK$')
+}
+
+say() {
+  xdotool windowfocus --sync "$main"
+  xdotool type --delay 40 "$1"
+  xdotool key Return
+  sleep 0.5
+}
+
+# First start: no knowledge yet, so the program says it could not open the
+# word list; OK it and talk.
+start
+box=$(wait_window 'odczytu')
+xdotool windowfocus --sync "$box" key Return
+sleep 0.5
+say "Cześć!"
+say "Jak się masz?"
+say "Dobrze, a ty?"
+say "Świetnie, uczę się mówić."
+xdotool windowfocus --sync "$main" key ctrl+s
+sleep 1
+xdotool windowfocus --sync "$main" key alt+F4
+ask=$(wait_window 'GADKA')
+xdotool windowfocus --sync "$ask" key Return   # "Tak"
+wait "$gadak" || true
+ls -l "$work"/*.dat
+
+# Second start: the knowledge is back, and what it was told comes back.
+start
+sleep 1
+say "Cześć!"
+say "Jak się masz?"
+sleep 0.5
+import -window root -crop 480x600+280+150 "$out"
+echo "screenshot: $out"

@@ -1,0 +1,375 @@
+#include "ui/fmain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "engine/words_sentences.h"
+#include "ui/cp1250.h"
+#include "ui/fprogres.h"
+#include "ui/message_box.h"
+#include "ui/polish.h"
+
+namespace gadak {
+namespace {
+
+struct ShownBox {
+  QMessageBox::Icon icon;
+  QString caption;
+  QString text;
+  QStringList buttons;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Types `text` as key events that carry their characters, which also works for
+// letters outside Latin-1.
+void Type(QWidget* widget, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // A character outside the BMP goes as one key event of its two halves.
+    const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
+                        Qt::NoModifier);
+    i += length - 1;
+  }
+}
+
+}  // namespace
+
+class FmainTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Tmain> window_;
+  Tprogres* progres_ = nullptr;
+  QList<ShownBox> boxes_;
+  // How the exit question is answered; other boxes get OK.
+  QMessageBox::StandardButton exit_answer_ = QMessageBox::No;
+  std::function<void()> while_question_open_;
+
+  std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
+  QPlainTextEdit* Memo1() { return window_->findChild<QPlainTextEdit*>("Memo1"); }
+  QLineEdit* Edit1() { return window_->findChild<QLineEdit*>("Edit1"); }
+  QPushButton* Button1() { return window_->findChild<QPushButton*>("Button1"); }
+  QTimer* Timer1() { return window_->findChild<QTimer*>("Timer1"); }
+  QStringList LogLines() { return Memo1()->toPlainText().split('\n', Qt::SkipEmptyParts); }
+
+  // A window on the test directory, shown and loaded, drawing stock reply 1
+  // ("eee?") or answer position 0 at every draw.
+  void StartWindow() {
+    boxes_.clear();
+    engine_ = std::make_unique<Engine>();
+    window_ = std::make_unique<Tmain>(*engine_, Dir());
+    progres_ = new Tprogres(window_.get());
+    window_->SetProgressWindow(progres_);
+    engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
+    window_->show();
+    QTRY_VERIFY(!engine_->slowa.empty());  // the load at the first showing has run
+    // Shortcuts reach only the active window, and the load's box took that.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  void SendLine(const QString& text) {
+    Edit1()->clear();
+    Type(Edit1(), text);
+    QTest::keyClick(Edit1(), Qt::Key_Return);
+  }
+
+  // Lets the idle timer fire now, as its event would after 7 seconds.
+  void FireTimer() {
+    QTimerEvent event(Timer1()->timerId());
+    QCoreApplication::sendEvent(Timer1(), &event);
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    exit_answer_ = QMessageBox::No;
+    while_question_open_ = nullptr;
+    SetMessageBoxAnswer([this](QMessageBox& box) {
+      ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}};
+      for (QAbstractButton* b : box.buttons()) shown.buttons << b->text().remove('&');
+      boxes_ << shown;
+      if (box.icon() != QMessageBox::Information) return QMessageBox::Ok;
+      if (while_question_open_) while_question_open_();
+      return exit_answer_;
+    });
+    StartWindow();
+  }
+
+  void cleanup() {
+    exit_answer_ = QMessageBox::Yes;
+    window_.reset();
+    engine_.reset();
+    SetMessageBoxAnswer(nullptr);
+  }
+
+  void firstStartReportsTheMissingWordFile() {
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Błąd odczytu"));
+    QCOMPARE(boxes_[0].text, QString::fromUtf8("Nie udało się otworzyc pliku z listą słów!"));
+    QCOMPARE(boxes_[0].buttons, QStringList{"OK"});
+    QCOMPARE(engine_->slowa.size(), std::size_t{1});
+    QCOMPARE(engine_->slowa[0].length, 0);
+    QVERIFY(engine_->zdania.empty());
+    QVERIFY(!progres_->isVisible());
+  }
+
+  void windowAsDesigned() {
+    QCOMPARE(window_->windowTitle(), QString("GADAK"));
+    QCOMPARE(window_->centralWidget()->size(), QSize(461, 529));
+    QCOMPARE(Button1()->text(), QString("Wyslij"));
+    QVERIFY(Button1()->isDefault());
+    QVERIFY(Memo1()->isReadOnly());
+    QCOMPARE(Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit1()));
+    QVERIFY(window_->findChild<QGroupBox*>("GroupBox1")->title().isEmpty());
+
+    QStringList menu;
+    for (QAction* top : window_->menuBar()->actions()) {
+      menu << top->text();
+      for (QAction* item : top->menu()->actions()) {
+        menu << (item->isSeparator() ? QString("-")
+                                     : item->text() + " " + item->shortcut().toString());
+      }
+    }
+    QCOMPARE(menu, (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
+                                "-", "Wyczysc okno Ctrl+E", "-", QString::fromUtf8("Zakończ Alt+F4"),
+                                "Baza", QString::fromUtf8("Pokaż słowa "),
+                                QString::fromUtf8("Pokaż zdania "),
+                                QString::fromUtf8("Pokaż odpowiedzi ")}));
+  }
+
+  void layoutFollowsTheClientArea_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("groupBox");
+    QTest::addColumn<QRect>("memo");
+    QTest::addColumn<QRect>("edit");
+    QTest::addColumn<QPoint>("button");
+    QTest::newRow("design") << QSize(461, 529) << QRect(8, 0, 445, 521) << QRect(8, 16, 429, 465)
+                            << QRect(8, 489, 324, 21) << QPoint(340, 489);
+    QTest::newRow("larger") << QSize(800, 600) << QRect(8, 0, 784, 592) << QRect(8, 16, 768, 536)
+                            << QRect(8, 560, 663, 21) << QPoint(679, 560);
+  }
+
+  void layoutFollowsTheClientArea() {
+    QFETCH(QSize, client);
+    QFETCH(QRect, groupBox);
+    QFETCH(QRect, memo);
+    QFETCH(QRect, edit);
+    QFETCH(QPoint, button);
+    window_->resize(client.width(), client.height() + window_->menuBar()->height());
+    QTRY_COMPARE(window_->centralWidget()->size(), client);
+    QCOMPARE(window_->findChild<QGroupBox*>("GroupBox1")->geometry(), groupBox);
+    QCOMPARE(Memo1()->geometry(), memo);
+    QCOMPARE(Edit1()->geometry(), edit);
+    QCOMPARE(Button1()->pos(), button);
+  }
+
+  void enterAndButtonEachSendOneTurn_data() {
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("Wyslij") << false;
+  }
+
+  void enterAndButtonEachSendOneTurn() {
+    QFETCH(bool, byEnter);
+    Type(Edit1(), "Ala ma kota");
+    if (byEnter) {
+      QTest::keyClick(Edit1(), Qt::Key_Return);
+    } else {
+      QTest::mouseClick(Button1(), Qt::LeftButton);
+    }
+    QCOMPARE(LogLines(), (QStringList{" <TY> ala ma kota", "eee?"}));
+    QVERIFY(Edit1()->text().isEmpty());
+    QCOMPARE(engine_->zdania.size(), std::size_t{2});
+  }
+
+  void polishLettersAreShownAsTypedAndStoredInWindows1250() {
+    SendLine(QString::fromUtf8("Zażółć GĘŚLĄ jaźń"));
+    QCOMPARE(LogLines().value(0), QString::fromUtf8(" <TY> zażółć gĘŚlĄ jaźń"));
+    QCOMPARE(std::string(engine_->slowa[1].Text()), std::string("za\xBF\xF3\xB3\xE6"));
+    QCOMPARE(std::string(engine_->slowa[2].Text()), std::string("g\xCA\x8Cl\xA5"));
+    QCOMPARE(std::string(engine_->slowa[3].Text()), std::string("ja\x9F\xF1"));
+
+    SendLine(QString::fromUtf8("Привет \U0001F600"));
+    QCOMPARE(LogLines().value(2), QString(" <TY> ?????? ?"));
+  }
+
+  void exitQuestion_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+  }
+
+  void exitQuestion() {
+    QFETCH(bool, yes);
+    SendLine("Czesc");
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    const std::string saved_words = ReadFile(Dir() / "slowa.dat");
+    const std::string saved_sentences = ReadFile(Dir() / "zdania.dat");
+    const std::string saved_answers = ReadFile(Dir() / "odpwdz.dat");
+    SendLine("Jak sie masz");
+    boxes_.clear();
+
+    exit_answer_ = yes ? QMessageBox::Yes : QMessageBox::No;
+    window_->close();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zakończyc GADKA?"));
+    QCOMPARE(boxes_[0].text, QString::fromUtf8("Na pewno chcesz zakończyc działanie GADAKA?"));
+    QCOMPARE(boxes_[0].buttons, (QStringList{"Tak", "Nie"}));
+    QCOMPARE(window_->isVisible(), !yes);
+    QCOMPARE(ReadFile(Dir() / "zdania.dat") == saved_sentences, !yes);
+    QCOMPARE(ReadFile(Dir() / "slowa.dat") == saved_words, !yes);
+    QCOMPARE(ReadFile(Dir() / "odpwdz.dat") == saved_answers, !yes);
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), static_cast<std::size_t>(yes ? 3 * 80 : 2 * 80));
+  }
+
+  void shortcutsRunTheirActions() {
+    SendLine("Czesc");
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ReadFile(Dir() / "slowa.dat").size(), std::size_t{3 * 21});
+
+    SendLine("Jak sie masz");
+    QCOMPARE(engine_->slowa.size(), std::size_t{6});
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(engine_->slowa.size(), std::size_t{3});
+    QCOMPARE(engine_->zdania.size(), std::size_t{2});
+
+    QVERIFY(!LogLines().isEmpty());
+    QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(Memo1()->toPlainText().isEmpty());
+
+    boxes_.clear();
+    QTest::keyClick(window_.get(), Qt::Key_F4, Qt::AltModifier);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zakończyc GADKA?"));
+    QVERIFY(window_->isVisible());
+  }
+
+  void clearingTheLogForgetsNothing() {
+    SendLine("Czesc");
+    SendLine("Jak sie masz");
+    const auto words = engine_->slowa.size();
+    const auto sentences = engine_->zdania;
+    const auto answers = engine_->odpowiedzi;
+    window_->findChild<QAction*>("Wyczy1")->trigger();
+    QVERIFY(Memo1()->toPlainText().isEmpty());
+    QCOMPARE(engine_->slowa.size(), words);
+    QVERIFY(engine_->zdania == sentences);
+    QVERIFY(engine_->odpowiedzi == answers);
+  }
+
+  void listingsAppendToTheLog() {
+    SendLine(QString::fromUtf8("Cześć"));
+    window_->findChild<QAction*>("Wyczy1")->trigger();
+    window_->findChild<QAction*>("Pokasowa1")->trigger();
+    window_->findChild<QAction*>("Pokazdania1")->trigger();
+    window_->findChild<QAction*>("Pokaodpowiedzi1")->trigger();
+    QCOMPARE(Memo1()->toPlainText(),
+             QString::fromUtf8(" [[ 0.  ]] \n [[ 1. cześć ]] \n [[ 2. eee ]] \n"
+                               " [[ 0. cześć ]] \n [[ 1. eee ]] \n"
+                               " [[ 0. cześć => cześć ]] "));
+  }
+
+  void idleTimerRestartsAtEveryChange_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("changesByTheClick");
+    QTest::newRow("upper case: lowered, then emptied") << "Hej" << 2;
+    QTest::newRow("lower case: only emptied") << "hej" << 1;
+  }
+
+  void idleTimerRestartsAtEveryChange() {
+    QFETCH(QString, typed);
+    QFETCH(int, changesByTheClick);
+    QCOMPARE(Timer1()->interval(), 7000);
+    QVERIFY(Timer1()->isActive());
+
+    Type(Edit1(), typed);
+    FireTimer();  // a remark ends the countdown until the next change
+    QVERIFY(!Timer1()->isActive());
+    QSignalSpy changes(Edit1(), &QLineEdit::textChanged);
+    QTest::keyClick(Edit1(), Qt::Key_Return);
+    QCOMPARE(changes.size(), changesByTheClick);
+    QVERIFY(Timer1()->isActive());
+
+    QTest::qWait(300);
+    QVERIFY(Timer1()->remainingTime() < 6800);
+    Type(Edit1(), "x");
+    QVERIFY(Timer1()->remainingTime() > 6900);
+  }
+
+  void idleTimerMakesOneRemarkThenWaitsForAChange() {
+    SendLine("Czesc");  // two sentences to choose from
+    const int lines = LogLines().size();
+    FireTimer();
+    QCOMPARE(LogLines().size(), lines + 1);
+    QCOMPARE(LogLines().last(), QString(" czesc"));
+    QCOMPARE(engine_->ostatnie, 0);
+    QVERIFY(!Timer1()->isActive());
+
+    // Then the user's next line is learnt as an answer to the remark.
+    SendLine("Hej");
+    QCOMPARE(engine_->odpowiedzi.back().zdanie, 0u);
+  }
+
+  void idleRemarkComesSevenSecondsAfterTheLastKeystroke() {
+    SendLine("Czesc");
+    QSignalSpy timeouts(Timer1(), &QTimer::timeout);
+    const int lines = LogLines().size();
+    QElapsedTimer clock;
+    Type(Edit1(), "a");
+    clock.start();
+    QVERIFY(timeouts.wait(9000));
+    QVERIFY(clock.elapsed() >= 6900);
+    QCOMPARE(LogLines().size(), lines + 1);
+    QVERIFY(!Timer1()->isActive());
+  }
+
+  void idleRemarkCanComeWhileABoxIsOpen() {
+    SendLine("Czesc");
+    const int lines = LogLines().size();
+    while_question_open_ = [this] { FireTimer(); };
+    window_->close();
+    QCOMPARE(LogLines().size(), lines + 1);
+    QVERIFY(window_->isVisible());
+  }
+};
+
+}  // namespace gadak
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (!gadak::InstallPolishTranslation(app)) {
+    qCritical("Qt's Polish translation is not installed");
+    return 1;
+  }
+  gadak::FmainTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "fmain_test.moc"

@@ -1,0 +1,239 @@
+#include "ui/fmain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include "engine/listings.h"
+#include "engine/turn.h"
+#include "engine/words_sentences.h"
+#include "knowledge/knowledge_files.h"
+#include "ui/cp1250.h"
+#include "ui/message_box.h"
+
+namespace gadak {
+
+namespace {
+constexpr int kIdleMilliseconds = 7000;
+constexpr QSize kDesignClientSize(461, 529);
+constexpr QPoint kDesignPosition(291, 163);
+}  // namespace
+
+class Tmain::MemoLog : public ChatLog {
+ public:
+  explicit MemoLog(QPlainTextEdit* memo) : memo_(memo) {}
+  void Append(std::string_view line) override { memo_->appendPlainText(FromCp1250(line)); }
+
+ private:
+  QPlainTextEdit* memo_;
+};
+
+class Tmain::MessageErrorBox : public ErrorBox {
+ public:
+  explicit MessageErrorBox(QWidget* owner) : owner_(owner) {}
+  void ShowError(std::string_view text, std::string_view caption) override {
+    AskMessageBox(owner_, QMessageBox::Critical, FromCp1250(caption), FromCp1250(text),
+                  QMessageBox::Ok);
+  }
+
+ private:
+  QWidget* owner_;
+};
+
+Tmain::Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent)
+    : QMainWindow(parent), engine_(engine), directory_(std::move(directory)) {
+  CreateControls();
+  CreateMenu();
+  ConnectSignals();
+  FormCreate();
+  // The design's client area lies below the menu bar, so the menu's height is
+  // known only now.
+  resize(kDesignClientSize.width(), kDesignClientSize.height() + menuBar()->sizeHint().height());
+  move(kDesignPosition);
+}
+
+Tmain::~Tmain() = default;
+
+void Tmain::SetProgressWindow(Progress* progress) { progress_ = progress; }
+
+void Tmain::CreateControls() {
+  setObjectName("main");
+  setWindowTitle("GADAK");
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+
+  GroupBox1 = new QGroupBox(client);
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setGeometry(8, 0, 441, 521);
+
+  Memo1 = new QPlainTextEdit(GroupBox1);
+  Memo1->setObjectName("Memo1");
+  Memo1->setGeometry(8, 16, 425, 465);
+  Memo1->setReadOnly(true);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+  Edit1 = new QLineEdit(GroupBox1);
+  Edit1->setObjectName("Edit1");
+  Edit1->setGeometry(8, 488, 321, 21);
+
+  Button1 = new QPushButton(QString::fromUtf8("Wyslij"), GroupBox1);
+  Button1->setObjectName("Button1");
+  Button1->setGeometry(336, 488, 97, 25);
+  Button1->setDefault(true);
+
+  setTabOrder(Edit1, Button1);
+  setTabOrder(Button1, Memo1);
+  Edit1->setFocus();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(kIdleMilliseconds);
+  // A coarse timer may fire up to 5% early; the remark is due at 7 seconds.
+  Timer1->setTimerType(Qt::PreciseTimer);
+  Timer1->start();
+
+  client->installEventFilter(this);
+}
+
+void Tmain::CreateMenu() {
+  QMenuBar* MainMenu1 = menuBar();
+  MainMenu1->setObjectName("MainMenu1");
+
+  QMenu* program = MainMenu1->addMenu(QString::fromUtf8("Program"));
+  Wczytaj1 = program->addAction(QString::fromUtf8("Wczytaj"));
+  Wczytaj1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  Zapiszwiedz1 = program->addAction(QString::fromUtf8("Zapisz wiedzę"));
+  Zapiszwiedz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  program->addSeparator();
+  Wyczy1 = program->addAction(QString::fromUtf8("Wyczysc okno"));
+  Wyczy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  program->addSeparator();
+  Zakocz1 = program->addAction(QString::fromUtf8("Zakończ"));
+  Zakocz1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+
+  QMenu* baza = MainMenu1->addMenu(QString::fromUtf8("Baza"));
+  Pokasowa1 = baza->addAction(QString::fromUtf8("Pokaż słowa"));
+  Pokazdania1 = baza->addAction(QString::fromUtf8("Pokaż zdania"));
+  Pokaodpowiedzi1 = baza->addAction(QString::fromUtf8("Pokaż odpowiedzi"));
+
+  Wczytaj1->setObjectName("Wczytaj1");
+  Zapiszwiedz1->setObjectName("Zapiszwiedz1");
+  Wyczy1->setObjectName("Wyczy1");
+  Zakocz1->setObjectName("Zakocz1");
+  Pokasowa1->setObjectName("Pokasowa1");
+  Pokazdania1->setObjectName("Pokazdania1");
+  Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
+}
+
+void Tmain::ConnectSignals() {
+  // A default button does not take Enter from a line edit inside a main window,
+  // so Enter is wired to the same click.
+  connect(Edit1, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+  connect(Button1, &QPushButton::clicked, this, &Tmain::Button1Click);
+  connect(Edit1, &QLineEdit::textChanged, this, &Tmain::Edit1Change);
+  connect(Timer1, &QTimer::timeout, this, &Tmain::Timer1Timer);
+  connect(Wczytaj1, &QAction::triggered, this, &Tmain::Wczytaj1Click);
+  connect(Zapiszwiedz1, &QAction::triggered, this, &Tmain::Zapiszwiedz1Click);
+  connect(Wyczy1, &QAction::triggered, this, &Tmain::Wyczy1Click);
+  connect(Zakocz1, &QAction::triggered, this, &QWidget::close);
+  connect(Pokasowa1, &QAction::triggered, this, &Tmain::Pokasowa1Click);
+  connect(Pokazdania1, &QAction::triggered, this, &Tmain::Pokazdania1Click);
+  connect(Pokaodpowiedzi1, &QAction::triggered, this, &Tmain::Pokaodpowiedzi1Click);
+}
+
+void Tmain::FormCreate() {
+  log_ = std::make_unique<MemoLog>(Memo1);
+  errors_ = std::make_unique<MessageErrorBox>(this);
+  wczytano = false;
+  engine_.random.SeedFromClock();
+}
+
+bool Tmain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) FormResize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FormShow();
+}
+
+void Tmain::FormShow() {
+  if (wczytano) return;
+  wczytano = true;
+  // Loaded once the window is on screen, so that its error box, if any, has the
+  // window behind it.
+  QTimer::singleShot(0, this, &Tmain::Wczytaj1Click);
+}
+
+void Tmain::FormResize() {
+  const QSize client = centralWidget()->size();
+  GroupBox1->resize(client.width() - 16, client.height() - 8);
+  Memo1->resize(GroupBox1->width() - 16, GroupBox1->height() - 56);
+  Edit1->move(Edit1->x(), Memo1->height() + 24);
+  Button1->move(Button1->x(), Edit1->y());
+  Edit1->resize(GroupBox1->width() - 121, Edit1->height());
+  Button1->move(Edit1->width() + 16, Button1->y());
+}
+
+void Tmain::Button1Click() {
+  const std::string typed = ToCp1250(Edit1->text());
+  Edit1->setText(FromCp1250(LowerCaseAscii(typed)));
+  Send(engine_, typed, *log_);
+  Edit1->clear();
+}
+
+void Tmain::Edit1Change() {
+  Timer1->stop();
+  Timer1->start();
+}
+
+void Tmain::Timer1Timer() {
+  IdleRemark(engine_, *log_);
+  Timer1->stop();
+}
+
+void Tmain::Wczytaj1Click() { LoadKnowledge(engine_, directory_, *progress_, *errors_); }
+
+void Tmain::Zapiszwiedz1Click() { SaveKnowledge(engine_, directory_, *progress_, *errors_); }
+
+void Tmain::Wyczy1Click() { Memo1->clear(); }
+
+void Tmain::Pokasowa1Click() { AppendLines(ListWords(engine_)); }
+
+void Tmain::Pokazdania1Click() { AppendLines(ListSentences(engine_)); }
+
+void Tmain::Pokaodpowiedzi1Click() { AppendLines(ListAnswers(engine_)); }
+
+void Tmain::AppendLines(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  // One append for the whole listing: a line at a time takes minutes on a
+  // large table.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) texts.append(FromCp1250(line));
+  Memo1->appendPlainText(texts.join(QChar('\n')));
+}
+
+void Tmain::closeEvent(QCloseEvent* event) {
+  const auto answer = AskMessageBox(
+      this, QMessageBox::Information, QString::fromUtf8("Zakończyc GADKA?"),
+      QString::fromUtf8("Na pewno chcesz zakończyc działanie GADAKA?"),
+      QMessageBox::Yes | QMessageBox::No);
+  if (answer != QMessageBox::Yes) {
+    event->ignore();
+    return;
+  }
+  // The window closes even when saving reported a failure.
+  SaveKnowledge(engine_, directory_, *progress_, *errors_);
+  event->accept();
+}
+
+}  // namespace gadak

@@ -1,0 +1,84 @@
+// The main window: the chat log, the input box and its send button, the menu,
+// and the idle timer that lets the program speak on its own.
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/tables.h"
+#include "knowledge/screen.h"
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace gadak {
+
+class Tmain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `engine` and `progress` outlive the window; the knowledge files live in
+  // `directory`.
+  Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent = nullptr);
+  ~Tmain() override;
+
+  // REQUIRES: called before the window is first shown.
+  void SetProgressWindow(Progress* progress);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenu();
+  void ConnectSignals();
+
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  void Button1Click();
+  void Edit1Change();
+  void Timer1Timer();
+  void Wczytaj1Click();
+  void Zapiszwiedz1Click();
+  void Wyczy1Click();
+  void Pokasowa1Click();
+  void Pokazdania1Click();
+  void Pokaodpowiedzi1Click();
+  void AppendLines(const std::vector<std::string>& lines);
+
+  Engine& engine_;
+  const std::filesystem::path directory_;
+  Progress* progress_ = nullptr;
+  bool wczytano = false;
+
+  QGroupBox* GroupBox1;
+  QPlainTextEdit* Memo1;
+  QLineEdit* Edit1;
+  QPushButton* Button1;
+  QTimer* Timer1;
+  QAction* Wczytaj1;
+  QAction* Zapiszwiedz1;
+  QAction* Wyczy1;
+  QAction* Zakocz1;
+  QAction* Pokasowa1;
+  QAction* Pokazdania1;
+  QAction* Pokaodpowiedzi1;
+
+  class MemoLog;
+  class MessageErrorBox;
+  std::unique_ptr<MemoLog> log_;
+  std::unique_ptr<MessageErrorBox> errors_;
+};
+
+}  // namespace gadak

@@ -1,0 +1,31 @@
+#include "ui/message_box.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+namespace gadak {
+namespace {
+
+MessageBoxAnswer& Answer() {
+  static MessageBoxAnswer answer;
+  return answer;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon,
+                                          const QString& caption, const QString& text,
+                                          QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, caption, text, buttons, owner);
+  if (Answer()) {
+    // Answered from inside the box's own event loop, as a person would.
+    QTimer::singleShot(0, &box, [&box] {
+      if (QAbstractButton* button = box.button(Answer()(box))) button->click();
+    });
+  }
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void SetMessageBoxAnswer(MessageBoxAnswer answer) { Answer() = std::move(answer); }
+
+}  // namespace gadak

@@ -1,0 +1,20 @@
+// Modal message boxes owned by a window. Every box of the program goes through
+// here, so that tests can answer a box while it is really open.
+#pragma once
+
+#include <QMessageBox>
+#include <functional>
+
+namespace gadak {
+
+// Shows a modal box and returns the button pressed.
+QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon,
+                                          const QString& caption, const QString& text,
+                                          QMessageBox::StandardButtons buttons);
+
+// Tests: each box, once open, is handed to `answer`, and the button it returns
+// is clicked. An empty function brings back waiting for a person.
+using MessageBoxAnswer = std::function<QMessageBox::StandardButton(QMessageBox& box)>;
+void SetMessageBoxAnswer(MessageBoxAnswer answer);
+
+}  // namespace gadak
