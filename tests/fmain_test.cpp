@@ -20,6 +20,7 @@
 
 #include "engine/words_sentences.h"
 #include "ui/cp1250.h"
+#include "ui/file_dialog.h"
 #include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
@@ -123,6 +124,7 @@ class FmainTest : public QObject {
     window_.reset();
     engine_.reset();
     SetMessageBoxAnswer(nullptr);
+    SetOpenFileAnswer(nullptr);
   }
 
   void firstStartReportsTheMissingWordFile() {
@@ -160,7 +162,8 @@ class FmainTest : public QObject {
                                 "-", "Wyczysc okno Ctrl+E", "-", QString::fromUtf8("Zakończ Alt+F4"),
                                 "Baza", QString::fromUtf8("Pokaż słowa "),
                                 QString::fromUtf8("Pokaż zdania "),
-                                QString::fromUtf8("Pokaż odpowiedzi ")}));
+                                QString::fromUtf8("Pokaż odpowiedzi "),
+                                "Naucz z pliku... Ctrl+L"}));
   }
 
   void layoutFollowsTheClientArea_data() {
@@ -294,6 +297,28 @@ class FmainTest : public QObject {
              QString::fromUtf8(" [[ 0.  ]] \n [[ 1. cześć ]] \n [[ 2. eee ]] \n"
                                " [[ 0. cześć ]] \n [[ 1. eee ]] \n"
                                " [[ 0. cześć => cześć ]] "));
+  }
+
+  void teachingFromAFileLearnsItsDialogues() {
+    {
+      std::ofstream file(Dir() / "rozmowa.txt", std::ios::binary);
+      file << "Cześć!\nJak się masz?\n";
+    }
+    QString asked_in;
+    SetOpenFileAnswer([&](const QString& directory) {
+      asked_in = directory;
+      return directory + "/rozmowa.txt";
+    });
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(asked_in, dir_->path());
+    QCOMPARE(LogLines().value(0),
+             QString::fromUtf8("Nauka z pliku rozmowa.txt: wiersze 2, nowe słowa 4, nowe zdania 2, "
+                               "odpowiedzi 1"));
+    QVERIFY(!progres_->isVisible());
+
+    // «Cześć!» now has an answer.
+    SendLine(QString::fromUtf8("Cześć!"));
+    QCOMPARE(LogLines().value(2), QString::fromUtf8(" jak się masz"));
   }
 
   void idleTimerRestartsAtEveryChange_data() {

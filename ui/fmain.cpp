@@ -14,7 +14,9 @@
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/teach_file.h"
 #include "ui/cp1250.h"
+#include "ui/file_dialog.h"
 #include "ui/message_box.h"
 
 namespace gadak {
@@ -122,6 +124,8 @@ void Tmain::CreateMenu() {
   Pokasowa1 = baza->addAction(QString::fromUtf8("Pokaż słowa"));
   Pokazdania1 = baza->addAction(QString::fromUtf8("Pokaż zdania"));
   Pokaodpowiedzi1 = baza->addAction(QString::fromUtf8("Pokaż odpowiedzi"));
+  Nauczzpliku1 = baza->addAction(QString::fromUtf8("Naucz z pliku..."));
+  Nauczzpliku1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
   Wczytaj1->setObjectName("Wczytaj1");
   Zapiszwiedz1->setObjectName("Zapiszwiedz1");
@@ -130,6 +134,7 @@ void Tmain::CreateMenu() {
   Pokasowa1->setObjectName("Pokasowa1");
   Pokazdania1->setObjectName("Pokazdania1");
   Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
+  Nauczzpliku1->setObjectName("Nauczzpliku1");
 }
 
 void Tmain::ConnectSignals() {
@@ -146,6 +151,7 @@ void Tmain::ConnectSignals() {
   connect(Pokasowa1, &QAction::triggered, this, &Tmain::Pokasowa1Click);
   connect(Pokazdania1, &QAction::triggered, this, &Tmain::Pokazdania1Click);
   connect(Pokaodpowiedzi1, &QAction::triggered, this, &Tmain::Pokaodpowiedzi1Click);
+  connect(Nauczzpliku1, &QAction::triggered, this, &Tmain::Nauczzpliku1Click);
 }
 
 void Tmain::FormCreate() {
@@ -211,6 +217,14 @@ void Tmain::Pokasowa1Click() { AppendLines(ListWords(engine_)); }
 void Tmain::Pokazdania1Click() { AppendLines(ListSentences(engine_)); }
 
 void Tmain::Pokaodpowiedzi1Click() { AppendLines(ListAnswers(engine_)); }
+
+void Tmain::Nauczzpliku1Click() {
+  const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
+                                       QString::fromStdU16String(directory_.u16string()));
+  if (file.isEmpty()) return;
+  LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
+                *log_);
+}
 
 void Tmain::AppendLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return;

@@ -55,6 +55,7 @@ class Tmain : public QMainWindow {
   void Pokasowa1Click();
   void Pokazdania1Click();
   void Pokaodpowiedzi1Click();
+  void Nauczzpliku1Click();
   void AppendLines(const std::vector<std::string>& lines);
 
   Engine& engine_;
@@ -74,6 +75,7 @@ class Tmain : public QMainWindow {
   QAction* Pokasowa1;
   QAction* Pokazdania1;
   QAction* Pokaodpowiedzi1;
+  QAction* Nauczzpliku1;
 
   class MemoLog;
   class MessageErrorBox;

@@ -1,0 +1,52 @@
+#include "engine/teach.h"
+
+#include <string>
+
+#include "engine/answers.h"
+#include "engine/turn.h"
+#include "engine/words_sentences.h"
+
+namespace gadak {
+
+namespace {
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+}  // namespace
+
+void LearnLine(Engine& engine, std::string_view line, Lesson& lesson) {
+  if (IsBlank(line)) {
+    lesson.in_dialogue = false;
+    return;
+  }
+  if (line.back() == '\r') line.remove_suffix(1);
+
+  const Tzdanie q = Tokenize(engine, LowerCaseAscii(line));
+  std::uint32_t sentence;
+  if (SentenceExists(engine, q)) {
+    sentence = FindSentence(engine, q);
+  } else {
+    AddSentence(engine, q);
+    sentence = static_cast<std::uint32_t>(engine.zdania.size() - 1);
+  }
+
+  if (lesson.in_dialogue) {
+    // Filed exactly as a typed line is filed under what the program said last.
+    const std::int32_t said_last = engine.ostatnie;
+    engine.ostatnie = static_cast<std::int32_t>(lesson.previous);
+    // No lookup ever finds entry 0, so the first answer filed into an empty
+    // table would be lost there: it goes there first, as the first turn of a
+    // conversation puts it, and then once more where it counts.
+    if (engine.odpowiedzi.empty()) RecordAnswer(engine, sentence);
+    RecordAnswer(engine, sentence);
+    engine.ostatnie = said_last;
+    ++lesson.answers;
+  }
+  lesson.in_dialogue = true;
+  lesson.previous = sentence;
+  ++lesson.lines;
+}
+
+}  // namespace gadak

@@ -1,0 +1,25 @@
+// Learning from a written dialogue instead of a conversation: each line is
+// filed as a sentence, and each line is recorded as an answer to the line
+// before it in the same dialogue. Nothing is said and `ostatnie` is kept.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/tables.h"
+
+namespace gadak {
+
+// Where a text being learnt has got to.
+struct Lesson {
+  bool in_dialogue = false;   // a line before this one belongs to the same dialogue
+  std::uint32_t previous = 0;  // that line's sentence
+  std::uint64_t lines = 0;     // utterances learnt
+  std::uint64_t answers = 0;   // answers recorded
+};
+
+// Learns one line of Windows-1250 text. A blank line (spaces, tabs and a
+// carriage return at most) ends the dialogue and learns nothing.
+void LearnLine(Engine& engine, std::string_view line, Lesson& lesson);
+
+}  // namespace gadak

@@ -1,0 +1,21 @@
+// Teaching the program from a text file of dialogues: one utterance a line,
+// consecutive lines a dialogue, a blank line between dialogues. The text is
+// UTF-8, or Windows-1250 when it is not valid UTF-8.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/tables.h"
+#include "knowledge/file_layer.h"
+#include "knowledge/screen.h"
+
+namespace gadak {
+
+// Learns every whole line of `file` and appends one line to `log` saying what
+// was learnt. A file that cannot be opened teaches nothing; one that fails
+// part-way teaches the whole lines read before the failure. Either failure is
+// shown in `errors`.
+void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
+                   ErrorBox& errors, ChatLog& log, FileLayer& files = DefaultFileLayer());
+
+}  // namespace gadak

@@ -1,0 +1,19 @@
+// The file dialog for choosing a file to open. Goes through here so that tests
+// can answer it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace gadak {
+
+// Asks for an existing file, starting in `directory`; empty when cancelled.
+QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& directory);
+
+// Tests: the dialog is not shown; `answer` gets the starting directory and
+// returns the file chosen. An empty function brings the dialog back.
+using OpenFileAnswer = std::function<QString(const QString& directory)>;
+void SetOpenFileAnswer(OpenFileAnswer answer);
+
+}  // namespace gadak
