@@ -42,15 +42,19 @@ say() {
 }
 
 # First start: no knowledge yet, so the program says it could not open the
-# word list; OK it and talk.
+# word list; OK it, teach it the example dialogues, and talk.
 start
 box=$(wait_window 'odczytu')
 xdotool windowfocus --sync "$box" key Return
 sleep 0.5
-say "Cześć!"
-say "Jak się masz?"
-say "Dobrze, a ty?"
-say "Świetnie, uczę się mówić."
+xdotool windowfocus --sync "$main" key ctrl+l
+dialog=$(wait_window 'Naucz z pliku')
+xdotool windowfocus --sync "$dialog" type --delay 20 "$PWD/docs/rozmowa.txt"
+xdotool key Return
+sleep 1
+say "Jak masz na imię?"
+say "Co lubisz robić?"
+say "Świetnie, a co jeszcze?"
 xdotool windowfocus --sync "$main" key ctrl+s
 sleep 1
 xdotool windowfocus --sync "$main" key alt+F4
@@ -62,8 +66,9 @@ ls -l "$work"/*.dat
 # Second start: the knowledge is back, and what it was told comes back.
 start
 sleep 1
-say "Cześć!"
-say "Jak się masz?"
+say "Jak masz na imię?"
+say "Ładne imię!"
+say "Dzień dobry!"
 sleep 0.5
 import -window root -crop 480x600+280+150 "$out"
 echo "screenshot: $out"
