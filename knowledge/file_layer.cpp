@@ -92,8 +92,15 @@ bool InGroup(gid_t group) {
 class PosixFileLayer final : public FileLayer {
  public:
   std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a named pipe would otherwise wait for a writer
+    // that never comes. Only a regular file can be a knowledge file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
     return std::make_unique<PosixReadableFile>(fd);
   }
 
@@ -118,6 +125,7 @@ class PosixFileLayer final : public FileLayer {
   bool IsReadOnly(const std::filesystem::path& path) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return true;
     // The one class of the owner, group and others this process falls into
     // decides, as the system would decide it for anyone but the superuser.
     if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) == 0;

@@ -35,7 +35,7 @@ class WritableFile {
 class FileLayer {
  public:
   virtual ~FileLayer() = default;
-  // Null when the file cannot be opened.
+  // Null when the file cannot be opened or is not a regular file.
   virtual std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) = 0;
   // Creates the file, or empties an existing one. Null on failure.
   virtual std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) = 0;
@@ -43,9 +43,11 @@ class FileLayer {
   virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // True when the file is gone afterwards (also when it never existed).
   virtual bool Remove(const std::filesystem::path& path) = 0;
-  // True when the file exists and its permission bits deny this process
-  // writing it. Judged from the bits alone, so the answer is the same for a
-  // superuser, whom the system itself would let write anything.
+  // True when something at `path` must be neither read as a knowledge file
+  // nor replaced by one: anything but a regular file, or a file whose
+  // permission bits deny this process writing it. Judged from the bits alone,
+  // so the answer is the same for a superuser, whom the system itself would
+  // let write anything.
   virtual bool IsReadOnly(const std::filesystem::path& path) = 0;
 };
 

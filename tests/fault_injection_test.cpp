@@ -1,0 +1,843 @@
+// Faults swept over every position of saving and loading a small knowledge
+// set: every write and read byte, every other file operation, a full disk, a
+// directory that refuses files. Each must show its message, keep the previous
+// files whole and loadable, and leave the engine working.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/listings.h"
+#include "engine/turn.h"
+#include "engine/words_sentences.h"
+#include "knowledge/knowledge_files.h"
+#include "tests/engine_support.h"
+#include "tests/knowledge_support.h"
+
+// The largest single allocation since the counter was last reset, so a load
+// can be shown never to size anything from a number it failed to read.
+namespace {
+std::size_t largest_allocation = 0;
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  largest_allocation = std::max(largest_allocation, n);
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (p == nullptr) {
+    std::fprintf(stderr, "allocation of %zu bytes failed\n", n);
+    std::abort();
+  }
+  return p;
+}
+// Kept out of line: inlined, the compiler would see memory from operator new
+// handed to free.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace gadak {
+
+// Answer entries in failure messages as {zdanie: odp...}, not as raw bytes.
+void PrintTo(const Todpowiedz& entry, std::ostream* out) {
+  *out << "{" << entry.zdanie << ":";
+  for (std::uint32_t value : entry.odp) *out << " " << value;
+  *out << "}";
+}
+
+namespace {
+
+using namespace gadak::testing;
+
+const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
+const std::vector<std::string> kJustTheFiles = {"odpwdz.dat", "slowa.dat", "zdania.dat"};
+constexpr std::array<std::size_t, 2> kRecordSizes = {21, 80};
+
+const ShownError kReadFailed{"Błąd podczas wczytywania pliku!", "Błąd odczytu"};
+const std::array<ShownError, 3> kCannotOpen = {
+    ShownError{"Nie udało się otworzyc pliku z listą słów!", "Błąd odczytu"},
+    ShownError{"Nie udało się otworzyc pliku z definicją zdań!", "Błąd odczytu"},
+    ShownError{"Nie udało się otworzyc pliku z definicją odpowiedzi!", "Błąd odczytu"}};
+const ShownError kWriteFailed{"Błąd podczas zapisywania pliku!", "Błąd zapisu"};
+const std::array<ShownError, 3> kCannotCreate = {
+    ShownError{"Nie udało się utworzyc pliku z listą słów!", "Błąd zapisu"},
+    ShownError{"Nie udało się utworzyc pliku z definicją zdań!", "Błąd zapisu"},
+    ShownError{"Nie udało się utworzyc pliku z definicją odpowiedzi!", "Błąd zapisu"}};
+const std::array<std::string, 3> kSaveLabels = {
+    "Zapisywanie bazy słów ... ", "Zapisywanie bazy zdań ... ", "Zapisywanie bazy odpowiedzi ... "};
+const std::array<std::string, 3> kLoadLabels = {
+    "Wczytywanie bazy słów ... ", "Wczytywanie bazy zdań ... ", "Wczytywanie bazy odpowiedzi ... "};
+
+// Far beyond what the small sets and a read buffer need; a list sized from a
+// count that was never read would ask for gigabytes.
+constexpr std::size_t kHugeAllocation = 64u << 20;
+
+// The knowledge on disk before a save ("A") and the knowledge saved over it
+// ("B"): small, but every table has entries, Polish letters, a word after an
+// empty slot, an empty sentence, answer repeats and entries without answers.
+Engine SetA() {
+  Engine engine;
+  engine.slowa = Words({"ala", "ma", "kota",
+                        "\xBF\xF3\xB3"
+                        "w"});
+  engine.zdania = {Sentence({1, 2, 3}), Sentence({4}), Sentence({1, 0, 3}), Sentence({})};
+  engine.odpowiedzi = {{0, {0}}, {1, {2, 2, 3}}, {2, {}}, {0, {1}}};
+  return engine;
+}
+
+Engine SetB() {
+  Engine engine;
+  engine.slowa = Words({"jak", "sie", "masz", "dobrze", "dzi\xEAkuj\xEA"});
+  engine.slowa[3].chars[10] = 'x';  // a stray byte past the word's length
+  engine.zdania = {Sentence({1, 2, 3}), Sentence({4}), Sentence({5, 0, 2}), Sentence({2, 2, 2}),
+                   Sentence({})};
+  engine.odpowiedzi = {{0, {0}}, {1, {4, 4}}, {3, {}}, {1, {0, 2, 4}}, {4, {3}}};
+  return engine;
+}
+
+using Bytes = std::array<std::string, 3>;
+
+Bytes FilesIn(const std::filesystem::path& directory) {
+  return {ReadBytes(directory / kFiles[0]), ReadBytes(directory / kFiles[1]),
+          ReadBytes(directory / kFiles[2])};
+}
+
+// Files held in memory by their full paths: thousands of saves cost no disk
+// work, and the real files' own failures are met in the tests further down.
+class MemoryFiles : public FileLayer {
+ public:
+  std::map<std::filesystem::path, std::string> files;
+
+  std::string Bytes(const std::filesystem::path& path) const {
+    const auto found = files.find(path);
+    return found == files.end() ? std::string() : found->second;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : files) names.push_back(path.filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+    const auto found = files.find(path);
+    if (found == files.end()) return nullptr;
+    return std::make_unique<Reader>(found->second);
+  }
+  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
+    files[path].clear();
+    return std::make_unique<Writer>(*this, path);
+  }
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    const auto found = files.find(from);
+    if (found == files.end()) return false;
+    std::string bytes = std::move(found->second);
+    files.erase(found);
+    files[to] = std::move(bytes);
+    return true;
+  }
+  bool Remove(const std::filesystem::path& path) override {
+    files.erase(path);
+    return true;
+  }
+  bool IsReadOnly(const std::filesystem::path&) override { return false; }
+
+ private:
+  class Reader : public ReadableFile {
+   public:
+    explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
+    bool Read(char* data, std::size_t n, std::size_t* got) override {
+      *got = std::min(n, bytes_.size() - offset_);
+      std::memcpy(data, bytes_.data() + offset_, *got);
+      offset_ += *got;
+      return true;
+    }
+    bool Size(std::uint64_t* size) override {
+      *size = bytes_.size();
+      return true;
+    }
+    bool Close() override { return true; }
+
+   private:
+    std::string bytes_;
+    std::size_t offset_ = 0;
+  };
+
+  class Writer : public WritableFile {
+   public:
+    Writer(MemoryFiles& layer, std::filesystem::path path)
+        : layer_(layer), path_(std::move(path)) {}
+    bool Write(const char* data, std::size_t n) override {
+      const auto found = layer_.files.find(path_);
+      if (found == layer_.files.end()) return false;
+      found->second.append(data, n);
+      return true;
+    }
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+
+   private:
+    MemoryFiles& layer_;
+    std::filesystem::path path_;
+  };
+};
+
+// Passes everything to `base`, except that it fails one chosen write call of
+// one file after letting some of its bytes through, and can refuse to remove
+// files. It counts the write calls of each file, so that a clean save maps
+// where writes happen, whatever the writer's buffering.
+class SweepFiles : public FileLayer {
+ public:
+  struct WriteFault {
+    std::string file;
+    std::size_t call = 0;   // counted from 0
+    std::size_t bytes = 0;  // how much of that call gets out before it fails
+  };
+
+  explicit SweepFiles(FileLayer& base) : base_(base) {}
+
+  std::optional<WriteFault> write_fault;
+  bool refuse_remove = false;
+  std::map<std::string, std::vector<std::size_t>> write_calls;  // sizes, by file name
+
+  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+    return base_.OpenForReading(path);
+  }
+  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
+    auto file = base_.Create(path);
+    if (file == nullptr) return nullptr;
+    return std::make_unique<Writer>(*this, path.filename().string(), std::move(file));
+  }
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return base_.Rename(from, to);
+  }
+  bool Remove(const std::filesystem::path& path) override {
+    return !refuse_remove && base_.Remove(path);
+  }
+  bool IsReadOnly(const std::filesystem::path& path) override { return base_.IsReadOnly(path); }
+
+ private:
+  class Writer : public WritableFile {
+   public:
+    Writer(SweepFiles& layer, std::string name, std::unique_ptr<WritableFile> base)
+        : layer_(layer), name_(std::move(name)), base_(std::move(base)) {}
+    bool Write(const char* data, std::size_t n) override {
+      std::vector<std::size_t>& calls = layer_.write_calls[name_];
+      calls.push_back(n);
+      const auto& fault = layer_.write_fault;
+      if (fault && fault->file == name_ && fault->call == calls.size() - 1) {
+        base_->Write(data, std::min(n, fault->bytes));
+        return false;
+      }
+      return base_->Write(data, n);
+    }
+    bool Sync() override { return base_->Sync(); }
+    bool Close() override { return base_->Close(); }
+
+   private:
+    SweepFiles& layer_;
+    std::string name_;
+    std::unique_ptr<WritableFile> base_;
+  };
+
+  FileLayer& base_;
+};
+
+std::string TemporaryName(std::size_t file) { return kFiles[file] + ".tmp"; }
+
+// ---- Saving ----
+
+struct SaveFault {
+  std::string name;
+  std::size_t file;  // the file whose save fails
+  bool creating;     // failed before the temporary file existed
+  std::vector<Fault> faults{};
+  std::optional<SweepFiles::WriteFault> write{};
+  ShownError error{};
+};
+
+// Every point at which saving B can fail: creating, each byte of each write
+// call (none, some, or all of its bytes out before it fails), syncing, closing
+// and putting each file in place.
+std::vector<SaveFault> SaveFaults(const std::map<std::string, std::vector<std::size_t>>& calls) {
+  std::vector<SaveFault> faults;
+  for (std::size_t f = 0; f < 3; ++f) {
+    const std::string tmp = TemporaryName(f);
+    faults.push_back({"creating " + tmp, f, true, {{tmp, Op::kCreate}}, {}, kCannotCreate[f]});
+    const auto found = calls.find(tmp);
+    const std::vector<std::size_t> sizes =
+        found == calls.end() ? std::vector<std::size_t>{} : found->second;
+    for (std::size_t call = 0; call < sizes.size(); ++call) {
+      for (std::size_t bytes = 0; bytes <= sizes[call]; ++bytes) {
+        faults.push_back({"write " + std::to_string(call) + " of " + tmp + " after " +
+                              std::to_string(bytes) + " of its " + std::to_string(sizes[call]) +
+                              " bytes",
+                          f,
+                          false,
+                          {},
+                          SweepFiles::WriteFault{tmp, call, bytes},
+                          kWriteFailed});
+      }
+    }
+    faults.push_back({"syncing " + tmp, f, false, {{tmp, Op::kSync}}, {}, kWriteFailed});
+    faults.push_back({"closing " + tmp, f, false, {{tmp, Op::kClose}}, {}, kWriteFailed});
+    faults.push_back({"renaming " + tmp + " over " + kFiles[f],
+                      f,
+                      false,
+                      {{kFiles[f], Op::kRename}},
+                      {},
+                      kWriteFailed});
+  }
+  return faults;
+}
+
+void ExpectTablesFrom(const Engine& loaded, const std::array<const Engine*, 3>& sources,
+                      const std::string& name) {
+  EXPECT_EQ(WordRecords(loaded.slowa), WordRecords(sources[0]->slowa)) << "case: " << name;
+  EXPECT_EQ(loaded.zdania, sources[1]->zdania) << "case: " << name;
+  EXPECT_EQ(loaded.odpowiedzi, sources[2]->odpowiedzi) << "case: " << name;
+}
+
+Bytes FilesIn(const MemoryFiles& disk, const std::filesystem::path& directory) {
+  return {disk.Bytes(directory / kFiles[0]), disk.Bytes(directory / kFiles[1]),
+          disk.Bytes(directory / kFiles[2])};
+}
+
+TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
+  const std::filesystem::path dir = "/knowledge";
+  const Engine a = SetA();
+  const Engine b = SetB();
+  Bytes a_bytes, b_bytes;
+  std::map<std::string, std::vector<std::size_t>> census;
+  {
+    MemoryFiles disk;
+    SweepFiles counting(disk);
+    RecordingProgress progress;
+    RecordingErrors errors;
+    SaveKnowledge(a, dir, progress, errors, counting);
+    a_bytes = FilesIn(disk, dir);
+    counting.write_calls.clear();
+    SaveKnowledge(b, dir, progress, errors, counting);
+    ASSERT_TRUE(errors.shown.empty()) << errors.shown.front();
+    b_bytes = FilesIn(disk, dir);
+    census = counting.write_calls;
+  }
+  for (std::size_t f = 0; f < 3; ++f) {
+    ASSERT_NE(a_bytes[f], b_bytes[f]) << kFiles[f] << ": the sets must differ in every file";
+    std::size_t written = 0;
+    for (std::size_t n : census[TemporaryName(f)]) written += n;
+    ASSERT_EQ(written, b_bytes[f].size()) << "the writes of " << kFiles[f] << " were not all seen";
+  }
+
+  const std::vector<SaveFault> faults = SaveFaults(census);
+  std::size_t write_positions = 0;
+  for (const SaveFault& fault : faults) write_positions += fault.write.has_value();
+  std::printf(
+      "save sweep: %zu write positions (%zu + %zu + %zu bytes), %zu other failures, "
+      "each also with removing refused: %zu cases\n",
+      write_positions, b_bytes[0].size(), b_bytes[1].size(), b_bytes[2].size(),
+      faults.size() - write_positions, 2 * faults.size());
+
+  for (const bool refuse_remove : {false, true}) {
+    for (const SaveFault& fault : faults) {
+      const std::string name =
+          fault.name + (refuse_remove ? ", removing the temporary file refused" : "");
+      SCOPED_TRACE(name);
+      MemoryFiles disk;
+      for (std::size_t i = 0; i < 3; ++i) disk.files[dir / kFiles[i]] = a_bytes[i];
+      SweepFiles sweep(disk);
+      sweep.write_fault = fault.write;
+      sweep.refuse_remove = refuse_remove;
+      FaultyFiles files(fault.faults, sweep);
+      RecordingProgress progress;
+      RecordingErrors errors;
+      SaveKnowledge(b, dir, progress, errors, files);
+
+      EXPECT_EQ(errors.shown, std::vector<ShownError>{fault.error}) << "case: " << name;
+      if (fault.file == 0 && fault.creating) {
+        EXPECT_TRUE(progress.Calls().empty()) << "case: " << name;
+      } else {
+        EXPECT_TRUE(progress.visible) << "case: " << name;
+        EXPECT_EQ(progress.caption, "Zapisywanie ... ") << "case: " << name;
+        EXPECT_EQ(progress.label, kSaveLabels[fault.creating ? fault.file - 1 : fault.file])
+            << "case: " << name;
+      }
+      const Bytes now = FilesIn(disk, dir);
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(now[i] == (i < fault.file ? b_bytes[i] : a_bytes[i]))
+            << "case: " << name << ": " << kFiles[i] << " should hold "
+            << (i < fault.file ? "the new" : "the previous") << " knowledge, has " << now[i].size()
+            << " bytes";
+      }
+      // Only a temporary file that could not be removed may stay, until the
+      // next save.
+      std::vector<std::string> expected_names = kJustTheFiles;
+      if (refuse_remove && !fault.creating) expected_names.push_back(TemporaryName(fault.file));
+      std::sort(expected_names.begin(), expected_names.end());
+      EXPECT_EQ(disk.Names(), expected_names) << "case: " << name;
+
+      Engine loaded;
+      RecordingProgress load_progress;
+      RecordingErrors load_errors;
+      LoadKnowledge(loaded, dir, load_progress, load_errors, disk);
+      EXPECT_TRUE(load_errors.shown.empty()) << "case: " << name;
+      ExpectTablesFrom(loaded, {fault.file > 0 ? &b : &a, fault.file > 1 ? &b : &a, &a}, name);
+
+      RecordingErrors next_errors;
+      SaveKnowledge(b, dir, progress, next_errors, disk);
+      EXPECT_TRUE(next_errors.shown.empty()) << "case: " << name << ", the next save";
+      EXPECT_EQ(disk.Names(), kJustTheFiles) << "case: " << name << ", the next save";
+      EXPECT_TRUE(FilesIn(disk, dir) == b_bytes) << "case: " << name << ", the next save";
+    }
+  }
+}
+
+// ---- Loading ----
+
+// How a table stands after a load: as it was in memory, cut to its first
+// entry, or the first n records of its file.
+constexpr std::size_t kKept = SIZE_MAX;
+constexpr std::size_t kFirstEntry = SIZE_MAX - 1;
+
+struct LoadOutcome {
+  std::optional<ShownError> error;
+  std::array<std::size_t, 3> held{kKept, kKept, kKept};
+  std::string label;  // empty when the window never came up
+  std::int64_t position = 0, maximum = 0;
+};
+
+// Advances of the answer bar, and entries held whole, when the answer file
+// gives only its first `bytes` bytes: an entry advances once when its sentence
+// and count are in and once per value, and is held only when complete.
+std::pair<std::int64_t, std::size_t> AnswersRead(const Engine& disk, std::uint64_t bytes) {
+  std::int64_t advances = 0;
+  std::size_t whole = 0;
+  std::uint64_t offset = 0;
+  for (const Todpowiedz& entry : disk.odpowiedzi) {
+    if (offset + 8 > bytes) break;
+    advances += 1 + static_cast<std::int64_t>(entry.odp.size());
+    offset += 8 + 4 * entry.odp.size();
+    if (offset > bytes) break;
+    ++whole;
+  }
+  return {advances, whole};
+}
+
+// What loading leaves when file `f` fails after `bytes` of its bytes were read:
+// tables before it from the files, it with its whole records, those after it
+// as they were.
+LoadOutcome FailureIn(const Engine& disk, const Bytes& files, std::size_t f, std::uint64_t bytes) {
+  LoadOutcome outcome;
+  const std::array<std::size_t, 3> whole = {disk.slowa.size(), disk.zdania.size(),
+                                            disk.odpowiedzi.size()};
+  for (std::size_t i = 0; i < f; ++i) outcome.held[i] = whole[i];
+  outcome.label = kLoadLabels[f];
+  if (f < 2) {
+    outcome.held[f] = bytes / kRecordSizes[f];
+    outcome.position = static_cast<std::int64_t>(outcome.held[f]);
+    outcome.maximum = static_cast<std::int64_t>(whole[f]);
+  } else {
+    const auto [advances, entries] = AnswersRead(disk, bytes);
+    outcome.held[f] = entries;
+    outcome.position = advances;
+    outcome.maximum = static_cast<std::int64_t>(files[2].size() / 4);
+  }
+  outcome.error = kReadFailed;
+  return outcome;
+}
+
+LoadOutcome CompleteLoad(const Engine& disk) {
+  LoadOutcome outcome;
+  outcome.held = {disk.slowa.size(), disk.zdania.size(), disk.odpowiedzi.size()};
+  return outcome;
+}
+
+void ExpectEngineStillWorks(Engine& engine, std::uint64_t seed, const std::string& name) {
+  engine.random.Seed(seed);
+  const std::size_t sentences_before = engine.zdania.size();
+  std::vector<std::size_t> answers_before;
+  for (const Todpowiedz& entry : engine.odpowiedzi) answers_before.push_back(entry.odp.size());
+  VectorLog log;
+  const std::vector<std::string> lines = {"Ala ma kota", "jak sie masz?", "ala ma kota",
+                                          "\xA3"
+                                          "adny dzie\xF1, \xBF\xF3\xB3w",
+                                          "jak sie masz?"};
+  for (const std::string& line : lines) Send(engine, line, log);
+  IdleRemark(engine, log);
+  Send(engine, "dobrze", log);
+  EXPECT_EQ(log.lines.size(), 2 * lines.size() + 3) << "case: " << name;
+
+  const std::size_t words = engine.slowa.size();
+  const std::size_t sentences = engine.zdania.size();
+  EXPECT_GE(engine.ostatnie, 0) << "case: " << name;
+  EXPECT_LT(static_cast<std::size_t>(engine.ostatnie), sentences) << "case: " << name;
+  for (std::size_t s = sentences_before; s < sentences; ++s) {
+    const Tzdanie& sentence = engine.zdania[s];
+    EXPECT_TRUE(std::all_of(sentence.begin(), sentence.end(),
+                            [&](std::uint32_t slot) { return slot < words; }))
+        << "case: " << name << ", learnt sentence " << s << " names a word past the table";
+  }
+  for (std::size_t e = 0; e < engine.odpowiedzi.size(); ++e) {
+    const Todpowiedz& entry = engine.odpowiedzi[e];
+    const bool learnt_entry = e >= answers_before.size();
+    if (learnt_entry) {
+      EXPECT_LT(entry.zdanie, sentences) << "case: " << name << ", learnt entry " << e;
+    }
+    for (std::size_t k = learnt_entry ? 0 : answers_before[e]; k < entry.odp.size(); ++k) {
+      EXPECT_LT(entry.odp[k], sentences) << "case: " << name << ", entry " << e << " value " << k;
+    }
+  }
+  for (const Tzdanie& sentence : engine.zdania) {
+    EXPECT_LE(RenderSentence(engine, sentence).size(), kSlotCount * (1 + kMaxWordLength))
+        << "case: " << name;
+  }
+  EXPECT_EQ(ListWords(engine).size(), words) << "case: " << name;
+  EXPECT_EQ(ListSentences(engine).size(), sentences) << "case: " << name;
+  EXPECT_EQ(ListAnswers(engine).size(), engine.odpowiedzi.size()) << "case: " << name;
+}
+
+struct LoadFault {
+  std::string name;
+  std::vector<Fault> faults;
+  LoadOutcome outcome;
+};
+
+TEST(FaultInjectionTest, LoadFailingAtEveryPointKeepsOnlyWholeRecords) {
+  const Engine disk = SetA();
+  // The tables in memory before each load: another set, so that a table left
+  // as it was shows.
+  const Engine memory = SetB();
+  TempDir saved;
+  {
+    RecordingProgress progress;
+    RecordingErrors errors;
+    SaveKnowledge(disk, saved.path(), progress, errors);
+    ASSERT_TRUE(errors.shown.empty());
+  }
+  const Bytes files = FilesIn(saved.path());
+
+  std::vector<LoadFault> faults;
+  for (std::size_t f = 0; f < 3; ++f) {
+    for (std::uint64_t bytes = 0; bytes <= files[f].size(); ++bytes) {
+      faults.push_back(
+          {"reading " + kFiles[f] + " fails after " + std::to_string(bytes) + " of " +
+               std::to_string(files[f].size()) + " bytes",
+           {{kFiles[f], Op::kRead, bytes}},
+           bytes < files[f].size() ? FailureIn(disk, files, f, bytes) : CompleteLoad(disk)});
+    }
+  }
+  const std::size_t read_positions = faults.size();
+  for (std::size_t f = 0; f < 3; ++f) {
+    // Opening and taking the size stop before the table; the word table is
+    // then cut to its first entry.
+    LoadOutcome cannot_open = FailureIn(disk, files, f, 0);
+    cannot_open.error = kCannotOpen[f];
+    cannot_open.held[f] = f == 0 ? kFirstEntry : kKept;
+    cannot_open.label = f == 0 ? "" : kLoadLabels[f - 1];
+    if (f > 0) {
+      cannot_open.position = cannot_open.maximum =
+          static_cast<std::int64_t>(f == 1 ? disk.slowa.size() : disk.zdania.size());
+    }
+    faults.push_back({"opening " + kFiles[f] + " fails", {{kFiles[f], Op::kOpen}}, cannot_open});
+    faults.push_back(
+        {"taking the size of " + kFiles[f] + " fails", {{kFiles[f], Op::kSize}}, cannot_open});
+    // Closing fails once the whole table is in.
+    faults.push_back({"closing " + kFiles[f] + " fails",
+                      {{kFiles[f], Op::kClose}},
+                      FailureIn(disk, files, f, files[f].size())});
+  }
+  std::printf("load sweep: %zu read positions (%zu + %zu + %zu bytes), %zu other failures\n",
+              read_positions, files[0].size(), files[1].size(), files[2].size(),
+              faults.size() - read_positions);
+
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    const LoadFault& c = faults[i];
+    SCOPED_TRACE(c.name);
+    FaultyFiles faulty(c.faults);
+    Engine engine = memory;
+    RebuildIndexes(engine);
+    engine.ostatnie = 4;
+    RecordingProgress progress;
+    RecordingErrors errors;
+    largest_allocation = 0;
+    LoadKnowledge(engine, saved.path(), progress, errors, faulty);
+    const std::size_t largest = largest_allocation;
+
+    const LoadOutcome& want = c.outcome;
+    std::vector<ShownError> expected_errors;
+    if (want.error) expected_errors.push_back(*want.error);
+    EXPECT_EQ(errors.shown, expected_errors) << "case: " << c.name;
+    EXPECT_LT(largest, kHugeAllocation) << "case: " << c.name;
+    EXPECT_EQ(engine.ostatnie, 0) << "case: " << c.name;
+    if (!want.error) {
+      EXPECT_FALSE(progress.visible) << "case: " << c.name;
+    } else if (want.label.empty()) {
+      EXPECT_TRUE(progress.Calls().empty()) << "case: " << c.name;
+    } else {
+      EXPECT_TRUE(progress.visible) << "case: " << c.name;
+      EXPECT_EQ(progress.label, want.label) << "case: " << c.name;
+      EXPECT_EQ(progress.position, want.position) << "case: " << c.name;
+      EXPECT_EQ(progress.maximum, want.maximum) << "case: " << c.name;
+    }
+
+    const auto expected = [&](const auto& from_memory, const auto& from_disk, std::size_t held) {
+      using Table = std::decay_t<decltype(from_disk)>;
+      if (held == kKept) return from_memory;
+      if (held == kFirstEntry) return Table(from_memory.begin(), from_memory.begin() + 1);
+      return Table(from_disk.begin(), from_disk.begin() + static_cast<std::ptrdiff_t>(held));
+    };
+    std::vector<slowo> words = expected(memory.slowa, disk.slowa, want.held[0]);
+    // Whatever happened, the empty word keeps its place.
+    if (words.empty()) words.emplace_back();
+    EXPECT_EQ(WordRecords(engine.slowa), WordRecords(words)) << "case: " << c.name;
+    EXPECT_EQ(engine.zdania, expected(memory.zdania, disk.zdania, want.held[1]))
+        << "case: " << c.name;
+    EXPECT_EQ(engine.odpowiedzi, expected(memory.odpowiedzi, disk.odpowiedzi, want.held[2]))
+        << "case: " << c.name;
+
+    ExpectEngineStillWorks(engine, i, c.name);
+  }
+}
+
+// ---- A disk that runs out of space ----
+
+// B with a sentence table too large for the small file system below.
+Engine SetBTooLarge() {
+  Engine engine = SetB();
+  for (std::uint32_t i = 0; i < 1000; ++i) engine.zdania.push_back(Sentence({i % 5 + 1, 1}));
+  return engine;
+}
+
+void ExpectFullDiskSave(const std::filesystem::path& directory, const std::string& name) {
+  const Engine a = SetA();
+  const Engine b = SetB();
+  const Engine too_large = SetBTooLarge();
+  RecordingProgress progress;
+  RecordingErrors errors;
+  SaveKnowledge(too_large, directory, progress, errors);
+  EXPECT_EQ(errors.shown, std::vector<ShownError>{kWriteFailed}) << "case: " << name;
+  EXPECT_EQ(progress.label, kSaveLabels[1]) << "case: " << name;
+  EXPECT_EQ(FileNames(directory), kJustTheFiles) << "case: " << name;
+  Engine loaded;
+  RecordingErrors load_errors;
+  LoadKnowledge(loaded, directory, progress, load_errors);
+  EXPECT_TRUE(load_errors.shown.empty()) << "case: " << name;
+  ExpectTablesFrom(loaded, {&too_large, &a, &a}, name);
+
+  // Once the knowledge fits again, the next save goes through.
+  RecordingErrors next_errors;
+  SaveKnowledge(b, directory, progress, next_errors);
+  EXPECT_TRUE(next_errors.shown.empty()) << "case: " << name;
+  EXPECT_EQ(FileNames(directory), kJustTheFiles) << "case: " << name;
+  Engine reloaded;
+  LoadKnowledge(reloaded, directory, progress, load_errors);
+  EXPECT_TRUE(load_errors.shown.empty()) << "case: " << name;
+  ExpectTablesFrom(reloaded, {&b, &b, &b}, name);
+}
+
+void SaveCleanly(const Engine& engine, const std::filesystem::path& directory) {
+  RecordingProgress progress;
+  RecordingErrors errors;
+  SaveKnowledge(engine, directory, progress, errors);
+  ASSERT_TRUE(errors.shown.empty()) << errors.shown.front();
+}
+
+TEST(FaultInjectionTest, SaveOntoAFullFileSystemKeepsThePreviousFiles) {
+  TempDir dir;
+  // A mount namespace of this process's own, so that the small file system
+  // never shows outside the test and goes with it, whatever happens.
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (" << std::strerror(errno)
+                 << "); it takes CAP_SYS_ADMIN. The write sweep covers a disk filling at every "
+                    "byte through the file layer, and the file size limit test a real refusal.";
+  }
+  SaveCleanly(SetA(), dir.path());
+  ExpectFullDiskSave(dir.path(), "64 KiB tmpfs");
+  EXPECT_EQ(::umount2(dir.path().c_str(), MNT_DETACH), 0) << std::strerror(errno);
+}
+
+// A file size limit makes the system itself refuse a write past a byte,
+// partway through, for any user: the next best thing to a full disk.
+TEST(FaultInjectionTest, SaveRefusedByTheFileSizeLimitKeepsThePreviousFiles) {
+  const Engine a = SetA();
+  const Engine b = SetB();
+  TempDir reference;
+  SaveCleanly(b, reference.path());
+  const Bytes b_bytes = FilesIn(reference.path());
+  struct LimitCase {
+    std::uint64_t limit;
+    std::size_t failing;  // 3: none fails
+  };
+  const std::uint64_t words = b_bytes[0].size();
+  const std::uint64_t sentences = b_bytes[1].size();
+  const std::vector<LimitCase> cases = {
+      {0, 0}, {1, 0}, {words - 1, 0}, {words, 1}, {sentences - 1, 1}, {sentences, 3}};
+  ASSERT_LT(b_bytes[2].size(), words) << "the answer file must fit every limit above";
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  for (const LimitCase& c : cases) {
+    const std::string name = "limit of " + std::to_string(c.limit) + " bytes";
+    SCOPED_TRACE(name);
+    TempDir dir;
+    SaveCleanly(a, dir.path());
+    const Bytes a_bytes = FilesIn(dir.path());
+
+    // Past the limit the system sends SIGXFSZ, which would end the test;
+    // ignored, the write fails with EFBIG instead.
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    RecordingProgress progress;
+    RecordingErrors errors;
+    SaveKnowledge(b, dir.path(), progress, errors);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &previous), 0);
+    ::signal(SIGXFSZ, old_handler);
+
+    const std::vector<ShownError> expected =
+        c.failing < 3 ? std::vector<ShownError>{kWriteFailed} : std::vector<ShownError>{};
+    EXPECT_EQ(errors.shown, expected) << "case: " << name;
+    const Bytes now = FilesIn(dir.path());
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(now[i] == (i < c.failing ? b_bytes[i] : a_bytes[i]))
+          << "case: " << name << ", " << kFiles[i];
+    }
+    EXPECT_EQ(FileNames(dir.path()), kJustTheFiles) << "case: " << name;
+  }
+}
+
+// ---- Places where no file can be written ----
+
+TEST(FaultInjectionTest, SaveWhereTheSystemRefusesEveryFileEvenToTheSuperuser) {
+  // Missing directories and a file in place of the directory are covered with
+  // the other save failures; these are refused by the file systems themselves.
+  for (const std::filesystem::path directory : {"/proc/self", "/proc"}) {
+    const std::string name = directory.string();
+    RecordingProgress progress;
+    RecordingErrors errors;
+    SaveKnowledge(SetB(), directory, progress, errors);
+    EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotCreate[0]}) << "case: " << name;
+    EXPECT_TRUE(progress.Calls().empty()) << "case: " << name;
+    for (std::size_t f = 0; f < 3; ++f) {
+      EXPECT_FALSE(std::filesystem::exists(directory / TemporaryName(f))) << "case: " << name;
+    }
+  }
+}
+
+// FAULT (open): the knowledge code treats only permission bits as "cannot be
+// opened". A directory in place of a knowledge file is opened, then fails to
+// read: loading shows the read message and empties that table, and saving
+// shows the write message, where opening and creating it must fail.
+TEST(FaultInjectionTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
+  const Engine a = SetA();
+  const Engine b = SetB();
+  TempDir reference;
+  SaveCleanly(b, reference.path());
+  const Bytes b_bytes = FilesIn(reference.path());
+  for (std::size_t f = 0; f < 3; ++f) {
+    const std::string name = kFiles[f] + " is a directory";
+    SCOPED_TRACE(name);
+    TempDir dir;
+    SaveCleanly(a, dir.path());
+    const Bytes a_bytes = FilesIn(dir.path());
+    std::filesystem::remove(dir / kFiles[f]);
+    std::filesystem::create_directory(dir / kFiles[f]);
+
+    Engine engine = b;
+    RebuildIndexes(engine);
+    RecordingProgress progress;
+    RecordingErrors errors;
+    LoadKnowledge(engine, dir.path(), progress, errors);
+    EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotOpen[f]}) << "case: " << name;
+    // Tables before the directory come from the files; it and those after it
+    // stay as they were, but the word table is cut to its first entry.
+    EXPECT_EQ(WordRecords(engine.slowa),
+              WordRecords(f == 0 ? std::vector<slowo>{b.slowa[0]} : a.slowa))
+        << "case: " << name;
+    EXPECT_EQ(engine.zdania, f > 1 ? a.zdania : b.zdania) << "case: " << name;
+    EXPECT_EQ(engine.odpowiedzi, b.odpowiedzi) << "case: " << name;
+
+    RecordingErrors save_errors;
+    SaveKnowledge(b, dir.path(), progress, save_errors);
+    EXPECT_EQ(save_errors.shown, std::vector<ShownError>{kCannotCreate[f]}) << "case: " << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / kFiles[f])) << "case: " << name;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i == f) continue;
+      EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == (i < f ? b_bytes[i] : a_bytes[i]))
+          << "case: " << name << ", " << kFiles[i];
+    }
+    EXPECT_EQ(FileNames(dir.path()), kJustTheFiles) << "case: " << name;
+  }
+}
+
+// FAULT (open): a knowledge file that is a named pipe is opened for reading
+// only, which waits for a writer that never comes: loading hangs. Each load
+// runs in a child, killed if it has not returned in time.
+TEST(FaultInjectionTest, KnowledgeFileThatIsAPipeDoesNotHangLoading) {
+  constexpr auto kPatience = std::chrono::seconds(2);
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<pid_t> children;
+  for (std::size_t f = 0; f < 3; ++f) {
+    dirs.push_back(std::make_unique<TempDir>());
+    const std::filesystem::path directory = dirs.back()->path();
+    SaveCleanly(SetA(), directory);
+    std::filesystem::remove(directory / kFiles[f]);
+    ASSERT_EQ(::mkfifo((directory / kFiles[f]).c_str(), 0666), 0) << std::strerror(errno);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Engine engine = SetB();
+      RebuildIndexes(engine);
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(engine, directory, progress, errors);
+      ::_exit(errors.shown.size() <= 1 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (std::size_t f = 0; f < 3; ++f) {
+    const std::string name = kFiles[f] + " is a named pipe";
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(children[f], &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (done == 0) {
+      ::kill(children[f], SIGKILL);
+      ::waitpid(children[f], &status, 0);
+      ADD_FAILURE() << "case: " << name << ": loading still waits after " << kPatience.count()
+                    << " s";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "case: " << name << ": the load ended with status " << status;
+  }
+}
+
+}  // namespace
+}  // namespace gadak
