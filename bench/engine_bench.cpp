@@ -179,8 +179,10 @@ struct FailingErrors : ErrorBox {
   }
 };
 
-// The same, with the tables read by LoadKnowledge from the three files in a
-// temporary directory, as the program loads them.
+// The same as the program loads: LoadKnowledge reads the three files, written
+// by SaveKnowledge in a temporary directory, and builds the indexes itself.
+// Its index share is timed by building the indexes again for a fresh engine
+// holding the loaded tables, so that their memory is new as in the load.
 void BM_LoadMillionFromFiles(benchmark::State& state) {
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / "gadak_engine_bench";
@@ -195,12 +197,16 @@ void BM_LoadMillionFromFiles(benchmark::State& state) {
       Engine engine;
       const double start = cpu_ms();
       LoadKnowledge(engine, directory, progress, errors);
-      const double loaded = cpu_ms();
-      RebuildIndexes(engine);
-      const double indexed = cpu_ms();
+      load.push_back(cpu_ms() - start);
       if (engine.zdania.size() != MillionBase().zdania.size()) errors.first = "short load";
-      load.push_back(loaded - start);
-      index.push_back(indexed - loaded);
+      Engine again;
+      again.slowa = engine.slowa;
+      again.zdania = engine.zdania;
+      again.odpowiedzi = engine.odpowiedzi;
+      engine = Engine();
+      const double indexing = cpu_ms();
+      RebuildIndexes(again);
+      index.push_back(cpu_ms() - indexing);
     }
     if (!errors.first.empty()) {
       state.SkipWithError(errors.first.c_str());
@@ -208,9 +214,9 @@ void BM_LoadMillionFromFiles(benchmark::State& state) {
     }
     std::sort(load.begin(), load.end());
     std::sort(index.begin(), index.end());
-    state.counters["tables_cpu_ms"] = load[1];
+    state.counters["load_with_indexes_cpu_ms"] = load[1];
     state.counters["indexes_cpu_ms"] = index[1];
-    state.counters["ratio_to_tables"] = (load[1] + index[1]) / load[1];
+    state.counters["ratio_to_tables"] = load[1] / (load[1] - index[1]);
   }
   std::filesystem::remove_all(directory);
 }

@@ -104,22 +104,36 @@ FileImage ImageOf(const Engine& engine) {
 }
 
 void FillTables(const FileImage& image, Engine& engine) {
+  // Sized as LoadKnowledge sizes them: each table allocated once, the
+  // sentences and entries with room for one in eight more, nothing zero-filled
+  // first.
   constexpr std::size_t kWordRecord = 1 + kMaxWordLength, kSentenceRecord = 4 * kSlotCount;
-  engine.slowa.resize(image.words.size() / kWordRecord);
-  for (std::size_t i = 0; i < engine.slowa.size(); ++i) {
+  const std::size_t words = image.words.size() / kWordRecord;
+  engine.slowa.clear();
+  engine.slowa.reserve(words);
+  for (std::size_t i = 0; i < words; ++i) {
     const char* record = image.words.data() + i * kWordRecord;
-    engine.slowa[i].length = static_cast<std::uint8_t>(record[0]);
-    std::memcpy(engine.slowa[i].chars.data(), record + 1, kMaxWordLength);
+    slowo word;
+    word.length = static_cast<std::uint8_t>(record[0]);
+    std::memcpy(word.chars.data(), record + 1, kMaxWordLength);
+    engine.slowa.push_back(word);
   }
-  engine.zdania.resize(image.sentences.size() / kSentenceRecord);
-  for (std::size_t j = 0; j < engine.zdania.size(); ++j) {
+  const std::size_t sentences = image.sentences.size() / kSentenceRecord;
+  engine.zdania.clear();
+  engine.zdania.reserve(sentences + sentences / 8);
+  for (std::size_t j = 0; j < sentences; ++j) {
     const char* record = image.sentences.data() + j * kSentenceRecord;
-    for (std::size_t k = 0; k < kSlotCount; ++k) engine.zdania[j][k] = Get32(record + 4 * k);
+    Tzdanie s;
+    for (std::size_t k = 0; k < kSlotCount; ++k) s[k] = Get32(record + 4 * k);
+    engine.zdania.push_back(s);
   }
+  const char* const begin = image.answers.data();
+  const char* const end = begin + image.answers.size();
+  std::size_t entries = 0;
+  for (const char* at = begin; end - at >= 8; at += 8 + 4 * std::size_t{Get32(at + 4)}) ++entries;
   engine.odpowiedzi.clear();
-  const char* at = image.answers.data();
-  const char* const end = at + image.answers.size();
-  while (end - at >= 8) {
+  engine.odpowiedzi.reserve(entries + entries / 8);
+  for (const char* at = begin; end - at >= 8;) {
     Todpowiedz entry;
     entry.zdanie = Get32(at);
     const std::uint32_t count = Get32(at + 4);

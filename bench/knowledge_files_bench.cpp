@@ -1,10 +1,13 @@
 // Saving and loading a large knowledge base (a million sentences, a million
 // answer entries, a hundred thousand words), beside a plain sequential read of
 // the same files for scale. Loading should reach at least half the plain rate.
+// Two plain reads: through one reused buffer, and each file whole into new
+// memory, as loading must fill new memory with the tables.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -173,11 +176,38 @@ void BM_PlainRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FilesSize());
 }
 
+// The same files each read whole into a new buffer of its size: like loading,
+// this fills memory the process has not touched before, which the reused
+// 64 KiB buffer above never does, and which costs a page fault per 4 KiB.
+void BM_ReadWhole(benchmark::State& state) {
+  if (!SaveLargeBase(state)) return;
+  for (auto _ : state) {
+    for (const std::string& f : kFiles) {
+      const std::size_t size = std::filesystem::file_size(Directory() / f);
+      const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+      std::FILE* file = std::fopen((Directory() / f).c_str(), "rb");
+      if (file == nullptr) {
+        state.SkipWithError("cannot open");
+        return;
+      }
+      const std::size_t got = std::fread(buffer.get(), 1, size, file);
+      std::fclose(file);
+      if (got != size) {
+        state.SkipWithError("short read");
+        return;
+      }
+      benchmark::DoNotOptimize(buffer.get());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * FilesSize());
+}
+
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace gadak

@@ -1,6 +1,7 @@
 #include "engine/sentence_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 
@@ -18,13 +19,10 @@ std::uint64_t Packed(std::uint32_t sentence, std::uint32_t next, int count) {
          static_cast<std::uint64_t>(count);
 }
 
+// Without a loop: the sizes vary from posting to posting, so a loop's exit
+// would be mispredicted often.
 int VarintSize(std::uint64_t value) {
-  int size = 1;
-  while (value >= 0x80) {
-    value >>= 7;
-    ++size;
-  }
-  return size;
+  return 1 + (63 - std::countl_zero(value | 1)) / 7;
 }
 
 std::uint8_t* PutVarint(std::uint8_t* out, std::uint64_t value) {

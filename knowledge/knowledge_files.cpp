@@ -18,6 +18,11 @@ constexpr std::size_t kWordRecordSize = 1 + kMaxWordLength;
 constexpr std::size_t kSentenceRecordSize = 4 * kSlotCount;
 constexpr std::size_t kAnswerRecordSize = 4;
 
+// The sentence and answer tables are loaded with room for one record in this
+// many more: every turn may add to them, and without room to spare the first
+// turn after loading a large table would copy the whole table to grow it.
+constexpr std::uint64_t kSpareFraction = 8;
+
 constexpr char kWordsFile[] = "slowa.dat";
 constexpr char kSentencesFile[] = "zdania.dat";
 constexpr char kAnswersFile[] = "odpwdz.dat";
@@ -149,12 +154,13 @@ Tzdanie DecodeSentence(const char* record) {
 }
 
 // Replaces `table` with `count` records; on a failed read it keeps those read.
+// Room for `spare` more is reserved beside them.
 template <std::size_t kRecordSize, typename Item, typename Decode>
-bool ReadRecords(RecordReader& in, std::uint64_t count, std::vector<Item>& table,
-                 Progress& progress, Decode decode) {
+bool ReadRecords(RecordReader& in, std::uint64_t count, std::uint64_t spare,
+                 std::vector<Item>& table, Progress& progress, Decode decode) {
   table.clear();
   // `count` comes from the file's size, so this is never more than the file holds.
-  table.reserve(count);
+  table.reserve(count + spare);
   for (std::uint64_t i = 0; i < count; ++i) {
     const char* record = in.Next(kRecordSize);
     if (record == nullptr) return false;
@@ -164,45 +170,67 @@ bool ReadRecords(RecordReader& in, std::uint64_t count, std::vector<Item>& table
   return true;
 }
 
-// Reads entries over `records` 4-byte values into `table` from its start,
-// counting in `*held` the entries read whole. Entries already in the table are
-// overwritten in place, so a reload reuses their lists instead of allocating
-// a million new ones.
-bool ReadEntries(RecordReader& in, std::uint64_t records, std::vector<Todpowiedz>& table,
-                 std::size_t* held, Progress& progress) {
+// Walks the entries over `records` 4-byte values, of which the first
+// `available` are at `values`, calling visit(zdanie, count, values of the
+// entry, how many of them are in) for each entry whose sentence and count are
+// in. False at the first entry not read whole, and at a count beyond the file.
+template <typename Visit>
+bool WalkEntries(const char* values, std::uint64_t records, std::uint64_t available,
+                 Visit visit) {
+  std::uint64_t at = 0;
   while (records > 0) {
-    std::uint32_t zdanie = 0;
-    std::uint32_t count = 0;
-    if (records < 2 || !in.ReadFixed32(&zdanie) || !in.ReadFixed32(&count)) return false;
+    if (records < 2 || available - at < 2) return false;
+    const std::uint32_t zdanie = GetFixed32(values + 4 * at);
+    const std::uint32_t count = GetFixed32(values + 4 * at + 4);
+    at += 2;
     records -= 2;
     // A count beyond what is left is damage: sizing a list from it could ask
     // for gigabytes.
     if (count > records) return false;
     records -= count;
-    if (*held == table.size()) table.emplace_back();
-    Todpowiedz& entry = table[*held];
-    entry.zdanie = zdanie;
-    entry.odp.resize(count);
-    progress.Advance();
-    bool read = true;
-    for (std::uint32_t& value : entry.odp) {
-      read = in.ReadFixed32(&value) && read;
-      progress.Advance();
-    }
-    if (!read) return false;
-    ++*held;
+    const std::uint64_t in = std::min<std::uint64_t>(count, available - at);
+    visit(zdanie, count, values + 4 * at, in);
+    if (in < count) return false;
+    at += count;
   }
   return true;
 }
 
 // Replaces `table` with the file's entries. An entry the file cuts short is
-// reported as a failure and left out, so every entry held is whole.
-bool ReadAnswers(RecordReader& in, std::uint64_t records, std::vector<Todpowiedz>& table,
+// reported as a failure and left out, so every entry held is whole. The file is
+// read whole first, so that the entries can be counted and the table sized
+// once instead of regrown; the table needs at least that much memory anyway.
+bool ReadAnswers(ReadableFile& file, std::uint64_t records, std::vector<Todpowiedz>& table,
                  Progress& progress) {
+  const auto bytes = std::make_unique_for_overwrite<char[]>(records * kAnswerRecordSize);
+  std::size_t got = 0;
+  const bool read = ReadWhole(file, bytes.get(), records * kAnswerRecordSize, &got);
+  const std::uint64_t available = got / kAnswerRecordSize;
+
+  std::size_t whole = 0;
+  WalkEntries(bytes.get(), records, available,
+              [&](std::uint32_t, std::uint32_t count, const char*, std::uint64_t in) {
+                if (in == count) ++whole;
+              });
+  table.reserve(whole + whole / kSpareFraction);
+  // Entries already in the table are overwritten in place, so a reload reuses
+  // their lists instead of allocating a million new ones.
   std::size_t held = 0;
-  const bool read = ReadEntries(in, records, table, &held, progress);
+  const bool walked = WalkEntries(
+      bytes.get(), records, available,
+      [&](std::uint32_t zdanie, std::uint32_t count, const char* values, std::uint64_t in) {
+        // As when the values are read one by one: the entry advances once, and
+        // once per value whether or not the value could be read.
+        for (std::uint64_t i = 0; i <= count; ++i) progress.Advance();
+        if (in < count) return;
+        if (held == table.size()) table.emplace_back();
+        Todpowiedz& entry = table[held++];
+        entry.zdanie = zdanie;
+        entry.odp.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) entry.odp[i] = GetFixed32(values + 4 * i);
+      });
   table.resize(held);
-  return read;
+  return read && walked;
 }
 
 // The steps of loading, returning at the first failure; LoadKnowledge puts
@@ -221,7 +249,7 @@ void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress
   progress.Show();
   {
     RecordReader in(std::move(file));
-    if (!ReadRecords<kWordRecordSize>(in, size / kWordRecordSize, engine.slowa, progress,
+    if (!ReadRecords<kWordRecordSize>(in, size / kWordRecordSize, 0, engine.slowa, progress,
                                       DecodeWord) ||
         !in.Close()) {
       errors.ShowError(kReadFailed, kLoadCaption);
@@ -237,8 +265,9 @@ void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress
   StartTable(progress, kLoadingSentences, size / kSentenceRecordSize);
   {
     RecordReader in(std::move(file));
-    if (!ReadRecords<kSentenceRecordSize>(in, size / kSentenceRecordSize, engine.zdania, progress,
-                                          DecodeSentence) ||
+    const std::uint64_t count = size / kSentenceRecordSize;
+    if (!ReadRecords<kSentenceRecordSize>(in, count, count / kSpareFraction,
+                                          engine.zdania, progress, DecodeSentence) ||
         !in.Close()) {
       errors.ShowError(kReadFailed, kLoadCaption);
       return;
@@ -251,12 +280,10 @@ void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress
     return;
   }
   StartTable(progress, kLoadingAnswers, size / kAnswerRecordSize);
-  {
-    RecordReader in(std::move(file));
-    if (!ReadAnswers(in, size / kAnswerRecordSize, engine.odpowiedzi, progress) || !in.Close()) {
-      errors.ShowError(kReadFailed, kLoadCaption);
-      return;
-    }
+  if (!ReadAnswers(*file, size / kAnswerRecordSize, engine.odpowiedzi, progress) ||
+      !file->Close()) {
+    errors.ShowError(kReadFailed, kLoadCaption);
+    return;
   }
   progress.Close();
 }

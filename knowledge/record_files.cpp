@@ -37,6 +37,16 @@ const char* RecordReader::NextAfterRefill(std::size_t n) {
 
 bool RecordReader::Close() { return file_->Close(); }
 
+bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    std::size_t read = 0;
+    if (!file.Read(bytes + *got, size - *got, &read) || read == 0) return false;
+    *got += read;
+  }
+  return true;
+}
+
 ReplacingWriter::ReplacingWriter(FileLayer& files, std::filesystem::path target)
     : files_(files), target_(std::move(target)), temporary_(TemporaryPath(target_)) {}
 

@@ -27,12 +27,6 @@ class RecordReader {
     begin_ += n;
     return record;
   }
-  bool ReadFixed32(std::uint32_t* value) {
-    const char* bytes = Next(4);
-    if (bytes == nullptr) return false;
-    *value = GetFixed32(bytes);
-    return true;
-  }
   // False when closing fails. Nothing may be read afterwards.
   bool Close();
 
@@ -46,6 +40,11 @@ class RecordReader {
   std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
 };
+
+// Reads `file` from its start into `bytes` until `size` bytes are in; `*got`
+// is how many came. False on an error or when the file ends first; the bytes
+// read until then are kept.
+bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got);
 
 // Writes a new version of `target` into a temporary file beside it and puts it
 // in place only on Commit. Until then, and after any failure, `target` is as it
