@@ -74,7 +74,9 @@ void Tprogres::Show() {
 
 void Tprogres::Advance() {
   ++position_;
-  if (since_painted_.elapsed() >= kRepaintInterval) {
+  // The clock is read once every 256 advances: reading it costs more than the
+  // rest, and a large load makes millions of advances.
+  if (position_ % 256 == 0 && since_painted_.elapsed() >= kRepaintInterval) {
     ShowPosition();
   } else if (!pending_.isActive()) {
     pending_.start();
