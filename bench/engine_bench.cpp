@@ -16,6 +16,7 @@
 #include "engine/turn.h"
 #include "knowledge/knowledge_files.h"
 #include "tests/oracle.h"
+#include "tests/quiet_screen.h"
 
 namespace gadak::bench {
 namespace {
@@ -162,23 +163,6 @@ void BM_LoadMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-struct QuietProgress : Progress {
-  void SetCaption(std::string_view) override {}
-  void SetLabel(std::string_view) override {}
-  void SetPosition(std::int64_t) override {}
-  void SetMaximum(std::int64_t) override {}
-  void Show() override {}
-  void Advance() override {}
-  void Close() override {}
-};
-
-struct FailingErrors : ErrorBox {
-  std::string first;
-  void ShowError(std::string_view text, std::string_view) override {
-    if (first.empty()) first = text;
-  }
-};
-
 // The same as the program loads: LoadKnowledge reads the three files, written
 // by SaveKnowledge in a temporary directory, and builds the indexes itself.
 // Its index share is timed by building the indexes again for a fresh engine
@@ -187,18 +171,17 @@ void BM_LoadMillionFromFiles(benchmark::State& state) {
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / "gadak_engine_bench";
   std::filesystem::create_directories(directory);
-  QuietProgress progress;
-  FailingErrors errors;
-  SaveKnowledge(MillionBase(), directory, progress, errors);
+  testing::QuietScreen screen;
+  SaveKnowledge(MillionBase(), directory, screen, screen);
   const auto cpu_ms = [] { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
   for (auto _ : state) {
     std::vector<double> load, index;
-    for (int i = 0; i < 3 && errors.first.empty(); ++i) {
+    for (int i = 0; i < 3 && screen.first_error.empty(); ++i) {
       Engine engine;
       const double start = cpu_ms();
-      LoadKnowledge(engine, directory, progress, errors);
+      LoadKnowledge(engine, directory, screen, screen);
       load.push_back(cpu_ms() - start);
-      if (engine.zdania.size() != MillionBase().zdania.size()) errors.first = "short load";
+      if (engine.zdania.size() != MillionBase().zdania.size()) screen.first_error = "short load";
       Engine again;
       again.slowa = engine.slowa;
       again.zdania = engine.zdania;
@@ -208,8 +191,8 @@ void BM_LoadMillionFromFiles(benchmark::State& state) {
       RebuildIndexes(again);
       index.push_back(cpu_ms() - indexing);
     }
-    if (!errors.first.empty()) {
-      state.SkipWithError(errors.first.c_str());
+    if (!screen.first_error.empty()) {
+      state.SkipWithError(screen.first_error.c_str());
       break;
     }
     std::sort(load.begin(), load.end());

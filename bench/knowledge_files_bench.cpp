@@ -15,6 +15,7 @@
 
 #include "engine/tables.h"
 #include "knowledge/knowledge_files.h"
+#include "tests/quiet_screen.h"
 
 namespace gadak {
 namespace {
@@ -22,23 +23,6 @@ namespace {
 constexpr std::size_t kWords = 100'000;
 constexpr std::size_t kSentences = 1'000'000;
 constexpr std::size_t kEntries = 1'000'000;
-
-struct NoProgress : Progress {
-  void SetCaption(std::string_view) override {}
-  void SetLabel(std::string_view) override {}
-  void SetPosition(std::int64_t) override {}
-  void SetMaximum(std::int64_t) override {}
-  void Show() override {}
-  void Advance() override {}
-  void Close() override {}
-};
-
-struct FirstError : ErrorBox {
-  std::string text;
-  void ShowError(std::string_view shown, std::string_view) override {
-    if (text.empty()) text = shown;
-  }
-};
 
 // Tables shaped like a long conversation: short words, sentences of a few
 // words, entries with one to five answers.
@@ -93,11 +77,10 @@ std::int64_t FilesSize() {
 }
 
 bool SaveLargeBase(benchmark::State& state) {
-  NoProgress progress;
-  FirstError errors;
-  SaveKnowledge(LargeBase(), Directory(), progress, errors);
-  if (!errors.text.empty()) state.SkipWithError("saving failed");
-  return errors.text.empty();
+  testing::QuietScreen screen;
+  SaveKnowledge(LargeBase(), Directory(), screen, screen);
+  if (!screen.first_error.empty()) state.SkipWithError("saving failed");
+  return screen.first_error.empty();
 }
 
 void BM_Save(benchmark::State& state) {
@@ -113,10 +96,9 @@ void BM_Load(benchmark::State& state) {
   if (!SaveLargeBase(state)) return;
   for (auto _ : state) {
     Engine engine;
-    NoProgress progress;
-    FirstError errors;
-    LoadKnowledge(engine, Directory(), progress, errors);
-    if (!errors.text.empty()) state.SkipWithError("loading failed");
+    testing::QuietScreen screen;
+    LoadKnowledge(engine, Directory(), screen, screen);
+    if (!screen.first_error.empty()) state.SkipWithError("loading failed");
     benchmark::DoNotOptimize(engine.odpowiedzi.data());
     state.PauseTiming();  // releasing the tables is not part of loading
     engine = Engine();
@@ -130,10 +112,9 @@ void BM_Reload(benchmark::State& state) {
   if (!SaveLargeBase(state)) return;
   Engine engine;
   for (auto _ : state) {
-    NoProgress progress;
-    FirstError errors;
-    LoadKnowledge(engine, Directory(), progress, errors);
-    if (!errors.text.empty()) state.SkipWithError("loading failed");
+    testing::QuietScreen screen;
+    LoadKnowledge(engine, Directory(), screen, screen);
+    if (!screen.first_error.empty()) state.SkipWithError("loading failed");
     benchmark::DoNotOptimize(engine.odpowiedzi.data());
   }
   state.SetBytesProcessed(state.iterations() * FilesSize());

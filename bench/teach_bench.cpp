@@ -12,23 +12,10 @@
 
 #include "engine/index.h"
 #include "knowledge/teach_file.h"
+#include "tests/quiet_screen.h"
 
 namespace gadak::bench {
 namespace {
-
-struct Quiet : Progress, ErrorBox, ChatLog {
-  void SetCaption(std::string_view) override {}
-  void SetLabel(std::string_view) override {}
-  void SetPosition(std::int64_t) override {}
-  void SetMaximum(std::int64_t) override {}
-  void Show() override {}
-  void Advance() override {}
-  void Close() override {}
-  void ShowError(std::string_view, std::string_view) override { ++errors; }
-  void Append(std::string_view line) override { summary = line; }
-  int errors = 0;
-  std::string summary;
-};
 
 // Zipf-distributed words ("w" and a number, some with Polish letters) over a
 // 50,000-word vocabulary; dialogues of 2 to 8 lines of 1 to 12 words; one
@@ -78,7 +65,7 @@ void BM_LearnMillionLines(benchmark::State& state) {
     Engine engine;
     engine.slowa.emplace_back();  // knowledge as after a first start
     RebuildIndexes(engine);
-    Quiet screen;
+    testing::QuietScreen screen;
     state.ResumeTiming();
     LearnFromFile(engine, file, screen, screen, screen);
     state.PauseTiming();

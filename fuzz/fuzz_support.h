@@ -1,5 +1,5 @@
-// What the fuzz targets share: a screen that shows nothing, and a check that
-// the tables survive a save and a load unchanged.
+// What the fuzz targets share: a check that the tables survive a save and a
+// load unchanged.
 #pragma once
 
 #include <cstdlib>
@@ -9,21 +9,9 @@
 #include "fuzz/memory_files.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/screen.h"
+#include "tests/quiet_screen.h"
 
 namespace gadak::fuzzing {
-
-struct NoScreen : Progress, ErrorBox, ChatLog {
-  void SetCaption(std::string_view) override {}
-  void SetLabel(std::string_view) override {}
-  void SetPosition(std::int64_t) override {}
-  void SetMaximum(std::int64_t) override {}
-  void Show() override {}
-  void Advance() override {}
-  void Close() override {}
-  void ShowError(std::string_view, std::string_view) override { ++errors; }
-  void Append(std::string_view) override {}
-  int errors = 0;
-};
 
 inline const std::filesystem::path kDirectory = "/gadak";
 
@@ -31,7 +19,7 @@ inline const std::filesystem::path kDirectory = "/gadak";
 // difference, or any error box, is a fault.
 inline void CheckRoundTrip(const Engine& engine) {
   MemoryFiles files;
-  NoScreen screen;
+  testing::QuietScreen screen;
   SaveKnowledge(engine, kDirectory, screen, screen, files);
   Engine reloaded;
   LoadKnowledge(reloaded, kDirectory, screen, screen, files);

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Engine engine;
   engine.random.Seed(size);
-  NoScreen screen;
+  testing::QuietScreen screen;
   LoadKnowledge(engine, kDirectory, screen, screen, files);
   CheckRoundTrip(engine);
 

@@ -13,7 +13,7 @@ using namespace gadak::fuzzing;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Engine engine;
   engine.random.Seed(size);
-  NoScreen screen;
+  testing::QuietScreen screen;
   MemoryFiles files;
   LoadKnowledge(engine, kDirectory, screen, screen, files);  // the first start
   for (const char* line : {"Czesc", "jak sie masz?", "dobrze, a ty?", "nie czaje..."}) {
