@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "engine/tables.h"
-#include "fuzz/memory_files.h"
 #include "knowledge/knowledge_files.h"
-#include "knowledge/screen.h"
+#include "tests/memory_files.h"
 #include "tests/quiet_screen.h"
 
 namespace gadak::fuzzing {
@@ -18,7 +17,7 @@ inline const std::filesystem::path kDirectory = "/gadak";
 // Saves the tables to memory and loads them back into a second engine; any
 // difference, or any error box, is a fault.
 inline void CheckRoundTrip(const Engine& engine) {
-  MemoryFiles files;
+  testing::MemoryFiles files;
   testing::QuietScreen screen;
   SaveKnowledge(engine, kDirectory, screen, screen, files);
   Engine reloaded;

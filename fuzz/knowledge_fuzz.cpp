@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::size_t words_end = std::min<std::size_t>(data[0] * 21u, bytes.size());
   const std::size_t sentences_end = std::min<std::size_t>(words_end + data[1] * 80u, bytes.size());
-  MemoryFiles files;
-  files.contents[kDirectory / "slowa.dat"] = bytes.substr(0, words_end);
-  files.contents[kDirectory / "zdania.dat"] = bytes.substr(words_end, sentences_end - words_end);
-  files.contents[kDirectory / "odpwdz.dat"] = bytes.substr(sentences_end);
+  testing::MemoryFiles files;
+  files.files[kDirectory / "slowa.dat"] = bytes.substr(0, words_end);
+  files.files[kDirectory / "zdania.dat"] = bytes.substr(words_end, sentences_end - words_end);
+  files.files[kDirectory / "odpwdz.dat"] = bytes.substr(sentences_end);
 
   Engine engine;
   engine.random.Seed(size);

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Engine engine;
   engine.random.Seed(size);
   testing::QuietScreen screen;
-  MemoryFiles files;
+  testing::MemoryFiles files;
   LoadKnowledge(engine, kDirectory, screen, screen, files);  // the first start
   for (const char* line : {"Czesc", "jak sie masz?", "dobrze, a ty?", "nie czaje..."}) {
     Send(engine, line, screen);

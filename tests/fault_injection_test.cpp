@@ -36,6 +36,7 @@
 #include "knowledge/knowledge_files.h"
 #include "tests/engine_support.h"
 #include "tests/knowledge_support.h"
+#include "tests/memory_files.h"
 
 // The largest single allocation since the counter was last reset, so a load
 // can be shown never to size anything from a number it failed to read.
@@ -122,86 +123,6 @@ Bytes FilesIn(const std::filesystem::path& directory) {
   return {ReadBytes(directory / kFiles[0]), ReadBytes(directory / kFiles[1]),
           ReadBytes(directory / kFiles[2])};
 }
-
-// Files held in memory by their full paths: thousands of saves cost no disk
-// work, and the real files' own failures are met in the tests further down.
-class MemoryFiles : public FileLayer {
- public:
-  std::map<std::filesystem::path, std::string> files;
-
-  std::string Bytes(const std::filesystem::path& path) const {
-    const auto found = files.find(path);
-    return found == files.end() ? std::string() : found->second;
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& [path, bytes] : files) names.push_back(path.filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
-    const auto found = files.find(path);
-    if (found == files.end()) return nullptr;
-    return std::make_unique<Reader>(found->second);
-  }
-  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
-    files[path].clear();
-    return std::make_unique<Writer>(*this, path);
-  }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    const auto found = files.find(from);
-    if (found == files.end()) return false;
-    std::string bytes = std::move(found->second);
-    files.erase(found);
-    files[to] = std::move(bytes);
-    return true;
-  }
-  bool Remove(const std::filesystem::path& path) override {
-    files.erase(path);
-    return true;
-  }
-  bool IsReadOnly(const std::filesystem::path&) override { return false; }
-
- private:
-  class Reader : public ReadableFile {
-   public:
-    explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
-    bool Read(char* data, std::size_t n, std::size_t* got) override {
-      *got = std::min(n, bytes_.size() - offset_);
-      std::memcpy(data, bytes_.data() + offset_, *got);
-      offset_ += *got;
-      return true;
-    }
-    bool Size(std::uint64_t* size) override {
-      *size = bytes_.size();
-      return true;
-    }
-    bool Close() override { return true; }
-
-   private:
-    std::string bytes_;
-    std::size_t offset_ = 0;
-  };
-
-  class Writer : public WritableFile {
-   public:
-    Writer(MemoryFiles& layer, std::filesystem::path path)
-        : layer_(layer), path_(std::move(path)) {}
-    bool Write(const char* data, std::size_t n) override {
-      const auto found = layer_.files.find(path_);
-      if (found == layer_.files.end()) return false;
-      found->second.append(data, n);
-      return true;
-    }
-    bool Sync() override { return true; }
-    bool Close() override { return true; }
-
-   private:
-    MemoryFiles& layer_;
-    std::filesystem::path path_;
-  };
-};
 
 // Passes everything to `base`, except that it fails one chosen write call of
 // one file after letting some of its bytes through, and can refuse to remove
