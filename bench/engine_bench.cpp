@@ -1,5 +1,5 @@
 // The indexed engine on a generated knowledge base: turn latency on a million
-// sentences and answer entries, speed against the straightforward engine, and
+// sentences and answer entries, its lookups' speed against plain scans, and
 // the memory and load time that the indexes add.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <chrono>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/generated_base.h"
-#include "engine/index.h"
+#include "engine/answers.h"
 #include "engine/turn.h"
+#include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
 #include "tests/oracle.h"
 #include "tests/quiet_screen.h"
@@ -26,11 +28,6 @@ using Clock = std::chrono::steady_clock;
 struct NullLog : ChatLog {
   std::size_t lines = 0;
   void Append(std::string_view) override { ++lines; }
-};
-
-struct VectorLog : ChatLog {
-  std::vector<std::string> lines;
-  void Append(std::string_view line) override { lines.emplace_back(line); }
 };
 
 double Milliseconds(Clock::duration d) {
@@ -47,7 +44,7 @@ const BaseShape kMillion{};
 const Engine& MillionBase() {
   static const Engine* base = [] {
     auto* engine = new Engine;
-    GenerateBase(kMillion, *engine);
+    engine->ReplaceTables(GenerateBase(kMillion));
     return engine;
   }();
   return *base;
@@ -56,8 +53,9 @@ const Engine& MillionBase() {
 // Each iteration is one turn, timed alone; the counters are over all of them.
 void BM_SendOnMillion(benchmark::State& state) {
   Engine engine;
-  FillTables(ImageOf(MillionBase()), engine);
-  RebuildIndexes(engine);
+  Tables tables;
+  FillTables(ImageOf(MillionBase()), tables);
+  engine.ReplaceTables(std::move(tables));
   engine.random.Seed(7);
   const std::vector<std::string> lines = UserLines(engine, kMillion, 4096, 11);
   std::vector<double> turns;
@@ -78,37 +76,47 @@ void BM_SendOnMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SendOnMillion)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
-// The same turns from the same 20,000-entry base on both engines, with the same
-// seed, so that both hold the same conversation; the straightforward engine's
-// loose key search costs (N - 1)^2 comparisons, so it runs few turns.
+// The lookups a turn makes, for stored sentences of a 20,000-entry base, on
+// the indexes and as the plain scans of the tests' oracle: the exact search,
+// the loose sentence search and the loose key search, each drawing the middle
+// of its candidate list. The scans' loose key search costs (N - 1)^2
+// comparisons, so they run for few sentences.
 void BM_IndexedAgainstOracle(benchmark::State& state) {
   const BaseShape shape{.vocabulary = 100'000, .sentences = 20'000, .entries = 20'000, .seed = 3};
-  Engine base;
-  GenerateBase(shape, base);
-  RebuildIndexes(base);
-  const std::vector<std::string> lines = UserLines(base, shape, 4, 5);
+  Engine engine;
+  engine.ReplaceTables(GenerateBase(shape));
+  engine.random.SetScript([](std::uint64_t n) { return n / 2; });
+  std::mt19937_64 rng(5);
+  std::vector<std::uint32_t> keys(2);
+  for (std::uint32_t& a : keys) a = static_cast<std::uint32_t>(rng() % engine.zdania.size());
+  const auto middle = [](const oracle::Candidates& c) {
+    return c.list.empty() ? 0u : c.list[c.list.size() / 2];
+  };
 
   for (auto _ : state) {
-    oracle::Engine slow{base.slowa, base.zdania, base.odpowiedzi, 0, {}};
-    slow.random.Seed(9);
-    VectorLog slow_log;
+    std::vector<std::uint32_t> slow, fast;
     const auto slow_start = Clock::now();
-    for (const std::string& line : lines) oracle::Send(slow, line, slow_log);
-    const double slow_ms = Milliseconds(Clock::now() - slow_start) / lines.size();
+    for (std::uint32_t a : keys) {
+      const Tzdanie& q = engine.zdania[a];
+      slow.push_back(oracle::FindSentence(engine.zdania, q));
+      slow.push_back(middle(oracle::SimilarSentences(engine.zdania, q)));
+      slow.push_back(middle(oracle::SimilarKeys(engine.zdania, engine.odpowiedzi, a)));
+    }
+    const double slow_ms = Milliseconds(Clock::now() - slow_start) / keys.size();
 
     constexpr int kRounds = 200;
-    double fast_ms = 0;
-    VectorLog fast_log;
+    const auto fast_start = Clock::now();
     for (int round = 0; round < kRounds; ++round) {
-      Engine fast = base;
-      fast.random.Seed(9);
-      fast_log.lines.clear();
-      const auto fast_start = Clock::now();
-      for (const std::string& line : lines) Send(fast, line, fast_log);
-      fast_ms += Milliseconds(Clock::now() - fast_start);
+      fast.clear();
+      for (std::uint32_t a : keys) {
+        const Tzdanie& q = engine.zdania[a];
+        fast.push_back(FindSentence(engine, q));
+        fast.push_back(PickSimilarSentence(engine, q));
+        fast.push_back(PickSimilarKey(engine, a));
+      }
     }
-    fast_ms /= kRounds * lines.size();
-    if (fast_log.lines != slow_log.lines) state.SkipWithError("the engines said different lines");
+    const double fast_ms = Milliseconds(Clock::now() - fast_start) / (kRounds * keys.size());
+    if (fast != slow) state.SkipWithError("the indexes and the scans found different entries");
     state.counters["oracle_ms_per_turn"] = slow_ms;
     state.counters["indexed_ms_per_turn"] = fast_ms;
     state.counters["speedup"] = slow_ms / fast_ms;
@@ -123,10 +131,11 @@ void BM_MemoryOfMillion(benchmark::State& state) {
   for (auto _ : state) {
     malloc_trim(0);
     const double before = MegabytesAllocated();
-    Engine engine;
-    FillTables(image, engine);
+    Tables filled;
+    FillTables(image, filled);
     const double tables = MegabytesAllocated() - before;
-    RebuildIndexes(engine);
+    Engine engine;
+    engine.ReplaceTables(std::move(filled));
     const double indexes = MegabytesAllocated() - before - tables;
     state.counters["files_MB"] = static_cast<double>(image.Size()) / 1e6;
     state.counters["tables_MB"] = tables;
@@ -145,11 +154,12 @@ void BM_LoadMillion(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<double> fill, index;
     for (int i = 0; i < 5; ++i) {
+      Tables tables;
       Engine engine;
       const double start = cpu_ms();
-      FillTables(image, engine);
+      FillTables(image, tables);
       const double filled = cpu_ms();
-      RebuildIndexes(engine);
+      engine.ReplaceTables(std::move(tables));
       const double indexed = cpu_ms();
       fill.push_back(filled - start);
       index.push_back(indexed - filled);
@@ -182,13 +192,11 @@ void BM_LoadMillionFromFiles(benchmark::State& state) {
       LoadKnowledge(engine, directory, screen, screen);
       load.push_back(cpu_ms() - start);
       if (engine.zdania.size() != MillionBase().zdania.size()) screen.first_error = "short load";
-      Engine again;
-      again.slowa = engine.slowa;
-      again.zdania = engine.zdania;
-      again.odpowiedzi = engine.odpowiedzi;
+      Tables copied{engine.slowa, engine.zdania, engine.odpowiedzi};
       engine = Engine();
+      Engine again;
       const double indexing = cpu_ms();
-      RebuildIndexes(again);
+      again.ReplaceTables(std::move(copied));
       index.push_back(cpu_ms() - indexing);
     }
     if (!screen.first_error.empty()) {

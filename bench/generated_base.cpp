@@ -54,35 +54,36 @@ std::uint32_t Get32(const char* at) {
 
 }  // namespace
 
-void GenerateBase(const BaseShape& shape, Engine& engine) {
+Tables GenerateBase(const BaseShape& shape) {
+  Tables t;
   std::mt19937_64 rng(shape.seed);
   const Zipf zipf(shape.vocabulary);
-  engine.slowa.assign(1, slowo{});
+  t.slowa.assign(1, slowo{});
   for (std::uint32_t rank = 1; rank <= shape.vocabulary; ++rank) {
     const std::string text = WordText(rank);
     slowo word;
     word.length = static_cast<std::uint8_t>(text.size());
     std::copy(text.begin(), text.end(), word.chars.begin());
-    engine.slowa.push_back(word);
+    t.slowa.push_back(word);
   }
-  engine.zdania.clear();
-  engine.zdania.reserve(shape.sentences);
-  for (std::size_t j = 0; j < shape.sentences; ++j) engine.zdania.push_back(ZipfSentence(zipf, rng));
+  t.zdania.clear();
+  t.zdania.reserve(shape.sentences);
+  for (std::size_t j = 0; j < shape.sentences; ++j) t.zdania.push_back(ZipfSentence(zipf, rng));
   // As the engine grows it, each entry answers a different sentence.
   std::vector<std::uint32_t> answered(shape.sentences);
   std::iota(answered.begin(), answered.end(), 0u);
   std::shuffle(answered.begin(), answered.end(), rng);
-  engine.odpowiedzi.clear();
-  engine.odpowiedzi.reserve(shape.entries);
+  t.odpowiedzi.clear();
+  t.odpowiedzi.reserve(shape.entries);
   for (std::size_t j = 0; j < shape.entries; ++j) {
     Todpowiedz entry{answered[j % answered.size()], {}};
     const std::size_t answers = 1 + rng() % 5;
     for (std::size_t k = 0; k < answers; ++k) {
       entry.odp.push_back(static_cast<std::uint32_t>(rng() % shape.sentences));
     }
-    engine.odpowiedzi.push_back(std::move(entry));
+    t.odpowiedzi.push_back(std::move(entry));
   }
-  engine.ostatnie = 0;
+  return t;
 }
 
 FileImage ImageOf(const Engine& engine) {
@@ -103,36 +104,36 @@ FileImage ImageOf(const Engine& engine) {
   return image;
 }
 
-void FillTables(const FileImage& image, Engine& engine) {
+void FillTables(const FileImage& image, Tables& tables) {
   // Sized as LoadKnowledge sizes them: each table allocated once, the
   // sentences and entries with room for one in eight more, nothing zero-filled
   // first.
   constexpr std::size_t kWordRecord = 1 + kMaxWordLength, kSentenceRecord = 4 * kSlotCount;
   const std::size_t words = image.words.size() / kWordRecord;
-  engine.slowa.clear();
-  engine.slowa.reserve(words);
+  tables.slowa.clear();
+  tables.slowa.reserve(words);
   for (std::size_t i = 0; i < words; ++i) {
     const char* record = image.words.data() + i * kWordRecord;
     slowo word;
     word.length = static_cast<std::uint8_t>(record[0]);
     std::memcpy(word.chars.data(), record + 1, kMaxWordLength);
-    engine.slowa.push_back(word);
+    tables.slowa.push_back(word);
   }
   const std::size_t sentences = image.sentences.size() / kSentenceRecord;
-  engine.zdania.clear();
-  engine.zdania.reserve(sentences + sentences / 8);
+  tables.zdania.clear();
+  tables.zdania.reserve(sentences + sentences / 8);
   for (std::size_t j = 0; j < sentences; ++j) {
     const char* record = image.sentences.data() + j * kSentenceRecord;
     Tzdanie s;
     for (std::size_t k = 0; k < kSlotCount; ++k) s[k] = Get32(record + 4 * k);
-    engine.zdania.push_back(s);
+    tables.zdania.push_back(s);
   }
   const char* const begin = image.answers.data();
   const char* const end = begin + image.answers.size();
   std::size_t entries = 0;
   for (const char* at = begin; end - at >= 8; at += 8 + 4 * std::size_t{Get32(at + 4)}) ++entries;
-  engine.odpowiedzi.clear();
-  engine.odpowiedzi.reserve(entries + entries / 8);
+  tables.odpowiedzi.clear();
+  tables.odpowiedzi.reserve(entries + entries / 8);
   for (const char* at = begin; end - at >= 8;) {
     Todpowiedz entry;
     entry.zdanie = Get32(at);
@@ -143,9 +144,8 @@ void FillTables(const FileImage& image, Engine& engine) {
       v = Get32(at);
       at += 4;
     }
-    engine.odpowiedzi.push_back(std::move(entry));
+    tables.odpowiedzi.push_back(std::move(entry));
   }
-  engine.ostatnie = 0;
 }
 
 std::vector<std::string> UserLines(const Engine& engine, const BaseShape& shape, std::size_t count,

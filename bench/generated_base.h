@@ -19,8 +19,8 @@ struct BaseShape {
   std::uint64_t seed = 1;
 };
 
-// Fills the three tables (and nothing else: no index) of `engine`.
-void GenerateBase(const BaseShape& shape, Engine& engine);
+// The three tables, without any index.
+Tables GenerateBase(const BaseShape& shape);
 
 // The bytes of "slowa.dat", "zdania.dat" and "odpwdz.dat" for the tables:
 // 21 bytes a word, 80 a sentence, 4 x (2 + answers) an entry, little-endian.
@@ -30,7 +30,7 @@ struct FileImage {
 };
 FileImage ImageOf(const Engine& engine);
 // Loading the tables alone: replaces them with the image's records, no index.
-void FillTables(const FileImage& image, Engine& engine);
+void FillTables(const FileImage& image, Tables& tables);
 
 // `count` user lines over the base's vocabulary: even ones a stored sentence
 // as text, odd ones a new Zipf sentence of 1 to 20 words.

@@ -29,7 +29,7 @@ constexpr std::size_t kEntries = 1'000'000;
 const Engine& LargeBase() {
   static const Engine engine = [] {
     std::mt19937 rng(7);
-    Engine e;
+    Tables e;
     e.slowa.resize(kWords);
     for (std::size_t i = 1; i < kWords; ++i) {
       e.slowa[i].length = static_cast<std::uint8_t>(1 + rng() % 12);
@@ -46,7 +46,9 @@ const Engine& LargeBase() {
       entry.odp.resize(1 + rng() % 5);
       for (std::uint32_t& v : entry.odp) v = rng() % kSentences;
     }
-    return e;
+    Engine engine;
+    engine.ReplaceTables(std::move(e));
+    return engine;
   }();
   return engine;
 }
@@ -125,13 +127,10 @@ void BM_Reload(benchmark::State& state) {
 void BM_CopyTables(benchmark::State& state) {
   const Engine& base = LargeBase();
   for (auto _ : state) {
-    Engine engine;
-    engine.slowa = base.slowa;
-    engine.zdania = base.zdania;
-    engine.odpowiedzi = base.odpowiedzi;
-    benchmark::DoNotOptimize(engine.odpowiedzi.data());
+    Tables tables{base.slowa, base.zdania, base.odpowiedzi};
+    benchmark::DoNotOptimize(tables.odpowiedzi.data());
     state.PauseTiming();
-    engine = Engine();
+    tables = Tables();
     state.ResumeTiming();
   }
   if (SaveLargeBase(state)) state.SetBytesProcessed(state.iterations() * FilesSize());

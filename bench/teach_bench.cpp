@@ -63,8 +63,7 @@ void BM_LearnMillionLines(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Engine engine;
-    engine.slowa.emplace_back();  // knowledge as after a first start
-    RebuildIndexes(engine);
+    engine.ReplaceTables({{slowo{}}, {}, {}});  // knowledge as after a first start
     testing::QuietScreen screen;
     state.ResumeTiming();
     LearnFromFile(engine, file, screen, screen, screen);

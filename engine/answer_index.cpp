@@ -10,6 +10,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
                           const std::vector<Todpowiedz>& odpowiedzi,
                           const SentenceIndex& sentences, std::size_t word_limit,
                           const std::vector<std::uint32_t>& rarest) {
+  entries_ = odpowiedzi.size();
   first_entry_.assign(zdania.size(), 0);
   waiting_.clear();
   for (auto& list : by_length_) list.clear();
@@ -55,6 +56,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
 void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
                                 const std::vector<Todpowiedz>& odpowiedzi,
                                 const SentenceIndex& sentences) {
+  entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
   if (entry == 0) return;  // never found
   const std::uint32_t k = odpowiedzi.back().zdanie;

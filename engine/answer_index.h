@@ -30,11 +30,16 @@ class AnswerIndex {
   void SentenceAppended(const std::vector<Tzdanie>& zdania,
                         const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences);
 
+  // How many sentences and entries it has followed.
+  std::size_t SentenceCount() const { return first_entry_.size(); }
+  std::size_t EntryCount() const { return entries_; }
+
   // The lowest entry from 1 up answering `k`, or `entry_count` when there is none.
   std::uint32_t FindKey(std::uint32_t k, std::size_t entry_count) const;
 
   // Puts every item of the loose key search for sentence `a` into `list`,
-  // which must outlive no change to this index. Passes: odpowiedzi.size() - 1.
+  // which holds views into this index: use it before the next change. Passes:
+  // odpowiedzi.size() - 1.
   void CollectSimilar(const std::vector<Tzdanie>& zdania,
                       const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences,
                       std::uint32_t a, PassList& list) const;
@@ -44,6 +49,7 @@ class AnswerIndex {
   void Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
                 std::uint32_t entry, std::uint32_t k);
 
+  std::size_t entries_ = 0;
   std::vector<std::uint32_t> first_entry_;  // per sentence; 0 when none answers it
   // Entries answering sentences past the table, by sentence, ascending.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> waiting_;

@@ -15,10 +15,9 @@ std::uint32_t FindKey(const Engine& engine, std::uint32_t k) {
 void RecordAnswer(Engine& engine, std::uint32_t v) {
   const auto key = static_cast<std::uint32_t>(engine.ostatnie);
   if (KeyExists(engine, key)) {
-    engine.odpowiedzi[FindKey(engine, key)].odp.push_back(v);
+    engine.AppendAnswer(FindKey(engine, key), v);
   } else {
-    engine.odpowiedzi.push_back(Todpowiedz{key, {v}});
-    IndexNewAnswerEntry(engine);
+    engine.AppendEntry(Todpowiedz{key, {v}});
   }
 }
 

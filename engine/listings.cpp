@@ -13,6 +13,16 @@ std::string SentenceText(const Engine& engine, std::uint32_t index) {
 
 }  // namespace
 
+std::vector<std::string> ListWords(const Engine& engine) {
+  std::vector<std::string> lines;
+  lines.reserve(engine.slowa.size());
+  for (std::size_t n = 0; n < engine.slowa.size(); ++n) {
+    lines.push_back(" [[ " + std::to_string(n) + ". " + std::string(engine.slowa[n].Text()) +
+                    " ]] ");
+  }
+  return lines;
+}
+
 std::vector<std::string> ListSentences(const Engine& engine) {
   std::vector<std::string> lines;
   lines.reserve(engine.zdania.size());

@@ -1,5 +1,4 @@
-// Readable listings of the sentence and answer tables, one line per entry, in
-// the manner of ListWords.
+// Readable listings of the three tables, one line per entry.
 #pragma once
 
 #include <string>
@@ -8,6 +7,9 @@
 #include "engine/tables.h"
 
 namespace gadak {
+
+// " [[ n. word ]] " per word.
+std::vector<std::string> ListWords(const Engine& engine);
 
 // " [[ n. word word ]] " per sentence; " [[ n. ]] " for one with no words.
 std::vector<std::string> ListSentences(const Engine& engine);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <limits>
 
-#include "engine/tables.h"
 
 namespace gadak {
 
@@ -29,10 +28,6 @@ std::uint64_t RandomSource::Draw(std::uint64_t n) {
     value = generator_();
   } while (value >= limit);
   return value % n;
-}
-
-std::uint64_t Random(Engine& engine, std::uint64_t n) {
-  return engine.random.Draw(n);
 }
 
 }  // namespace gadak

@@ -30,6 +30,8 @@ class SentenceIndex {
   // Follows zdania.push_back.
   void Appended(const std::vector<Tzdanie>& zdania);
 
+  // How many sentences it has followed.
+  std::size_t Size() const { return word_counts_.size(); }
   int CountOf(std::uint32_t sentence) const { return word_counts_[sentence]; }
   // The counted word of `sentence` with the shortest list; 0 when it has none.
   std::uint32_t RarestWord(const Tzdanie& sentence) const;
@@ -38,8 +40,9 @@ class SentenceIndex {
   std::uint32_t FindExact(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const;
   // Whether the loose search for `query` has any candidate.
   bool HasSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const;
-  // Puts every item of the loose search for `query` into `list`, which must
-  // outlive no change to this index. Passes: WordCount(query).
+  // Puts every item of the loose search for `query` into `list`, which holds
+  // views into this index: use it before the next change. Passes:
+  // WordCount(query).
   void CollectSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query,
                       PassList& list) const;
 

@@ -14,15 +14,52 @@
 
 namespace gadak {
 
-// The engine's own operations keep `index` current. Code that assigns or
-// changes the tables directly (loading, tests) calls RebuildIndexes afterwards.
-struct Engine {
+// The three tables as the files hold them, without any index.
+struct Tables {
   std::vector<slowo> slowa;
   std::vector<Tzdanie> zdania;
   std::vector<Todpowiedz> odpowiedzi;
+
+  friend bool operator==(const Tables&, const Tables&) = default;
+};
+
+// Anyone may read the tables; only the members below change them, and each
+// keeps the indexes in step, so no lookup ever sees an index that does not
+// match its table.
+class Engine {
+ public:
+  Engine() = default;
+  // The read-only views below always refer to this object's own tables, so a
+  // move takes the contents and leaves the views alone.
+  Engine(Engine&& other);
+  Engine& operator=(Engine&& other);
+
+  const std::vector<slowo>& slowa = tables_.slowa;
+  const std::vector<Tzdanie>& zdania = tables_.zdania;
+  const std::vector<Todpowiedz>& odpowiedzi = tables_.odpowiedzi;
+  const Indexes& index = index_;
+
   std::int32_t ostatnie = 0;  // the sentence the program said last
   RandomSource random;
-  Indexes index;
+
+  // Puts `tables` in place of the engine's and builds every index afresh.
+  void ReplaceTables(Tables tables);
+  // Hands the tables over and leaves the engine with empty ones; with
+  // ReplaceTables, lets loading reuse what the tables already hold.
+  Tables TakeTables();
+
+  void AppendWord(const slowo& word);
+  void AppendSentence(const Tzdanie& sentence);
+  void AppendEntry(Todpowiedz entry);
+  // REQUIRES: entry < odpowiedzi.size().
+  void AppendAnswer(std::uint32_t entry, std::uint32_t value);
+
+ private:
+  // In builds with checks on, aborts when an index no longer covers its table.
+  void CheckIndexes() const;
+
+  Tables tables_;
+  Indexes index_;
 };
 
 // Uniform over 0 .. n-1, and 0 when n is 0: the one source of every choice.

@@ -19,11 +19,13 @@ void WordHash::Rebuild(const std::vector<slowo>& slowa) {
   while (capacity < 2 * slowa.size()) capacity *= 2;
   slots_.assign(capacity, 0);
   used_ = 0;
+  followed_ = slowa.size();
   // In index order, so that of equal texts the lowest index is the one kept.
   for (std::size_t i = 0; i < slowa.size(); ++i) Insert(slowa, static_cast<std::uint32_t>(i));
 }
 
 void WordHash::Appended(const std::vector<slowo>& slowa) {
+  ++followed_;
   if (2 * (used_ + 1) > slots_.size()) Grow(slowa);
   Insert(slowa, static_cast<std::uint32_t>(slowa.size() - 1));
 }

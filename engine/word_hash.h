@@ -16,6 +16,8 @@ class WordHash {
   void Appended(const std::vector<slowo>& slowa);
   // Lowest index whose text equals `token`, or slowa.size() when there is none.
   std::uint32_t Find(const std::vector<slowo>& slowa, std::string_view token) const;
+  // How many entries of the word table it has followed.
+  std::size_t Size() const { return followed_; }
 
  private:
   void Insert(const std::vector<slowo>& slowa, std::uint32_t index);
@@ -23,6 +25,7 @@ class WordHash {
 
   std::vector<std::uint32_t> slots_;  // word index + 1; 0 is a free slot
   std::size_t used_ = 0;
+  std::size_t followed_ = 0;
 };
 
 }  // namespace gadak

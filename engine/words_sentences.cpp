@@ -23,8 +23,7 @@ void AddWord(Engine& engine, std::string_view token) {
   slowo word;
   word.length = static_cast<std::uint8_t>(std::min(token.size(), kMaxWordLength));
   std::copy_n(token.begin(), word.length, word.chars.begin());
-  engine.slowa.push_back(word);
-  IndexNewWord(engine);
+  engine.AppendWord(word);
 }
 
 Tzdanie Tokenize(Engine& engine, std::string_view text) {
@@ -63,16 +62,6 @@ std::string RenderSentence(const Engine& engine, const Tzdanie& sentence) {
   return text;
 }
 
-std::vector<std::string> ListWords(const Engine& engine) {
-  std::vector<std::string> lines;
-  lines.reserve(engine.slowa.size());
-  for (std::size_t n = 0; n < engine.slowa.size(); ++n) {
-    lines.push_back(" [[ " + std::to_string(n) + ". " +
-                    std::string(engine.slowa[n].Text()) + " ]] ");
-  }
-  return lines;
-}
-
 int WordCount(const Tzdanie& sentence) {
   int count = 0;
   while (count < static_cast<int>(kSlotCount) && sentence[count] != 0) ++count;
@@ -98,8 +87,7 @@ std::uint32_t FindSentence(const Engine& engine, const Tzdanie& query) {
 }
 
 void AddSentence(Engine& engine, const Tzdanie& sentence) {
-  engine.zdania.push_back(sentence);
-  IndexNewSentence(engine);
+  engine.AppendSentence(sentence);
 }
 
 bool SimilarSentenceExists(const Engine& engine, const Tzdanie& query) {

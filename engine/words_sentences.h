@@ -29,9 +29,6 @@ Tzdanie Tokenize(Engine& engine, std::string_view text);
 // past the word table renders as the empty word.
 std::string RenderSentence(const Engine& engine, const Tzdanie& sentence);
 
-// One line " [[ n. word ]] " per entry of the word table.
-std::vector<std::string> ListWords(const Engine& engine);
-
 // Number of slots before the first empty one, 0..20.
 int WordCount(const Tzdanie& sentence);
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/index.h"
 #include "knowledge/coding.h"
 #include "knowledge/record_files.h"
 
@@ -235,13 +234,13 @@ bool ReadAnswers(ReadableFile& file, std::uint64_t records, std::vector<Todpowie
 
 // The steps of loading, returning at the first failure; LoadKnowledge puts
 // the tables right on every way out.
-void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress& progress,
+void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
                 ErrorBox& errors, FileLayer& files) {
   std::uint64_t size = 0;
   std::unique_ptr<ReadableFile> file = OpenForLoading(files, directory / kWordsFile, &size);
   if (file == nullptr) {
     errors.ShowError(kCannotOpenWords, kLoadCaption);
-    engine.slowa.resize(1);
+    tables.slowa.resize(1);
     return;
   }
   progress.SetCaption(kLoading);
@@ -249,7 +248,7 @@ void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress
   progress.Show();
   {
     RecordReader in(std::move(file));
-    if (!ReadRecords<kWordRecordSize>(in, size / kWordRecordSize, 0, engine.slowa, progress,
+    if (!ReadRecords<kWordRecordSize>(in, size / kWordRecordSize, 0, tables.slowa, progress,
                                       DecodeWord) ||
         !in.Close()) {
       errors.ShowError(kReadFailed, kLoadCaption);
@@ -267,7 +266,7 @@ void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress
     RecordReader in(std::move(file));
     const std::uint64_t count = size / kSentenceRecordSize;
     if (!ReadRecords<kSentenceRecordSize>(in, count, count / kSpareFraction,
-                                          engine.zdania, progress, DecodeSentence) ||
+                                          tables.zdania, progress, DecodeSentence) ||
         !in.Close()) {
       errors.ShowError(kReadFailed, kLoadCaption);
       return;
@@ -280,7 +279,7 @@ void LoadTables(Engine& engine, const std::filesystem::path& directory, Progress
     return;
   }
   StartTable(progress, kLoadingAnswers, size / kAnswerRecordSize);
-  if (!ReadAnswers(*file, size / kAnswerRecordSize, engine.odpowiedzi, progress) ||
+  if (!ReadAnswers(*file, size / kAnswerRecordSize, tables.odpowiedzi, progress) ||
       !file->Close()) {
     errors.ShowError(kReadFailed, kLoadCaption);
     return;
@@ -313,13 +312,16 @@ void SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
 
 void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files) {
-  LoadTables(engine, directory, progress, errors, files);
-  // Every way out of loading passes here, whatever the tables now hold. The
-  // empty word keeps its place, and the sentence said last is forgotten, as a
-  // shorter sentence table may no longer hold it.
-  if (engine.slowa.empty()) engine.slowa.emplace_back();
+  // Taken out and put back whole, so that a reload reuses what the tables hold
+  // and the indexes are rebuilt once, whatever the files held.
+  Tables tables = engine.TakeTables();
+  LoadTables(tables, directory, progress, errors, files);
+  // Every way out of loading passes here. The empty word keeps its place, and
+  // the sentence said last is forgotten, as a shorter sentence table may no
+  // longer hold it.
+  if (tables.slowa.empty()) tables.slowa.emplace_back();
+  engine.ReplaceTables(std::move(tables));
   engine.ostatnie = 0;
-  RebuildIndexes(engine);
 }
 
 }  // namespace gadak

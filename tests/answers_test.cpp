@@ -29,8 +29,7 @@ TEST(RecordAnswer, ExtendsTheLowestEntryFromOneOrAppends) {
   };
   for (const Case& c : cases) {
     Engine engine;
-    engine.odpowiedzi = c.before;
-    RebuildIndexes(engine);
+    engine.ReplaceTables({{}, {}, c.before});
     engine.ostatnie = c.ostatnie;
     RecordAnswer(engine, c.v);
     EXPECT_EQ(engine.odpowiedzi, c.after) << "case: " << c.name;
@@ -39,12 +38,10 @@ TEST(RecordAnswer, ExtendsTheLowestEntryFromOneOrAppends) {
 
 TEST(Keys, EntryZeroIsNeverFound) {
   Engine engine;
-  engine.odpowiedzi = {{0, {0}}};
-  RebuildIndexes(engine);
+  engine.ReplaceTables({{}, {}, {{0, {0}}}});
   EXPECT_FALSE(KeyExists(engine, 0));
   EXPECT_FALSE(KeyExists(engine, 1));
-  engine.odpowiedzi.push_back({0, {4}});
-  RebuildIndexes(engine);
+  engine.AppendEntry({0, {4}});
   EXPECT_TRUE(KeyExists(engine, 0));
   EXPECT_EQ(FindKey(engine, 0), 1u);
   EXPECT_FALSE(KeyExists(Engine{}, 0));
@@ -52,26 +49,26 @@ TEST(Keys, EntryZeroIsNeverFound) {
 
 // Sentences: 0 «jak», 1 «jak sie», 2 «jak sie masz», 3 «nic», with words
 // jak = 1, sie = 2, masz = 3, nic = 4.
-Engine JakEngine() {
+// The answer table is `odpowiedzi`.
+Engine JakEngine(std::vector<Todpowiedz> odpowiedzi) {
   Engine engine;
-  engine.slowa = testing::Words({"jak", "sie", "masz", "nic"});
-  engine.zdania = {Sentence({1}), Sentence({1, 2}), Sentence({1, 2, 3}), Sentence({4})};
+  engine.ReplaceTables({testing::Words({"jak", "sie", "masz", "nic"}),
+                        {Sentence({1}), Sentence({1, 2}), Sentence({1, 2, 3}), Sentence({4})},
+                        std::move(odpowiedzi)});
   return engine;
 }
 
 TEST(SimilarKey, OnePassWhenTheTableHasTwoEntries) {
-  Engine engine = JakEngine();
-  engine.odpowiedzi = {{0, {0}}, {0, {3}}};  // entry 1 answers «jak»
-  RebuildIndexes(engine);
+  // Entry 1 answers «jak»
+  Engine engine = JakEngine({{0, {0}}, {0, {3}}});
   EXPECT_TRUE(SimilarKeyExists(engine, 1)) << "«jak sie» differs by 1";
   EXPECT_FALSE(SimilarKeyExists(engine, 2)) << "«jak sie masz» differs by 2";
   EXPECT_EQ(PickSimilarKey(engine, 2), 0u);
 }
 
 TEST(SimilarKey, MatchesFromTheSecondPassWithThreeEntries) {
-  Engine engine = JakEngine();
-  engine.odpowiedzi = {{0, {0}}, {0, {3}}, {3, {0}}};  // entry 2 answers «nic»
-  RebuildIndexes(engine);
+  // Entry 2 answers «nic»
+  Engine engine = JakEngine({{0, {0}}, {0, {3}}, {3, {0}}});
   ASSERT_TRUE(SimilarKeyExists(engine, 2));
   auto draws = testing::ScriptDraws(engine, {0});
   EXPECT_EQ(PickSimilarKey(engine, 2), 1u);
@@ -79,31 +76,27 @@ TEST(SimilarKey, MatchesFromTheSecondPassWithThreeEntries) {
 }
 
 TEST(SimilarKey, WordTestRunsFromTheAnsweredSentenceIntoTheQuery) {
-  Engine engine = JakEngine();
-  engine.odpowiedzi = {{0, {0}}, {2, {3}}, {3, {0}}};  // entry 1 answers «jak sie masz»
-  RebuildIndexes(engine);
+  // Entry 1 answers «jak sie masz»
+  Engine engine = JakEngine({{0, {0}}, {2, {3}}, {3, {0}}});
   EXPECT_FALSE(SimilarKeyExists(engine, 0)) << "«sie» and «masz» are not in «jak»";
 }
 
 TEST(SimilarKey, ToleranceWrapsAtPass256) {
-  Engine engine = JakEngine();
   // Entry 1 answers «jak», one word short of the query «jak sie»; 256 more
   // entries answer «nic» and never match. Passes run 1..257 with tolerances
   // 1..255, 0, 1: entry 1 is a candidate in all but pass 256.
-  engine.odpowiedzi = {{0, {0}}, {0, {3}}};
-  for (int i = 0; i < 256; ++i) engine.odpowiedzi.push_back({3, {0}});
-  RebuildIndexes(engine);
+  std::vector<Todpowiedz> odpowiedzi = {{0, {0}}, {0, {3}}};
+  for (int i = 0; i < 256; ++i) odpowiedzi.push_back({3, {0}});
+  Engine engine = JakEngine(std::move(odpowiedzi));
   auto draws = testing::ScriptDraws(engine, {255});
   EXPECT_EQ(PickSimilarKey(engine, 1), 1u);
   EXPECT_EQ(draws->asked, (std::vector<std::uint64_t>{256}));
 }
 
 TEST(SimilarKey, CandidatesArePassMajorWithRepeats) {
-  Engine engine = JakEngine();
   // Query «jak sie masz». Entry 1 answers «jak sie» (d = 1), entry 2 «jak»
   // (d = 2), entry 3 «nic» (never). Passes 1..3: [1], [1, 2], [1, 2].
-  engine.odpowiedzi = {{0, {0}}, {1, {0}}, {0, {0}}, {3, {0}}};
-  RebuildIndexes(engine);
+  Engine engine = JakEngine({{0, {0}}, {1, {0}}, {0, {0}}, {3, {0}}});
   const std::vector<std::uint32_t> expected = {1, 1, 2, 1, 2};
   auto draws = testing::ScriptDraws(engine, {0, 1, 2, 3, 4});
   for (std::uint32_t want : expected) EXPECT_EQ(PickSimilarKey(engine, 2), want);
@@ -111,9 +104,7 @@ TEST(SimilarKey, CandidatesArePassMajorWithRepeats) {
 }
 
 TEST(SimilarKey, IndicesPastTheSentenceTableNeverMatch) {
-  Engine engine = JakEngine();
-  engine.odpowiedzi = {{0, {0}}, {99, {0}}, {0, {0}}};
-  RebuildIndexes(engine);
+  Engine engine = JakEngine({{0, {0}}, {99, {0}}, {0, {0}}});
   EXPECT_FALSE(SimilarKeyExists(engine, 3)) << "entry 1 points past the table";
   auto draws = testing::ScriptDraws(engine, {0});
   EXPECT_EQ(PickSimilarKey(engine, 1), 2u);

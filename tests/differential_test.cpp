@@ -1,106 +1,86 @@
-// The indexed engine against the straightforward one (tests/oracle.h): given
-// the same draws, both must ask for the same ranges, say the same lines and end
-// with the same tables and `ostatnie`, on grown and on damaged tables alike.
+// The indexed engine against the plain scans of tests/oracle.h while it talks:
+// the real turn runs on grown and on damaged tables, with reloads between, and
+// after every step each lookup a turn makes is checked on the tables as they
+// now stand. The indexes are kept up to date turn by turn, so this is where a
+// fault in keeping them current shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/answers.h"
-#include "engine/index.h"
 #include "engine/turn.h"
-#include "engine/words_sentences.h"
 #include "tests/engine_support.h"
-#include "tests/oracle.h"
+#include "tests/lookup_check.h"
 #include "tests/random_tables.h"
 
 namespace gadak {
 namespace {
 
+using testing::LookupCounts;
 using testing::RandomLine;
 using testing::RandomTables;
-using testing::Tables;
 using testing::VectorLog;
 
-// Every draw of the indexed engine comes from one seeded generator and is
-// replayed to the oracle; both record the n they asked for.
-struct SharedDraws {
-  std::mt19937_64 generator;
-  std::vector<std::uint64_t> asked, values, oracle_asked;
-  std::size_t replayed = 0;
-
-  void Clear() {
-    asked.clear();
-    values.clear();
-    oracle_asked.clear();
-    replayed = 0;
-  }
-};
-
-void Connect(Engine& fast, oracle::Engine& slow, const std::shared_ptr<SharedDraws>& draws) {
-  fast.random.SetScript([draws](std::uint64_t n) {
-    const std::uint64_t value = draws->generator() % n;
-    draws->asked.push_back(n);
-    draws->values.push_back(value);
-    return value;
-  });
-  slow.random.SetScript([draws](std::uint64_t n) {
-    draws->oracle_asked.push_back(n);
-    return draws->replayed < draws->values.size() ? draws->values[draws->replayed++] : 0;
-  });
-}
+// Every word RandomLine can write, the empty one, and one cut to 20 letters.
+const char* const kVocabulary[] = {"",    "a",   "b",  "c",   "d",
+                                   "e",   "co",  "nie", "czaje", "Ala",
+                                   "\xA3" "A", "xxxxxxxxxxxxxxxxxxxx"};
 
 class Conversations : public ::testing::Test {
  protected:
-  void Load(const Tables& t) {
-    fast_.slowa = t.slowa;
-    fast_.zdania = t.zdania;
-    fast_.odpowiedzi = t.odpowiedzi;
-    fast_.ostatnie = 0;
-    RebuildIndexes(fast_);
-    slow_.slowa = t.slowa;
-    slow_.zdania = t.zdania;
-    slow_.odpowiedzi = t.odpowiedzi;
-    slow_.ostatnie = 0;
-  }
-
   // A reload of what the engine knows, sometimes cut short as a damaged file
   // would leave it.
-  void Reload(std::mt19937_64& rng) {
-    Tables t{fast_.slowa, fast_.zdania, fast_.odpowiedzi};
+  void Reload() {
+    Tables t = testing::TablesOf(engine_);
     const auto cut = [&](auto& table) {
-      if (!table.empty() && rng() % 3 == 0) table.resize(rng() % table.size());
+      if (!table.empty() && rng_() % 3 == 0) table.resize(rng_() % table.size());
     };
     cut(t.slowa);
     cut(t.zdania);
     cut(t.odpowiedzi);
-    Load(t);
+    engine_.ReplaceTables(std::move(t));
+    engine_.ostatnie = 0;
   }
 
-  // One step of both engines; false once they disagree.
-  bool Step(std::mt19937_64& rng, const std::string& where) {
-    draws_->Clear();
-    VectorLog fast_log, slow_log;
-    if (rng() % 10 == 0) {
-      IdleRemark(fast_, fast_log);
-      oracle::IdleRemark(slow_, slow_log);
+  // One turn or idle remark, drawing from the conversation's own generator.
+  void Step() {
+    engine_.random.SetScript([this](std::uint64_t n) { return draws_() % n; });
+    VectorLog log;
+    if (rng_() % 10 == 0) {
+      IdleRemark(engine_, log);
       ++idle_remarks_;
     } else {
-      const std::string line = RandomLine(rng);
-      Send(fast_, line, fast_log);
-      oracle::Send(slow_, line, slow_log);
-      if (slow_log.lines.size() == 2 && !IsStockReply(slow_log.lines[1])) ++answered_;
+      Send(engine_, RandomLine(rng_), log);
+      if (!IsStockReply(log.lines.at(1))) ++answered_;
     }
-    EXPECT_EQ(draws_->asked, draws_->oracle_asked) << where;
-    EXPECT_EQ(fast_log.lines, slow_log.lines) << where;
-    EXPECT_EQ(fast_.slowa, slow_.slowa) << where;
-    EXPECT_EQ(fast_.zdania, slow_.zdania) << where;
-    EXPECT_EQ(fast_.odpowiedzi, slow_.odpowiedzi) << where;
-    EXPECT_EQ(fast_.ostatnie, slow_.ostatnie) << where;
-    return !HasFailure();
+  }
+
+  // The lookups of the next turn, on the tables as they stand: every word, the
+  // sentences just learnt or said, a random one and a made-up one as
+  // queries, and one key.
+  void CheckLookups(const std::string& where) {
+    for (const char* word : kVocabulary) testing::ExpectWordLookupAgrees(engine_, word, where);
+    std::vector<Tzdanie> queries;
+    const std::size_t sentences = engine_.zdania.size();
+    if (sentences > 0) {
+      queries.push_back(engine_.zdania.back());
+      queries.push_back(engine_.zdania[rng_() % sentences]);
+    }
+    if (static_cast<std::size_t>(engine_.ostatnie) < sentences) {
+      queries.push_back(engine_.zdania[engine_.ostatnie]);
+    }
+    Tzdanie made_up{};
+    for (std::size_t k = 0, n = rng_() % 4; k < n; ++k) made_up[k] = 1 + rng_() % 12;
+    queries.push_back(made_up);
+    for (const Tzdanie& q : queries) {
+      testing::ExpectSentenceLookupsAgree(engine_, q, rng_, counts_, where);
+    }
+    const std::uint32_t keys[] = {static_cast<std::uint32_t>(engine_.ostatnie),
+                                  static_cast<std::uint32_t>(sentences > 0 ? sentences - 1 : 0),
+                                  static_cast<std::uint32_t>(rng_() % (sentences + 3))};
+    testing::ExpectKeyLookupsAgree(engine_, keys[rng_() % 3], rng_, counts_, where);
   }
 
   static bool IsStockReply(const std::string& line) {
@@ -110,47 +90,50 @@ class Conversations : public ::testing::Test {
     return false;
   }
 
-  void Converse(std::uint64_t seed, const Tables& start, int turns) {
-    std::mt19937_64 rng(seed);
-    draws_->generator.seed(seed);
-    Load(start);
-    for (int turn = 0; turn < turns; ++turn) {
-      if (rng() % 40 == 0) {
-        Reload(rng);
+  void Converse(std::uint64_t seed, Tables start, int turns) {
+    rng_.seed(seed);
+    draws_.seed(seed * 31);
+    engine_.ReplaceTables(std::move(start));
+    engine_.ostatnie = 0;
+    for (int turn = 0; turn < turns && !HasFailure(); ++turn) {
+      if (rng_() % 40 == 0) {
+        Reload();
         ++reloads_;
       }
-      if (!Step(rng, "seed " + std::to_string(seed) + ", turn " + std::to_string(turn))) return;
+      Step();
+      CheckLookups("seed " + std::to_string(seed) + ", turn " + std::to_string(turn));
     }
-    longest_answer_table_ = std::max(longest_answer_table_, fast_.odpowiedzi.size());
+    longest_answer_table_ = std::max(longest_answer_table_, engine_.odpowiedzi.size());
   }
 
-  void SetUp() override { Connect(fast_, slow_, draws_); }
-
-  Engine fast_;
-  oracle::Engine slow_;
-  std::shared_ptr<SharedDraws> draws_ = std::make_shared<SharedDraws>();
+  Engine engine_;
+  std::mt19937_64 rng_, draws_;
+  LookupCounts counts_;
   int idle_remarks_ = 0, reloads_ = 0, answered_ = 0;
   std::size_t longest_answer_table_ = 0;
 };
 
-TEST_F(Conversations, FromEmptyKnowledgeAgreeTurnByTurn) {
+TEST_F(Conversations, FromEmptyKnowledgeLookupsAgreeTurnByTurn) {
   for (std::uint64_t seed = 1; seed <= 2000 && !HasFailure(); ++seed) {
     Tables empty;
     if (seed % 2 == 0) empty.slowa = testing::Words({});  // else as after a file with no words
-    Converse(seed, empty, 120);
+    Converse(seed, std::move(empty), 120);
   }
   EXPECT_GT(answered_, 20000) << "replies drawn from the answer table";
   EXPECT_GT(idle_remarks_, 10000);
   EXPECT_GT(reloads_, 2000);
+  EXPECT_GT(counts_.similar_sentences, 20000);
+  EXPECT_GT(counts_.similar_keys, 20000);
 }
 
-TEST_F(Conversations, OnDamagedTablesPastTheToleranceWrapAgreeTurnByTurn) {
+TEST_F(Conversations, OnDamagedTablesPastTheToleranceWrapLookupsAgreeTurnByTurn) {
   for (std::uint64_t seed = 1000; seed < 1400 && !HasFailure(); ++seed) {
-    std::mt19937_64 rng(seed * 7919);
-    Converse(seed, RandomTables(rng), 60);
+    std::mt19937_64 tables_rng(seed * 7919);
+    Converse(seed, RandomTables(tables_rng), 60);
   }
   EXPECT_GT(answered_, 3000);
   EXPECT_GT(longest_answer_table_, 300u);
+  EXPECT_GT(counts_.wrapped_keys, 1000);
 }
 
 }  // namespace

@@ -45,6 +45,18 @@ inline std::shared_ptr<Draws> ScriptDraws(Engine& engine, std::vector<std::uint6
   return draws;
 }
 
+// An engine holding `tables`, with its indexes built.
+inline Engine EngineWith(Tables tables) {
+  Engine engine;
+  engine.ReplaceTables(std::move(tables));
+  return engine;
+}
+
+// A copy of what `engine` knows.
+inline Tables TablesOf(const Engine& engine) {
+  return {engine.slowa, engine.zdania, engine.odpowiedzi};
+}
+
 inline slowo Word(std::string_view text) {
   slowo word;
   word.length = static_cast<std::uint8_t>(text.size());

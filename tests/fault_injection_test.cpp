@@ -98,23 +98,21 @@ constexpr std::size_t kHugeAllocation = 64u << 20;
 // ("B"): small, but every table has entries, Polish letters, a word after an
 // empty slot, an empty sentence, answer repeats and entries without answers.
 Engine SetA() {
-  Engine engine;
-  engine.slowa = Words({"ala", "ma", "kota",
-                        "\xBF\xF3\xB3"
-                        "w"});
-  engine.zdania = {Sentence({1, 2, 3}), Sentence({4}), Sentence({1, 0, 3}), Sentence({})};
-  engine.odpowiedzi = {{0, {0}}, {1, {2, 2, 3}}, {2, {}}, {0, {1}}};
-  return engine;
+  return EngineWith({Words({"ala", "ma", "kota",
+                            "\xBF\xF3\xB3"
+                            "w"}),
+                     {Sentence({1, 2, 3}), Sentence({4}), Sentence({1, 0, 3}), Sentence({})},
+                     {{0, {0}}, {1, {2, 2, 3}}, {2, {}}, {0, {1}}}});
 }
 
 Engine SetB() {
-  Engine engine;
-  engine.slowa = Words({"jak", "sie", "masz", "dobrze", "dzi\xEAkuj\xEA"});
-  engine.slowa[3].chars[10] = 'x';  // a stray byte past the word's length
-  engine.zdania = {Sentence({1, 2, 3}), Sentence({4}), Sentence({5, 0, 2}), Sentence({2, 2, 2}),
-                   Sentence({})};
-  engine.odpowiedzi = {{0, {0}}, {1, {4, 4}}, {3, {}}, {1, {0, 2, 4}}, {4, {3}}};
-  return engine;
+  Tables t;
+  t.slowa = Words({"jak", "sie", "masz", "dobrze", "dzi\xEAkuj\xEA"});
+  t.slowa[3].chars[10] = 'x';  // a stray byte past the word's length
+  t.zdania = {Sentence({1, 2, 3}), Sentence({4}), Sentence({5, 0, 2}), Sentence({2, 2, 2}),
+              Sentence({})};
+  t.odpowiedzi = {{0, {0}}, {1, {4, 4}}, {3, {}}, {1, {0, 2, 4}}, {4, {3}}};
+  return EngineWith(std::move(t));
 }
 
 using Bytes = std::array<std::string, 3>;
@@ -496,8 +494,7 @@ TEST(FaultInjectionTest, LoadFailingAtEveryPointKeepsOnlyWholeRecords) {
     const LoadFault& c = faults[i];
     SCOPED_TRACE(c.name);
     FaultyFiles faulty(c.faults);
-    Engine engine = memory;
-    RebuildIndexes(engine);
+    Engine engine = EngineWith(TablesOf(memory));
     engine.ostatnie = 4;
     RecordingProgress progress;
     RecordingErrors errors;
@@ -545,9 +542,9 @@ TEST(FaultInjectionTest, LoadFailingAtEveryPointKeepsOnlyWholeRecords) {
 
 // B with a sentence table too large for the small file system below.
 Engine SetBTooLarge() {
-  Engine engine = SetB();
-  for (std::uint32_t i = 0; i < 1000; ++i) engine.zdania.push_back(Sentence({i % 5 + 1, 1}));
-  return engine;
+  Tables t = TablesOf(SetB());
+  for (std::uint32_t i = 0; i < 1000; ++i) t.zdania.push_back(Sentence({i % 5 + 1, 1}));
+  return EngineWith(std::move(t));
 }
 
 void ExpectFullDiskSave(const std::filesystem::path& directory, const std::string& name) {
@@ -687,8 +684,7 @@ TEST(FaultInjectionTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
     std::filesystem::remove(dir / kFiles[f]);
     std::filesystem::create_directory(dir / kFiles[f]);
 
-    Engine engine = b;
-    RebuildIndexes(engine);
+    Engine engine = EngineWith(TablesOf(b));
     RecordingProgress progress;
     RecordingErrors errors;
     LoadKnowledge(engine, dir.path(), progress, errors);
@@ -731,7 +727,6 @@ TEST(FaultInjectionTest, KnowledgeFileThatIsAPipeDoesNotHangLoading) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       Engine engine = SetB();
-      RebuildIndexes(engine);
       RecordingProgress progress;
       RecordingErrors errors;
       LoadKnowledge(engine, directory, progress, errors);

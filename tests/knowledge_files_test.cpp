@@ -57,9 +57,7 @@ Engine LoadCleanly(const std::filesystem::path& directory) {
 
 TEST(KnowledgeFilesTest, AnswerTableIsWrittenAsItsThirtyTwoBytesAndReadBack) {
   TempDir dir;
-  Engine saved;
-  saved.slowa = {slowo{}};
-  saved.odpowiedzi = {{0, {0}}, {5, {7, 7, 9}}};
+  const Engine saved = EngineWith({{slowo{}}, {}, {{0, {0}}, {5, {7, 7, 9}}}});
   SaveCleanly(saved, dir.path());
   EXPECT_EQ(ReadBytes(dir / kAnswersFile), Le32({0, 1, 0, 5, 3, 7, 7, 9}));
 
@@ -130,10 +128,7 @@ TEST(KnowledgeFilesTest, FirstStartThenSaveWritesOneZeroWordAndTwoEmptyFiles) {
                                        "close",
                                    }));
 
-  Engine reloaded;
-  reloaded.zdania = {Sentence({1})};
-  reloaded.odpowiedzi = {{1, {1}}};
-  reloaded = LoadCleanly(dir.path());
+  const Engine reloaded = LoadCleanly(dir.path());
   EXPECT_EQ(WordRecords(reloaded.slowa), std::vector<std::string>{std::string(21, '\0')});
   EXPECT_TRUE(reloaded.zdania.empty());
   EXPECT_TRUE(reloaded.odpowiedzi.empty());
@@ -264,12 +259,10 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
 // table shows whether it was replaced) and the tables on disk.
 Engine TablesInMemory() { return GeneratedTables(5, 7, 9, 11); }
 Engine TablesOnDisk() {
-  Engine engine;
-  engine.slowa = Words({"ala", "ma", "kota", "psa"});
-  engine.zdania = {Sentence({1, 2, 3}), Sentence({4}), Sentence({}), Sentence({2, 2}),
-                   Sentence({1, 0, 3})};
-  engine.odpowiedzi = {{0, {}}, {1, {2}}, {2, {3, 3}}, {0, {1}}, {4, {}}, {3, {1, 2, 3}}};
-  return engine;
+  return EngineWith({Words({"ala", "ma", "kota", "psa"}),
+                     {Sentence({1, 2, 3}), Sentence({4}), Sentence({}), Sentence({2, 2}),
+                      Sentence({1, 0, 3})},
+                     {{0, {}}, {1, {2}}, {2, {3, 3}}, {0, {1}}, {4, {}}, {3, {1, 2, 3}}}});
 }
 
 // Advances the answer file's bar makes over its first `entries` entries.

@@ -24,6 +24,7 @@
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
 #include "knowledge/screen.h"
+#include "tests/engine_support.h"
 
 namespace gadak::testing {
 
@@ -300,19 +301,19 @@ inline std::vector<std::string> WordRecords(const std::vector<slowo>& words) {
 inline Engine GeneratedTables(std::uint32_t seed, std::size_t words, std::size_t sentences,
                               std::size_t entries) {
   std::mt19937 rng(seed);
-  Engine engine;
+  Tables t;
   for (std::size_t i = 0; i < words; ++i) {
     slowo w;
     w.length = static_cast<std::uint8_t>(rng() % (kMaxWordLength + 1));
     for (std::size_t c = 0; c < kMaxWordLength; ++c) {
       w.chars[c] = static_cast<char>(c < w.length || rng() % 4 == 0 ? rng() % 256 : 0);
     }
-    engine.slowa.push_back(w);
+    t.slowa.push_back(w);
   }
   for (std::size_t i = 0; i < sentences; ++i) {
     Tzdanie s{};
     for (std::uint32_t& slot : s) slot = rng() % 3 == 0 ? 0 : static_cast<std::uint32_t>(rng());
-    engine.zdania.push_back(s);
+    t.zdania.push_back(s);
   }
   for (std::size_t i = 0; i < entries; ++i) {
     Todpowiedz entry;
@@ -322,9 +323,9 @@ inline Engine GeneratedTables(std::uint32_t seed, std::size_t words, std::size_t
       entry.odp.push_back(k > 0 && rng() % 3 == 0 ? entry.odp.back()
                                                   : static_cast<std::uint32_t>(rng() % 1000));
     }
-    engine.odpowiedzi.push_back(entry);
+    t.odpowiedzi.push_back(entry);
   }
-  return engine;
+  return EngineWith(std::move(t));
 }
 
 }  // namespace gadak::testing

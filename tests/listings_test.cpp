@@ -9,11 +9,16 @@ namespace {
 
 using testing::Sentence;
 
+TEST(Listings, WordsOneLineEach) {
+  Engine engine;
+  engine.ReplaceTables({testing::Words({"ala"}), {}, {}});
+  EXPECT_EQ(ListWords(engine), (std::vector<std::string>{" [[ 0.  ]] ", " [[ 1. ala ]] "}));
+  EXPECT_TRUE(ListWords(Engine{}).empty());
+}
+
 TEST(Listings, SentencesAndAnswersOneLineEach) {
   Engine engine;
-  engine.slowa = testing::Words({"jak", "sie", "masz", "dobrze"});
-  engine.zdania = {Sentence({1, 2, 3}), Sentence({4}), Sentence({0, 1})};
-  engine.odpowiedzi = {{0, {0}}, {0, {1, 2, 1}}, {1, {}}, {9, {0, 7}}};
+  engine.ReplaceTables({testing::Words({"jak", "sie", "masz", "dobrze"}), {Sentence({1, 2, 3}), Sentence({4}), Sentence({0, 1})}, {{0, {0}}, {0, {1, 2, 1}}, {1, {}}, {9, {0, 7}}}});
 
   EXPECT_EQ(ListSentences(engine), (std::vector<std::string>{
                                        " [[ 0. jak sie masz ]] ",

@@ -1,50 +1,41 @@
-// The straightforward engine, kept as the reference the indexed one must agree
-// with draw for draw: every lookup is a linear scan over the tables and the
-// loose searches build their candidate lists in full. Test use only.
+// The engine's lookups written plainly from their definitions: linear scans
+// over the tables, and the loose searches' candidate lists built in full, pass
+// by pass. The indexed engine must agree with them on any tables, damaged ones
+// included. Test use only.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/tables.h"
+#include "engine/records.h"
 
 namespace gadak::oracle {
 
-// The tables and the random source, without any index.
-struct Engine {
-  std::vector<slowo> slowa;
-  std::vector<Tzdanie> zdania;
-  std::vector<Todpowiedz> odpowiedzi;
-  std::int32_t ostatnie = 0;
-  RandomSource random;
+// Lowest word equal to `token`, or the table's length.
+std::uint32_t FindWord(const std::vector<slowo>& slowa, std::string_view token);
+
+// Lowest sentence that `query` resembles at tolerance 0, or the table's length.
+std::uint32_t FindSentence(const std::vector<Tzdanie>& zdania, const Tzdanie& query);
+
+// A loose search's candidate list, and where in it each pass starts.
+struct Candidates {
+  std::vector<std::uint32_t> list;
+  std::vector<std::size_t> pass_starts;
 };
 
-std::uint64_t Random(Engine& engine, std::uint64_t n);
+// Passes t = 1 .. WordCount(query); in each, sentences 1.. that `query`
+// resembles at tolerance t.
+Candidates SimilarSentences(const std::vector<Tzdanie>& zdania,
+                                            const Tzdanie& query);
 
-bool IsDelimiter(char c);
-bool WordExists(const Engine& engine, std::string_view token);
-std::uint32_t FindWord(const Engine& engine, std::string_view token);
-void AddWord(Engine& engine, std::string_view token);
-Tzdanie Tokenize(Engine& engine, std::string_view text);
-std::string RenderSentence(const Engine& engine, const Tzdanie& sentence);
-int WordCount(const Tzdanie& sentence);
-bool Resembles(const Tzdanie& a, const Tzdanie& b, std::uint8_t tolerance);
-bool SentenceExists(const Engine& engine, const Tzdanie& query);
-std::uint32_t FindSentence(const Engine& engine, const Tzdanie& query);
-void AddSentence(Engine& engine, const Tzdanie& sentence);
-bool SimilarSentenceExists(const Engine& engine, const Tzdanie& query);
-std::uint32_t PickSimilarSentence(Engine& engine, const Tzdanie& query);
+// Lowest entry from 1 up answering `k`, or the table's length.
+std::uint32_t FindKey(const std::vector<Todpowiedz>& odpowiedzi, std::uint32_t k);
 
-bool KeyExists(const Engine& engine, std::uint32_t k);
-std::uint32_t FindKey(const Engine& engine, std::uint32_t k);
-void RecordAnswer(Engine& engine, std::uint32_t v);
-bool SimilarKeyExists(const Engine& engine, std::uint32_t a);
-std::uint32_t PickSimilarKey(Engine& engine, std::uint32_t a);
-
-std::string LowerCaseAscii(std::string_view text);
-std::string Send(Engine& engine, std::string_view text, ChatLog& log);
-void IdleRemark(Engine& engine, ChatLog& log);
+// Passes k = 1 .. N - 1 with tolerance k mod 256; in each, entries 1 .. N - 1
+// whose answered sentence resembles sentence `a`. Empty when `a`, or an
+// entry's sentence, is past the sentence table.
+Candidates SimilarKeys(const std::vector<Tzdanie>& zdania,
+                       const std::vector<Todpowiedz>& odpowiedzi, std::uint32_t a);
 
 }  // namespace gadak::oracle

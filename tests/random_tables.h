@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records.h"
+#include "engine/tables.h"
 #include "tests/engine_support.h"
 
 namespace gadak::testing {
@@ -32,12 +32,6 @@ inline std::string RandomLine(std::mt19937_64& rng) {
   if (rng() % 6 == 0) line += kDelimiters[rng() % std::size(kDelimiters)];
   return line;
 }
-
-struct Tables {
-  std::vector<slowo> slowa;
-  std::vector<Tzdanie> zdania;
-  std::vector<Todpowiedz> odpowiedzi;
-};
 
 // Tables as a damaged file could leave them: word indices past the word table
 // and junk after the first empty slot, empty sentences, answer entries and

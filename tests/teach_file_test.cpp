@@ -41,8 +41,7 @@ std::string Cp1250(std::string_view utf8) {
 
 Engine EmptyKnowledge() {
   Engine engine;
-  engine.slowa = testing::Words({});
-  RebuildIndexes(engine);
+  engine.ReplaceTables({testing::Words({}), {}, {}});
   return engine;
 }
 

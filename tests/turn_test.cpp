@@ -19,8 +19,7 @@ using testing::Words;
 // Knowledge as after a first start with no files: the empty word alone.
 Engine EmptyKnowledge() {
   Engine engine;
-  engine.slowa = Words({});
-  RebuildIndexes(engine);
+  engine.ReplaceTables({Words({}), {}, {}});
   return engine;
 }
 
@@ -146,9 +145,7 @@ TEST(Send, StockRepliesAreLearntAsSentences) {
 
 TEST(Send, KnownStockReplyIsNotStoredAgain) {
   Engine engine = EmptyKnowledge();
-  engine.slowa = Words({"co", "hej"});
-  engine.zdania = {Sentence({2}), Sentence({1}), Sentence({1})};
-  RebuildIndexes(engine);
+  engine.ReplaceTables({Words({"co", "hej"}), {Sentence({2}), Sentence({1}), Sentence({1})}, {}});
   VectorLog log;
   auto draws = ScriptDraws(engine, {2});  // "co?"
   Send(engine, "hej", log);
@@ -160,15 +157,14 @@ TEST(Send, KnownStockReplyIsNotStoredAgain) {
 // Sentences 0 «witaj», 1 «dobrze», 2 «nic»; entry 1 answers «witaj» with
 // «dobrze», «nic», «dobrze».
 TEST(Send, RecordedAnswerIsDrawnByItsShareOfTheList) {
-  Engine engine = EmptyKnowledge();
-  engine.slowa = Words({"witaj", "dobrze", "nic"});
-  engine.zdania = {Sentence({1}), Sentence({2}), Sentence({3})};
-  engine.odpowiedzi = {{0, {2}}, {0, {1, 2, 1}}};
-  RebuildIndexes(engine);
-  engine.ostatnie = 2;  // so the user's line is filed under another entry
+  const Tables tables{Words({"witaj", "dobrze", "nic"}),
+                      {Sentence({1}), Sentence({2}), Sentence({3})},
+                      {{0, {2}}, {0, {1, 2, 1}}}};
   const std::string said[] = {" dobrze", " nic", " dobrze"};
   for (std::uint64_t position = 0; position < 3; ++position) {
-    Engine e = engine;
+    Engine e;
+    e.ReplaceTables(tables);
+    e.ostatnie = 2;  // so the user's line is filed under another entry
     VectorLog log;
     auto draws = ScriptDraws(e, {position});
     Send(e, "witaj", log);
@@ -180,10 +176,7 @@ TEST(Send, RecordedAnswerIsDrawnByItsShareOfTheList) {
 
 TEST(Send, AnswersUnderEntryZeroAreNeverUsed) {
   Engine engine = EmptyKnowledge();
-  engine.slowa = Words({"witaj", "dobrze"});
-  engine.zdania = {Sentence({1}), Sentence({2})};
-  engine.odpowiedzi = {{0, {1}}};
-  RebuildIndexes(engine);
+  engine.ReplaceTables({Words({"witaj", "dobrze"}), {Sentence({1}), Sentence({2})}, {{0, {1}}}});
   engine.ostatnie = 1;
   VectorLog log;
   auto draws = ScriptDraws(engine, {1});
@@ -193,10 +186,10 @@ TEST(Send, AnswersUnderEntryZeroAreNeverUsed) {
 
 TEST(Send, LooseKeySearchFindsAnswersToAShorterSentence) {
   Engine engine = EmptyKnowledge();
-  engine.slowa = Words({"jak", "sie", "masz", "dobrze", "nic"});
-  engine.zdania = {Sentence({5}), Sentence({1}), Sentence({4})};
-  engine.odpowiedzi = {{0, {0}}, {1, {2}}, {0, {1}}};  // entry 1 answers «jak»
-  RebuildIndexes(engine);
+  // Entry 1 answers «jak».
+  engine.ReplaceTables({Words({"jak", "sie", "masz", "dobrze", "nic"}),
+                        {Sentence({5}), Sentence({1}), Sentence({4})},
+                        {{0, {0}}, {1, {2}}, {0, {1}}}});
   VectorLog log;
   auto draws = ScriptDraws(engine, {0, 0});
   Send(engine, "jak sie masz", log);
@@ -219,10 +212,7 @@ TEST(Send, DamagedAnswersFallBackToAStockReply) {
   };
   for (const Case& c : cases) {
     Engine engine = EmptyKnowledge();
-    engine.slowa = Words({"witaj"});
-    engine.zdania = {Sentence({1})};
-    engine.odpowiedzi = {{0, {0}}, c.entry};
-    RebuildIndexes(engine);
+    engine.ReplaceTables({Words({"witaj"}), {Sentence({1})}, {{0, {0}}, c.entry}});
     engine.ostatnie = 500;  // as a reload that shortened the tables could leave it
     VectorLog log;
     auto draws = ScriptDraws(engine, c.draws);
@@ -244,9 +234,7 @@ TEST(IdleRemark, SaysARandomSentenceOrNothingWhenThereIsNone) {
   EXPECT_EQ(engine.ostatnie, 0);
   EXPECT_TRUE(none->asked.empty());
 
-  engine.slowa = Words({"ala", "ma"});
-  engine.zdania = {Sentence({1}), Sentence({1, 2})};
-  RebuildIndexes(engine);
+  engine.ReplaceTables({Words({"ala", "ma"}), {Sentence({1}), Sentence({1, 2})}, {}});
   auto draws = ScriptDraws(engine, {1});
   IdleRemark(engine, log);
   EXPECT_EQ(log.lines, (std::vector<std::string>{" ala ma"}));

@@ -36,8 +36,7 @@ TEST(Tokenize, SplitsAtDelimitersAndLearnsNewWords) {
   };
   for (const Case& c : cases) {
     Engine engine;
-    engine.slowa = Words({});
-    RebuildIndexes(engine);
+    engine.ReplaceTables({Words({}), {}, {}});
     EXPECT_EQ(Tokenize(engine, c.text), c.slots) << "case: " << c.name;
     EXPECT_EQ(WordTexts(engine), c.words) << "case: " << c.name;
     EXPECT_EQ(WordCount(c.slots), c.count) << "case: " << c.name;
@@ -46,8 +45,7 @@ TEST(Tokenize, SplitsAtDelimitersAndLearnsNewWords) {
 
 TEST(Tokenize, KnownWordsAreNotLearntAgainButLongTokensAre) {
   Engine engine;
-  engine.slowa = Words({});
-  RebuildIndexes(engine);
+  engine.ReplaceTables({Words({}), {}, {}});
   const Tzdanie first = Tokenize(engine, "ala ma kota");
   EXPECT_EQ(Tokenize(engine, "ala ma kota"), first);
   EXPECT_EQ(engine.slowa.size(), 4u);
@@ -64,8 +62,7 @@ TEST(Tokenize, KnownWordsAreNotLearntAgainButLongTokensAre) {
 
 TEST(Tokenize, TokensPastTheTwentiethSlotAreDropped) {
   Engine engine;
-  engine.slowa = Words({});
-  RebuildIndexes(engine);
+  engine.ReplaceTables({Words({}), {}, {}});
   std::string text;
   for (int i = 1; i <= 25; ++i) text += "w" + std::to_string(i) + " ";
   const Tzdanie sentence = Tokenize(engine, text);
@@ -84,8 +81,7 @@ TEST(Tokenize, EmptyWordTableGetsTheReservedEntryFirst) {
 
 TEST(Words, AddWordZeroFillsAndFindWordTakesTheLowest) {
   Engine engine;
-  engine.slowa = Words({"ala", "ma"});
-  RebuildIndexes(engine);
+  engine.ReplaceTables({Words({"ala", "ma"}), {}, {}});
   AddWord(engine, "ala");
   EXPECT_TRUE(WordExists(engine, "ala"));
   EXPECT_EQ(FindWord(engine, "ala"), 1u);
@@ -108,19 +104,12 @@ TEST(Words, IsDelimiterTakesFiveCharacters) {
 
 TEST(RenderSentence, SpacesEachCountedWord) {
   Engine engine;
-  engine.slowa = Words({"ala", "ma", "kota"});
+  engine.ReplaceTables({Words({"ala", "ma", "kota"}), {}, {}});
   EXPECT_EQ(RenderSentence(engine, Sentence({1, 2, 3})), " ala ma kota");
   EXPECT_EQ(RenderSentence(engine, Sentence({1, 0, 2, 3})), " ala");
   EXPECT_EQ(RenderSentence(engine, Sentence({0, 1})), "");
   // Only a damaged file can put a word index past the table.
   EXPECT_EQ(RenderSentence(engine, Sentence({1, 99, 3})), " ala  kota");
-}
-
-TEST(ListWords, OneLinePerEntry) {
-  Engine engine;
-  engine.slowa = Words({"ala"});
-  EXPECT_EQ(ListWords(engine), (std::vector<std::string>{" [[ 0.  ]] ", " [[ 1. ala ]] "}));
-  EXPECT_TRUE(ListWords(Engine{}).empty());
 }
 
 TEST(Resembles, WordTestIsOneWayAndLengthTestUsesTolerance) {
