@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/teach.h"
-#include "knowledge/cp1250.h"
+#include "engine/code_page.h"
 
 namespace gadak {
 namespace {

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "engine/words_sentences.h"
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
 #include "ui/message_box.h"

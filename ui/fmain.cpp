@@ -15,7 +15,7 @@
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/teach_file.h"
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
 
