@@ -23,7 +23,7 @@
 
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 #include "tests/engine_support.h"
 
 namespace gadak::testing {

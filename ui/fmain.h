@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/tables.h"
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 
 class QAction;
 class QGroupBox;
