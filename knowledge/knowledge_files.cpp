@@ -382,13 +382,14 @@ bool FolderBusy(std::unique_ptr<FolderLock>& lock, FileLayer& files,
 
 }  // namespace
 
-void SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
+bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files) {
   HeldError held;
+  bool saved = false;
   {
     std::unique_ptr<FolderLock> lock;
-    if (FolderBusy(lock, files, directory, kCannotCreateWords, kSaveCaption, errors)) return;
-    const bool saved =
+    if (FolderBusy(lock, files, directory, kCannotCreateWords, kSaveCaption, errors)) return false;
+    saved =
         SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords,
                  engine.slowa.size(), /*first=*/true, progress, held,
                  [&](ReplacingWriter& out) {
@@ -407,6 +408,7 @@ void SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
     if (saved) progress.Close();
   }
   held.ShowIn(errors);
+  return saved;
 }
 
 void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
