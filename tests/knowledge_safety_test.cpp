@@ -219,10 +219,11 @@ TEST(KnowledgeSafetyTest, TwoProgramsSavingAtOnceLeaveOneWholeSet) {
         RecordingProgress progress;
         RecordingErrors errors;
         LoadKnowledge(loaded, dir.path(), progress, errors);
-        if (errors.shown.empty() && loaded.zdania != sets[0].zdania &&
-            loaded.zdania != sets[1].zdania) {
-          ::_exit(3);
-        }
+        const auto whole_set = [&](const Engine& set) {
+          return WordRecords(loaded.slowa) == WordRecords(set.slowa) &&
+                 loaded.zdania == set.zdania && loaded.odpowiedzi == set.odpowiedzi;
+        };
+        if (errors.shown.empty() && !whole_set(sets[0]) && !whole_set(sets[1])) ::_exit(3);
       }
       const char count = static_cast<char>(landed);
       ::_exit(::write(fds[1], &count, 1) == 1 ? 0 : 4);
@@ -234,7 +235,9 @@ TEST(KnowledgeSafetyTest, TwoProgramsSavingAtOnceLeaveOneWholeSet) {
   for (int c = 0; c < 2; ++c) {
     int status = 0;
     ASSERT_EQ(::waitpid(children[c], &status, 0), children[c]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << c << ": " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "child " << c << " ended with " << status
+        << " (exit 2: a save failed other than busy; 3: a load mixed the two sets)";
     char count = 0;
     if (::read(pipes_read[c], &count, 1) == 1) landed_total += count;
     ::close(pipes_read[c]);
