@@ -33,6 +33,7 @@ struct ShownBox {
   QString caption;
   QString text;
   QStringList buttons;
+  QString default_button;
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -63,8 +64,10 @@ class FmainTest : public QObject {
   std::unique_ptr<Tmain> window_;
   Tprogres* progres_ = nullptr;
   QList<ShownBox> boxes_;
-  // How the exit question is answered; other boxes get OK.
+  // How the exit question is answered, and the question after a failed save;
+  // other boxes get OK.
   QMessageBox::StandardButton exit_answer_ = QMessageBox::No;
+  QMessageBox::StandardButton close_anyway_answer_ = QMessageBox::No;
   std::function<void()> while_question_open_;
 
   std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
@@ -109,9 +112,11 @@ class FmainTest : public QObject {
     exit_answer_ = QMessageBox::No;
     while_question_open_ = nullptr;
     SetMessageBoxAnswer([this](QMessageBox& box) {
-      ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}};
+      ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}, {}};
       for (QAbstractButton* b : box.buttons()) shown.buttons << b->text().remove('&');
+      if (box.defaultButton() != nullptr) shown.default_button = box.defaultButton()->text().remove('&');
       boxes_ << shown;
+      if (box.icon() == QMessageBox::Warning) return close_anyway_answer_;
       if (box.icon() != QMessageBox::Information) return QMessageBox::Ok;
       if (while_question_open_) while_question_open_();
       return exit_answer_;
@@ -250,6 +255,34 @@ class FmainTest : public QObject {
     QCOMPARE(ReadFile(Dir() / "slowa.dat") == saved_words, !yes);
     QCOMPARE(ReadFile(Dir() / "odpwdz.dat") == saved_answers, !yes);
     QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), static_cast<std::size_t>(yes ? 3 * 80 : 2 * 80));
+  }
+
+  void failedSaveOnExitAsksBeforeClosing_data() {
+    QTest::addColumn<bool>("close_anyway");
+    QTest::newRow("No, the default") << false;
+    QTest::newRow("Yes") << true;
+  }
+
+  void failedSaveOnExitAsksBeforeClosing() {
+    QFETCH(bool, close_anyway);
+    SendLine("Czesc");
+    // A directory where the word file belongs: no save can put the file there.
+    std::filesystem::remove(Dir() / "slowa.dat");
+    std::filesystem::create_directory(Dir() / "slowa.dat");
+    boxes_.clear();
+    exit_answer_ = QMessageBox::Yes;
+    close_anyway_answer_ = close_anyway ? QMessageBox::Yes : QMessageBox::No;
+    window_->close();
+
+    QCOMPARE(boxes_.size(), 3);
+    QCOMPARE(boxes_[1].text, QString::fromUtf8("Nie udało się utworzyc pliku z listą słów!\n"
+                                               "w tym miejscu jest folder"));
+    QCOMPARE(boxes_[2].icon, QMessageBox::Warning);
+    QCOMPARE(boxes_[2].caption, QString::fromUtf8("Zakończyc GADKA?"));
+    QVERIFY(boxes_[2].text.startsWith(QString::fromUtf8("Nie udało się zapisać wiedzy.")));
+    QCOMPARE(boxes_[2].buttons, (QStringList{"Tak", "Nie"}));
+    QCOMPARE(boxes_[2].default_button, QString("Nie"));
+    QCOMPARE(window_->isVisible(), !close_anyway);
   }
 
   void shortcutsRunTheirActions() {

@@ -245,8 +245,17 @@ void Tmain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // The window closes even when saving reported a failure.
-  SaveKnowledge(engine_, directory_, *progress_, *errors_);
+  // Closing after a failed save would lose everything learnt since the last
+  // one, so the user decides, and the safe answer is the default.
+  if (!SaveKnowledge(engine_, directory_, *progress_, *errors_) &&
+      AskMessageBox(this, QMessageBox::Warning, QString::fromUtf8("Zakończyc GADKA?"),
+                    QString::fromUtf8("Nie udało się zapisać wiedzy. Zamknąć GADAKA mimo to?\n"
+                                      "Wszystko, czego nauczył się od ostatniego zapisu, "
+                                      "zostanie utracone."),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    event->ignore();
+    return;
+  }
   event->accept();
 }
 
