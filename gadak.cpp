@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "engine/tables.h"
+#include "ui/command_line.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
 #include "ui/polish.h"
 
 int main(int argc, char* argv[]) {
+  gadak::AnswerCommandLine(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName("GADAK");
   gadak::InstallPolishTranslation(app);

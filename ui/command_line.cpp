@@ -1,0 +1,31 @@
+#include "ui/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "ui/version.h"
+
+namespace gadak {
+
+void AnswerCommandLine(int argc, char* argv[]) {
+  // A plain core application, gone before the window's one is made: the
+  // window's would need a display just to print a line.
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("GADAK");
+  QCoreApplication::setApplicationVersion(kVersion);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(
+      "Mały program do rozmowy po polsku, który uczy się mówić z samej rozmowy.\n"
+      "A small Polish chat program that learns to talk from the conversation."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  // Qt's own options are not declared here, so unknown options are no error.
+  parser.parse(QCoreApplication::arguments());
+  // --help-all would list Qt's options, which this core application does not
+  // know; the plain help is the honest answer.
+  if (parser.isSet(help) || parser.isSet("help-all")) parser.showHelp(0);
+  if (parser.isSet(version)) parser.showVersion();
+}
+
+}  // namespace gadak
