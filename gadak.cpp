@@ -1,9 +1,11 @@
 // Start-up: the application, the main window, the hidden progress window, the
 // message loop; the tables go when the loop ends.
 #include <QApplication>
+#include <QStandardPaths>
 #include <filesystem>
 
 #include "engine/tables.h"
+#include "knowledge/knowledge_folder.h"
 #include "ui/command_line.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
@@ -16,8 +18,11 @@ int main(int argc, char* argv[]) {
   gadak::InstallPolishTranslation(app);
 
   gadak::Engine engine;
-  // The knowledge files always live beside the executable.
-  const std::filesystem::path directory(QCoreApplication::applicationDirPath().toStdU16String());
+  // Chosen here, once: beside the executable, or the user's data folder
+  // (~/.local/share/GADAK) for an installed copy.
+  const std::filesystem::path directory = gadak::KnowledgeFolder(
+      QCoreApplication::applicationDirPath().toStdU16String(),
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
   gadak::Tmain main_window(engine, directory);
   gadak::Tprogres progres(&main_window);
   main_window.SetProgressWindow(&progres);
