@@ -56,6 +56,7 @@ class Tmain : public QMainWindow {
   void Pokazdania1Click();
   void Pokaodpowiedzi1Click();
   void Nauczzpliku1Click();
+  void Oprogramie1Click();
   void AppendLines(const std::vector<std::string>& lines);
 
   Engine& engine_;
@@ -71,6 +72,7 @@ class Tmain : public QMainWindow {
   QAction* Wczytaj1;
   QAction* Zapiszwiedz1;
   QAction* Wyczy1;
+  QAction* Oprogramie1;
   QAction* Zakocz1;
   QAction* Pokasowa1;
   QAction* Pokazdania1;
