@@ -1,6 +1,7 @@
 // Start-up: the application, the main window, the hidden progress window, the
 // message loop; the tables go when the loop ends.
 #include <QApplication>
+#include <QIcon>
 #include <QStandardPaths>
 #include <filesystem>
 
@@ -15,6 +16,13 @@ int main(int argc, char* argv[]) {
   gadak::AnswerCommandLine(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName("GADAK");
+  // The window's icon and the menu entry it belongs to, also for a copy that
+  // was never installed.
+  QGuiApplication::setDesktopFileName("io.github.gadak.gadak");
+  QIcon icon;
+  icon.addFile(":/gadak-64.png");
+  icon.addFile(":/gadak-256.png");
+  QApplication::setWindowIcon(icon);
   gadak::InstallPolishTranslation(app);
 
   gadak::Engine engine;
