@@ -3,6 +3,7 @@
 # build-asan/ and runs them all; any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install.sh run test
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGADAK_WERROR=ON \
   -DGADAK_BUILD_TESTS=ON -DCMAKE_CXX_FLAGS="$flags" >/dev/null
