@@ -11,6 +11,7 @@
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
 #include "ui/polish.h"
+#include "ui/version.h"
 
 int main(int argc, char* argv[]) {
   gadak::AnswerCommandLine(argc, argv);
@@ -18,7 +19,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("GADAK");
   // The window's icon and the menu entry it belongs to, also for a copy that
   // was never installed.
-  QGuiApplication::setDesktopFileName("io.github.gadak.gadak");
+  QGuiApplication::setDesktopFileName(gadak::kDesktopId);
   QIcon icon;
   icon.addFile(":/gadak-64.png");
   icon.addFile(":/gadak-256.png");

@@ -15,16 +15,15 @@ void AnswerCommandLine(int argc, char* argv[]) {
   QCoreApplication::setApplicationVersion(kVersion);
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromUtf8(
-      "Mały program do rozmowy po polsku, który uczy się mówić z samej rozmowy.\n"
-      "A small Polish chat program that learns to talk from the conversation."));
-  const QCommandLineOption help = parser.addHelpOption();
+  parser.setApplicationDescription(QString::fromUtf8(kSummary));
+  // Not addHelpOption(): its --help-all promises Qt's options, which this core
+  // application does not know.
+  const QCommandLineOption help({"h", "help"}, "Displays this help.");
+  parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   // Qt's own options are not declared here, so unknown options are no error.
   parser.parse(QCoreApplication::arguments());
-  // --help-all would list Qt's options, which this core application does not
-  // know; the plain help is the honest answer.
-  if (parser.isSet(help) || parser.isSet("help-all")) parser.showHelp(0);
+  if (parser.isSet(help)) parser.showHelp(0);
   if (parser.isSet(version)) parser.showVersion();
 }
 

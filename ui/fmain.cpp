@@ -241,11 +241,8 @@ void Tmain::Oprogramie1Click() {
   // The one place the program says where its knowledge is kept: beside it, or
   // in the user's data folder.
   AskMessageBox(this, QMessageBox::NoIcon, QString::fromUtf8("O programie"),
-                QString::fromUtf8("GADAK %1\n\n"
-                                  "Mały program do rozmowy po polsku, który uczy się mówić "
-                                  "z samej rozmowy.\n\n"
-                                  "Wiedza jest zapisywana w folderze:\n%2")
-                    .arg(QString::fromUtf8(kVersion),
+                QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
+                    .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary),
                          QString::fromStdU16String(directory_.u16string())),
                 QMessageBox::Ok);
 }
