@@ -24,9 +24,9 @@ constexpr std::size_t kAnswerRecordSize = 4;
 // turn after loading a large table would copy the whole table to grow it.
 constexpr std::uint64_t kSpareFraction = 8;
 
-constexpr char kWordsFile[] = "slowa.dat";
-constexpr char kSentencesFile[] = "zdania.dat";
-constexpr char kAnswersFile[] = "odpwdz.dat";
+constexpr const char* kWordsFile = kKnowledgeFileNames[0];
+constexpr const char* kSentencesFile = kKnowledgeFileNames[1];
+constexpr const char* kAnswersFile = kKnowledgeFileNames[2];
 
 // The texts shown to the user, in Windows-1250.
 constexpr std::string_view kSaveCaption =

@@ -11,6 +11,9 @@
 
 namespace gadak {
 
+// The names of the three files in their folder: words, sentences, answers.
+inline constexpr const char* kKnowledgeFileNames[] = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
+
 // Writes the three files from the tables; the tables stay unchanged. Each file
 // is replaced whole or not at all: after a failure or an interruption every
 // file holds either its previous or its new contents, and the files are

@@ -24,6 +24,7 @@
 #include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/version.h"
 
 namespace gadak {
 namespace {
@@ -70,6 +71,9 @@ class FmainTest : public QObject {
   QMessageBox::StandardButton close_anyway_answer_ = QMessageBox::No;
   std::function<void()> while_question_open_;
 
+  // The knowledge folder of the next StartWindow; Dir() unless a test says otherwise.
+  std::filesystem::path folder_;
+
   std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
   QPlainTextEdit* Memo1() { return window_->findChild<QPlainTextEdit*>("Memo1"); }
   QLineEdit* Edit1() { return window_->findChild<QLineEdit*>("Edit1"); }
@@ -82,7 +86,7 @@ class FmainTest : public QObject {
   void StartWindow() {
     boxes_.clear();
     engine_ = std::make_unique<Engine>();
-    window_ = std::make_unique<Tmain>(*engine_, Dir());
+    window_ = std::make_unique<Tmain>(*engine_, folder_);
     progres_ = new Tprogres(window_.get());
     window_->SetProgressWindow(progres_);
     engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
@@ -109,6 +113,7 @@ class FmainTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    folder_ = Dir();
     exit_answer_ = QMessageBox::No;
     while_question_open_ = nullptr;
     SetMessageBoxAnswer([this](QMessageBox& box) {
@@ -164,7 +169,8 @@ class FmainTest : public QObject {
       }
     }
     QCOMPARE(menu, (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
-                                "-", "Wyczysc okno Ctrl+E", "-", QString::fromUtf8("Zakończ Alt+F4"),
+                                "-", "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
+                                QString::fromUtf8("Zakończ Alt+F4"),
                                 "Baza", QString::fromUtf8("Pokaż słowa "),
                                 QString::fromUtf8("Pokaż zdania "),
                                 QString::fromUtf8("Pokaż odpowiedzi "),
@@ -283,6 +289,48 @@ class FmainTest : public QObject {
     QCOMPARE(boxes_[2].buttons, (QStringList{"Tak", "Nie"}));
     QCOMPARE(boxes_[2].default_button, QString("Nie"));
     QCOMPARE(window_->isVisible(), !close_anyway);
+  }
+
+  void missingFolderIsMadeOnTheFirstSave_data() {
+    QTest::addColumn<bool>("at_exit");
+    QTest::newRow("Zapisz wiedzę") << false;
+    QTest::newRow("Zakończ, Tak") << true;
+  }
+
+  // The user's data folder of an installed copy does not exist before its
+  // first save: the first start is the usual one, and the save makes it.
+  void missingFolderIsMadeOnTheFirstSave() {
+    QFETCH(bool, at_exit);
+    folder_ = Dir() / ".local" / "share" / "GADAK";
+    StartWindow();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, QString::fromUtf8("Nie udało się otworzyc pliku z listą słów!"));
+    QVERIFY(!std::filesystem::exists(folder_));
+
+    SendLine("Czesc");
+    boxes_.clear();
+    if (at_exit) {
+      exit_answer_ = QMessageBox::Yes;
+      window_->close();
+    } else {
+      window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    }
+    QCOMPARE(boxes_.size(), at_exit ? 1 : 0);  // the exit question, and no error
+    QCOMPARE(ReadFile(folder_ / "slowa.dat").size(), std::size_t{3 * 21});
+    QCOMPARE(ReadFile(folder_ / "zdania.dat").size(), std::size_t{2 * 80});
+    QCOMPARE(ReadFile(folder_ / "odpwdz.dat").size(), std::size_t{3 * 4});
+  }
+
+  void aboutBoxShowsTheVersionAndTheKnowledgeFolder() {
+    boxes_.clear();
+    window_->findChild<QAction*>("Oprogramie1")->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("O programie"));
+    QVERIFY2(boxes_[0].text.startsWith(QString("GADAK ") + kVersion + "\n"),
+             qPrintable(boxes_[0].text));
+    QVERIFY2(boxes_[0].text.endsWith("\n" + dir_->path()), qPrintable(boxes_[0].text));
+    QCOMPARE(boxes_[0].buttons, QStringList{"OK"});
+    QVERIFY(window_->isVisible());
   }
 
   void shortcutsRunTheirActions() {

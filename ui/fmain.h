@@ -51,11 +51,14 @@ class Tmain : public QMainWindow {
   void Timer1Timer();
   void Wczytaj1Click();
   void Zapiszwiedz1Click();
+  // False once a failure has been shown.
+  bool SaveToKnowledgeFolder();
   void Wyczy1Click();
   void Pokasowa1Click();
   void Pokazdania1Click();
   void Pokaodpowiedzi1Click();
   void Nauczzpliku1Click();
+  void Oprogramie1Click();
   void AppendLines(const std::vector<std::string>& lines);
 
   Engine& engine_;
@@ -71,6 +74,7 @@ class Tmain : public QMainWindow {
   QAction* Wczytaj1;
   QAction* Zapiszwiedz1;
   QAction* Wyczy1;
+  QAction* Oprogramie1;
   QAction* Zakocz1;
   QAction* Pokasowa1;
   QAction* Pokazdania1;
