@@ -71,30 +71,10 @@ namespace {
 
 using namespace gadak::testing;
 
-const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 const std::vector<std::string> kJustTheFiles = {"odpwdz.dat", "slowa.dat", "zdania.dat"};
 constexpr std::array<std::size_t, 2> kRecordSizes = {21, 80};
 
-const ShownError kReadFailed{"Błąd podczas wczytywania pliku!", "Błąd odczytu"};
-const std::array<ShownError, 3> kCannotOpen = {
-    ShownError{"Nie udało się otworzyc pliku z listą słów!", "Błąd odczytu"},
-    ShownError{"Nie udało się otworzyc pliku z definicją zdań!", "Błąd odczytu"},
-    ShownError{"Nie udało się otworzyc pliku z definicją odpowiedzi!", "Błąd odczytu"}};
-const ShownError kWriteFailed{"Błąd podczas zapisywania pliku!", "Błąd zapisu"};
 
-// `error` with the system's reason on its second line.
-ShownError Because(ShownError error, const std::string& reason) {
-  error.text += "\n" + reason;
-  return error;
-}
-const std::array<ShownError, 3> kCannotCreate = {
-    ShownError{"Nie udało się utworzyc pliku z listą słów!", "Błąd zapisu"},
-    ShownError{"Nie udało się utworzyc pliku z definicją zdań!", "Błąd zapisu"},
-    ShownError{"Nie udało się utworzyc pliku z definicją odpowiedzi!", "Błąd zapisu"}};
-const std::array<std::string, 3> kSaveLabels = {
-    "Zapisywanie bazy słów ... ", "Zapisywanie bazy zdań ... ", "Zapisywanie bazy odpowiedzi ... "};
-const std::array<std::string, 3> kLoadLabels = {
-    "Wczytywanie bazy słów ... ", "Wczytywanie bazy zdań ... ", "Wczytywanie bazy odpowiedzi ... "};
 
 // Far beyond what the small sets and a read buffer need; a list sized from a
 // count that was never read would ask for gigabytes.
