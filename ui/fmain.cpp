@@ -17,6 +17,7 @@
 #include "knowledge/teach_file.h"
 #include "ui/cp1250.h"
 #include "ui/file_dialog.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/message_box.h"
 
 namespace gadak {
@@ -135,6 +136,8 @@ void Tmain::CreateMenu() {
   Pokazdania1->setObjectName("Pokazdania1");
   Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
   Nauczzpliku1->setObjectName("Nauczzpliku1");
+
+  PutMenuShortcutsFirst(*this);
 }
 
 void Tmain::ConnectSignals() {
