@@ -177,6 +177,9 @@ void Tmain::showEvent(QShowEvent* event) {
 void Tmain::FormShow() {
   if (wczytano) return;
   wczytano = true;
+  // Asked for rather than left to a window manager, which an X server may
+  // not have: without the focus the window would get no keys.
+  activateWindow();
   // Loaded once the window is on screen, so that its error box, if any, has the
   // window behind it.
   QTimer::singleShot(0, this, &Tmain::Wczytaj1Click);

@@ -7,7 +7,8 @@
 
 namespace gadak {
 
-// Shows a modal box and returns the button pressed.
+// Shows a modal box and returns the button pressed; the owner's window has the
+// keyboard again afterwards.
 QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                           const QString& caption, const QString& text,
                                           QMessageBox::StandardButtons buttons);
