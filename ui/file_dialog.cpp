@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "ui/focus_back.h"
+
 namespace gadak {
 namespace {
 
@@ -14,7 +16,9 @@ OpenFileAnswer& Answer() {
 
 QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& directory) {
   if (Answer()) return Answer()(directory);
-  return QFileDialog::getOpenFileName(owner, caption, directory);
+  const QString file = QFileDialog::getOpenFileName(owner, caption, directory);
+  GiveFocusBack(owner);
+  return file;
 }
 
 void SetOpenFileAnswer(OpenFileAnswer answer) { Answer() = std::move(answer); }

@@ -18,6 +18,7 @@
 #include "knowledge/teach_file.h"
 #include "ui/qt_text.h"
 #include "ui/file_dialog.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/message_box.h"
 #include "ui/version.h"
 
@@ -140,6 +141,8 @@ void Tmain::CreateMenu() {
   Pokazdania1->setObjectName("Pokazdania1");
   Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
   Nauczzpliku1->setObjectName("Nauczzpliku1");
+
+  PutMenuShortcutsFirst(*this);
 }
 
 void Tmain::ConnectSignals() {
@@ -180,6 +183,9 @@ void Tmain::showEvent(QShowEvent* event) {
 void Tmain::FormShow() {
   if (wczytano) return;
   wczytano = true;
+  // Asked for rather than left to a window manager, which an X server may
+  // not have: without the focus the window would get no keys.
+  activateWindow();
   // Loaded once the window is on screen, so that its error box, if any, has the
   // window behind it.
   QTimer::singleShot(0, this, &Tmain::Wczytaj1Click);
