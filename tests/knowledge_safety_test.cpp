@@ -248,6 +248,9 @@ TEST(KnowledgeSafetyTest, TwoProgramsSavingAtOnceLeaveOneWholeSet) {
 }
 
 TEST(KnowledgeSafetyTest, FilesTooLargeForMemoryAreRefusedWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
   // A sparse file of 8 GB of empty sentences, loaded with 1 GB of address space.
   TempDir dir;
   ASSERT_TRUE(Save(GeneratedTables(11, 10, 10, 10), dir.path()).empty());
