@@ -425,7 +425,21 @@ void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   // shorter sentence table may no longer hold it.
   if (engine.slowa.empty()) engine.slowa.emplace_back();
   engine.ostatnie = 0;
-  RebuildIndexes(engine);
+  try {
+    RebuildIndexes(engine);
+  } catch (const std::bad_alloc&) {
+    // The tables fit but their indexes do not, so the tables cannot be used:
+    // every file is kept before a save could replace it with nothing.
+    std::string kept;
+    for (const char* name : {kWordsFile, kSentencesFile, kAnswersFile}) {
+      kept = Joined(kept, KeepFailed(files, directory / name));
+    }
+    std::vector<slowo>(1).swap(engine.slowa);
+    std::vector<Tzdanie>().swap(engine.zdania);
+    std::vector<Todpowiedz>().swap(engine.odpowiedzi);
+    RebuildIndexes(engine);
+    held.ShowError(WithLine(kReadFailed, Joined(kNoMemory, kept)), kLoadCaption);
+  }
   held.ShowIn(errors);
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -254,18 +255,34 @@ TEST(KnowledgeSafetyTest, FilesTooLargeForMemoryAreRefusedWithAMessage) {
   struct Case {
     std::string name;
     std::size_t file;
-    std::uint64_t size;  // sparse: no disk space is taken
-    std::string reason;
+    std::uint64_t size;  // sparse, or `record` repeated
+    std::string record;
+    std::string message;
   };
+  const std::string kept = "plik zachowano obok jako ";
+  // Every slot names a word past the table: the sentences fit in memory, the
+  // index over them does not.
+  std::string far_words;
+  for (std::uint32_t k = 0; k < 20; ++k) far_words += Le32({1'000'000 + k});
   const std::vector<Case> cases = {
-      {"8 GB of empty sentences", 1, std::uint64_t{8} << 30, "za mało pamięci"},
+      {"8 GB of empty sentences", 1, std::uint64_t{8} << 30, "",
+       "za mało pamięci; " + kept + "zdania.dat.uszkodzony"},
       // More 4-byte records than a 32-bit index can number.
-      {"16 GB of answers", 2, (std::uint64_t{16} << 30) + 8, "plik jest zbyt duży"},
+      {"16 GB of answers", 2, (std::uint64_t{16} << 30) + 8, "",
+       "plik jest zbyt duży; " + kept + "odpwdz.dat.uszkodzony"},
+      {"360 MB of sentences whose index would take 720 MB", 1, 360'000'000, far_words,
+       "za mało pamięci; " + kept + "slowa.dat.uszkodzony; " + kept + "zdania.dat.uszkodzony; " +
+           kept + "odpwdz.dat.uszkodzony"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     ASSERT_TRUE(Save(GeneratedTables(11, 10, 10, 10), dir.path()).empty());
-    std::filesystem::resize_file(dir / kFiles[c.file], c.size);
+    if (c.record.empty()) {
+      std::filesystem::resize_file(dir / kFiles[c.file], c.size);
+    } else {
+      std::ofstream out(dir / kFiles[c.file], std::ios::binary | std::ios::trunc);
+      for (std::uint64_t at = 0; at < c.size; at += c.record.size()) out << c.record;
+    }
     // Loaded with 1 GB of address space, in a bounded time.
     InChild(c.name, 60, [&] {
       const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
@@ -274,15 +291,13 @@ TEST(KnowledgeSafetyTest, FilesTooLargeForMemoryAreRefusedWithAMessage) {
       RecordingProgress progress;
       RecordingErrors errors;
       LoadKnowledge(engine, dir.path(), progress, errors);
-      const ShownError expected = {"Błąd podczas wczytywania pliku!\n" + c.reason +
-                                       "; plik zachowano obok jako " + kFiles[c.file] +
-                                       ".uszkodzony",
+      const ShownError expected = {"Błąd podczas wczytywania pliku!\n" + c.message,
                                    "Błąd odczytu"};
       if (errors.shown != std::vector<ShownError>{expected}) {
         for (const ShownError& e : errors.shown) std::fprintf(stderr, "%s\n", e.text.c_str());
         return 1;
       }
-      return engine.slowa.size() == 10 ? 0 : 2;
+      return engine.slowa.size() == 10 || engine.slowa.size() == 1 ? 0 : 2;
     });
   }
 }
