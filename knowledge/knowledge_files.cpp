@@ -426,7 +426,18 @@ void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   // the sentence said last is forgotten, as a shorter sentence table may no
   // longer hold it.
   if (tables.slowa.empty()) tables.slowa.emplace_back();
-  engine.ReplaceTables(std::move(tables));
+  try {
+    engine.ReplaceTables(std::move(tables));
+  } catch (const std::bad_alloc&) {
+    // The tables fit but their indexes do not, so the tables cannot be used:
+    // every file is kept before a save could replace it with nothing.
+    std::string kept;
+    for (const char* name : {kWordsFile, kSentencesFile, kAnswersFile}) {
+      kept = Joined(kept, KeepFailed(files, directory / name));
+    }
+    engine.ReplaceTables({{slowo{}}, {}, {}});
+    held.ShowError(WithLine(kReadFailed, Joined(kNoMemory, kept)), kLoadCaption);
+  }
   engine.ostatnie = 0;
   held.ShowIn(errors);
 }

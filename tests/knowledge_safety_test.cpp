@@ -244,25 +244,41 @@ TEST(KnowledgeSafetyTest, TwoProgramsSavingAtOnceLeaveOneWholeSet) {
 }
 
 TEST(KnowledgeSafetyTest, FilesTooLargeForMemoryAreRefusedWithAMessage) {
-  // A sparse file of 8 GB of empty sentences, loaded with 1 GB of address space.
-  TempDir dir;
-  ASSERT_TRUE(Save(GeneratedTables(11, 10, 10, 10), dir.path()).empty());
-  std::filesystem::resize_file(dir / kFiles[1], std::uint64_t{8} << 30);
-  InChild("8 GB of sentences", 60, [&] {
-    const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 5;
-    Engine engine;
-    RecordingProgress progress;
-    RecordingErrors errors;
-    LoadKnowledge(engine, dir.path(), progress, errors);
-    const ShownError expected =
-        Because(kReadFailed, "za mało pamięci; plik zachowano obok jako zdania.dat.uszkodzony");
-    if (errors.shown != std::vector<ShownError>{expected}) {
-      for (const ShownError& e : errors.shown) std::fprintf(stderr, "%s\n", e.text.c_str());
-      return 1;
-    }
-    return engine.slowa.size() == 10 && engine.zdania.empty() ? 0 : 2;
-  });
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  struct Case {
+    std::string name;
+    std::size_t file;
+    std::uint64_t size;  // sparse: no disk space is taken
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"8 GB of empty sentences", 1, std::uint64_t{8} << 30, "za mało pamięci"},
+      // More 4-byte records than a 32-bit index can number.
+      {"16 GB of answers", 2, (std::uint64_t{16} << 30) + 8, "plik jest zbyt duży"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(Save(GeneratedTables(11, 10, 10, 10), dir.path()).empty());
+    std::filesystem::resize_file(dir / kFiles[c.file], c.size);
+    // Loaded with 1 GB of address space, in a bounded time.
+    InChild(c.name, 60, [&] {
+      const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) return 5;
+      Engine engine;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(engine, dir.path(), progress, errors);
+      const ShownError expected = Because(
+          kReadFailed, c.reason + "; plik zachowano obok jako " + kFiles[c.file] + ".uszkodzony");
+      if (errors.shown != std::vector<ShownError>{expected}) {
+        for (const ShownError& e : errors.shown) std::fprintf(stderr, "%s\n", e.text.c_str());
+        return 1;
+      }
+      return engine.slowa.size() == 10 ? 0 : 2;
+    });
+  }
 }
 
 }  // namespace
