@@ -10,11 +10,10 @@
 namespace gadak {
 namespace {
 
-// Texts in Windows-1250.
-constexpr std::string_view kReadError = "B\xB3\xB9" "d odczytu";
-constexpr std::string_view kCannotOpen = "Nie uda\xB3o si\xEA otworzyc pliku!";
-constexpr std::string_view kReadFailedAtLine = "B\xB3\xB9" "d podczas wczytywania pliku! Przerwano w wierszu ";
-constexpr std::string_view kCaption = "Nauka ... ";
+constexpr std::string_view kReadError = "Błąd odczytu"_cp1250;
+constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
+constexpr std::string_view kReadFailedAtLine = "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
+constexpr std::string_view kCaption = "Nauka ... "_cp1250;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::size_t kChunkSize = 1 << 16;
@@ -237,9 +236,10 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   progress.Close();
 
   log.Append("Nauka z pliku " + FileName(file) + ": wiersze " + std::to_string(lesson.lines) +
-             ", nowe s\xB3owa " + std::to_string(engine.slowa.size() - words_before) +
-             ", nowe zdania " + std::to_string(engine.zdania.size() - sentences_before) +
-             ", odpowiedzi " + std::to_string(lesson.answers));
+             std::string(", nowe słowa "_cp1250) +
+             std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
+             std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
+             std::to_string(lesson.answers));
   if (!survey.read_whole || !read_again) {
     errors.ShowError(std::string(kReadFailedAtLine) + std::to_string(learnt + 1) + ".",
                      kReadError);
