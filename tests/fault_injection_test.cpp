@@ -678,10 +678,10 @@ TEST(FaultInjectionTest, SaveWhereTheSystemRefusesEveryFileEvenToTheSuperuser) {
   }
 }
 
-// FAULT (open): the knowledge code treats only permission bits as "cannot be
-// opened". A directory in place of a knowledge file is opened, then fails to
-// read: loading shows the read message and empties that table, and saving
-// shows the write message, where opening and creating it must fail.
+// A directory in place of a knowledge file cannot be opened or created: loading
+// shows that file's "cannot open" message and keeps the table, and saving its
+// "cannot create" message. It once read as a read error that emptied the
+// table, and failed only at the rename when saving.
 TEST(FaultInjectionTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
   const Engine a = SetA();
   const Engine b = SetB();
@@ -725,9 +725,9 @@ TEST(FaultInjectionTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
   }
 }
 
-// FAULT (open): a knowledge file that is a named pipe is opened for reading
-// only, which waits for a writer that never comes: loading hangs. Each load
-// runs in a child, killed if it has not returned in time.
+// A knowledge file that is a named pipe counts as one that cannot be opened.
+// Opening it for reading once waited for a writer that never came, so each
+// load runs in a child, killed if it has not returned in time.
 TEST(FaultInjectionTest, KnowledgeFileThatIsAPipeDoesNotHangLoading) {
   constexpr auto kPatience = std::chrono::seconds(2);
   std::vector<std::unique_ptr<TempDir>> dirs;

@@ -442,8 +442,7 @@ class FmainTest : public QObject {
     QCOMPARE(changes.size(), changesByTheClick);
     QVERIFY(Timer1()->isActive());
 
-    QTest::qWait(300);
-    QVERIFY(Timer1()->remainingTime() < 6800);
+    QTRY_VERIFY(Timer1()->remainingTime() < 6800);
     Type(Edit1(), "x");
     QVERIFY(Timer1()->remainingTime() > 6900);
   }
