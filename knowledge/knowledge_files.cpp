@@ -396,17 +396,17 @@ bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
   return saved;
 }
 
-void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
+bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files) {
   HeldError held;
   // Taken out and put back whole, so that a reload reuses what the tables hold
   // and the indexes are rebuilt once, whatever the files held.
   Tables tables = engine.TakeTables();
+  bool busy = false;
   {
     std::unique_ptr<FolderLock> lock;
-    if (!FolderBusy(lock, files, directory, kCannotOpenWords, kLoadCaption, held)) {
-      LoadTables(tables, directory, progress, held, files);
-    }
+    busy = FolderBusy(lock, files, directory, kCannotOpenWords, kLoadCaption, held);
+    if (!busy) LoadTables(tables, directory, progress, held, files);
   }
   // Every way out of loading passes here. The empty word keeps its place, and
   // the sentence said last is forgotten, as a shorter sentence table may no
@@ -426,6 +426,7 @@ void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   }
   engine.ostatnie = 0;
   held.ShowIn(errors);
+  return !busy;
 }
 
 }  // namespace gadak

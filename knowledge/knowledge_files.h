@@ -30,8 +30,9 @@ bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
 // save can replace it, and the message says so. A file too large for memory
 // is refused with a message. A folder another copy holds is reported and the
 // tables stay. Afterwards the word table holds at least the empty word, every
-// answer entry is whole, and `ostatnie` is 0.
-void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
+// answer entry is whole, and `ostatnie` is 0. False when the folder was busy
+// and nothing was read: the files may then hold knowledge these tables lack.
+bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files = DefaultFileLayer());
 
 }  // namespace gadak

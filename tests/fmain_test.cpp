@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "engine/words_sentences.h"
+#include "knowledge/file_layer.h"
 #include "ui/qt_text.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
@@ -68,7 +69,7 @@ class FmainTest : public QObject {
   // How the exit question is answered, and the question after a failed save;
   // other boxes get OK.
   QMessageBox::StandardButton exit_answer_ = QMessageBox::No;
-  QMessageBox::StandardButton close_anyway_answer_ = QMessageBox::No;
+  QMessageBox::StandardButton warning_answer_ = QMessageBox::No;
   std::function<void()> while_question_open_;
 
   // The knowledge folder of the next StartWindow; Dir() unless a test says otherwise.
@@ -121,7 +122,7 @@ class FmainTest : public QObject {
       for (QAbstractButton* b : box.buttons()) shown.buttons << b->text().remove('&');
       if (box.defaultButton() != nullptr) shown.default_button = box.defaultButton()->text().remove('&');
       boxes_ << shown;
-      if (box.icon() == QMessageBox::Warning) return close_anyway_answer_;
+      if (box.icon() == QMessageBox::Warning) return warning_answer_;
       if (box.icon() != QMessageBox::Information) return QMessageBox::Ok;
       if (while_question_open_) while_question_open_();
       return exit_answer_;
@@ -277,7 +278,7 @@ class FmainTest : public QObject {
     std::filesystem::create_directory(Dir() / "slowa.dat");
     boxes_.clear();
     exit_answer_ = QMessageBox::Yes;
-    close_anyway_answer_ = close_anyway ? QMessageBox::Yes : QMessageBox::No;
+    warning_answer_ = close_anyway ? QMessageBox::Yes : QMessageBox::No;
     window_->close();
 
     QCOMPARE(boxes_.size(), 3);
@@ -289,6 +290,38 @@ class FmainTest : public QObject {
     QCOMPARE(boxes_[2].buttons, (QStringList{"Tak", "Nie"}));
     QCOMPARE(boxes_[2].default_button, QString("Nie"));
     QCOMPARE(window_->isVisible(), !close_anyway);
+  }
+
+  void savingAfterABusyLoadAsksFirst_data() {
+    QTest::addColumn<bool>("save_anyway");
+    QTest::newRow("No, the default") << false;
+    QTest::newRow("Yes") << true;
+  }
+
+  // A load that found the folder busy read nothing, so the files may hold
+  // what another copy taught: saving over them asks first.
+  void savingAfterABusyLoadAsksFirst() {
+    QFETCH(bool, save_anyway);
+    SendLine("Czesc");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    const std::string saved = ReadFile(Dir() / "zdania.dat");
+    SendLine("Hej");
+    {
+      bool busy = false;
+      const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &busy);
+      QVERIFY(other != nullptr);
+      window_->findChild<QAction*>("Wczytaj1")->trigger();
+    }
+    boxes_.clear();
+    warning_answer_ = save_anyway ? QMessageBox::Yes : QMessageBox::No;
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zapisz wiedzę"));
+    QVERIFY(boxes_[0].text.startsWith(QString::fromUtf8("Wiedza nie została wczytana")));
+    QCOMPARE(boxes_[0].default_button, QString("Nie"));
+    QCOMPARE(ReadFile(Dir() / "zdania.dat") == saved, !save_anyway);
   }
 
   void missingFolderIsMadeOnTheFirstSave_data() {

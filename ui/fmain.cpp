@@ -218,15 +218,29 @@ void Tmain::Timer1Timer() {
   Timer1->stop();
 }
 
-void Tmain::Wczytaj1Click() { LoadKnowledge(engine_, directory_, *progress_, *errors_); }
+void Tmain::Wczytaj1Click() {
+  folder_unread_ = !LoadKnowledge(engine_, directory_, *progress_, *errors_);
+}
 
 void Tmain::Zapiszwiedz1Click() { SaveToKnowledgeFolder(); }
 
 bool Tmain::SaveToKnowledgeFolder() {
   // The user's data folder is made on the first save. When it cannot be made,
   // creating the first file fails and says so.
+  // Saving over files this run never read would replace what another copy
+  // taught with less; the user decides, and the safe answer is the default.
+  if (folder_unread_ &&
+      AskMessageBox(this, QMessageBox::Warning, QString::fromUtf8("Zapisz wiedzę"),
+                    QString::fromUtf8("Wiedza nie została wczytana: folder był zajęty przez "
+                                      "inną kopię GADAKA.\nZapisać mimo to? To, co jest "
+                                      "w plikach, zostanie zastąpione."),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    return false;
+  }
   MakeKnowledgeFolder(directory_);
-  return SaveKnowledge(engine_, directory_, *progress_, *errors_);
+  if (!SaveKnowledge(engine_, directory_, *progress_, *errors_)) return false;
+  folder_unread_ = false;  // the files now hold what this run knows
+  return true;
 }
 
 void Tmain::Wyczy1Click() { Memo1->clear(); }

@@ -65,6 +65,8 @@ class Tmain : public QMainWindow {
   const std::filesystem::path directory_;
   Progress* progress_ = nullptr;
   bool wczytano = false;
+  // The last load found the folder busy with another copy and read nothing.
+  bool folder_unread_ = false;
 
   QGroupBox* GroupBox1;
   QPlainTextEdit* Memo1;
