@@ -2,24 +2,32 @@
 # private X server and finds windows by name. The caller's EXIT trap calls
 # stop_xvfb.
 
-# Starts Xvfb on a display number it picks itself (several may run at once)
-# and exports DISPLAY.
+# Starts Xvfb, with a screen of $1 (default 800x760), on a display number it
+# picks itself (several may run at once), exports DISPLAY and sets the Polish
+# keyboard layout, so that typed Polish letters go through the keys a Polish
+# user presses (AltGr). Without -noreset the server would start afresh, with
+# the default layout, each time its last client leaves.
 start_xvfb() {
   local number
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 800x760x24 -nolisten tcp 3>"$number" 2>/dev/null &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-800x760}x24" -nolisten tcp 3>"$number" </dev/null \
+    2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
   export DISPLAY=:$(head -n1 "$number")
   rm -f "$number"
   [ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; return 1; }
+  setxkbmap -layout pl
 }
 
 stop_xvfb() {
-  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
+  [ -z "${xvfb_pid:-}" ] && return
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
 }
 
 # Waits for a window whose name matches $1 and prints its id.
