@@ -79,24 +79,23 @@ bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t>
 
 void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
                             std::vector<std::uint32_t>* rarest) {
-  const std::size_t size = zdania.size();
-  word_counts_.resize(size);
+  word_counts_.resize(zdania.size());
   empty_.clear();
   growing_.clear();
   far_.clear();
-  std::size_t far_count = 0;
-
   // Two passes, as for any inverted file: sizes first, then each list written
-  // in place. A word's build state sits in one record, so a posting costs one
-  // cache line a pass; `next` doubles as the test for a word repeated in one
-  // sentence.
-  struct Building {
-    std::uint64_t cursor = 0;  // pass 1: the list's size; pass 2: where it goes on
-    std::uint32_t next = 0;
-    std::uint32_t bytes = 0;  // the list's size, capped, to choose the rarest word
-  };
+  // in place.
   std::vector<Building> building(word_limit);
-  for (std::size_t j = 0; j < size; ++j) {
+  const std::size_t far_count = SizeLists(zdania, building);
+  PlaceLists(building);
+  if (far_count > 0) CollectFarWords(zdania, word_limit, far_count);
+  WriteLists(zdania, building, rarest);
+}
+
+std::size_t SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania,
+                                     std::vector<Building>& building) {
+  std::size_t far_count = 0;
+  for (std::size_t j = 0; j < zdania.size(); ++j) {
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
     const int count = WordCount(s);
@@ -104,7 +103,7 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
     if (count == 0) empty_.push_back(sentence);
     for (int i = 0; i < count; ++i) {
       const std::uint32_t word = s[i];
-      if (word >= word_limit) {
+      if (word >= building.size()) {
         ++far_count;
         continue;
       }
@@ -115,6 +114,11 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
       }
     }
   }
+  return far_count;
+}
+
+void SentenceIndex::PlaceLists(std::vector<Building>& building) {
+  const std::size_t word_limit = building.size();
   base_start_.resize(word_limit + 1);
   std::uint64_t total = 0;
   for (std::size_t w = 0; w < word_limit; ++w) {
@@ -128,21 +132,27 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
   base_start_[word_limit] = total;
   base_.resize(total);
   base_.shrink_to_fit();
-  if (far_count > 0) {
-    far_.reserve(far_count);
-    for (std::size_t j = 0; j < size; ++j) {
-      for (int i = 0; i < word_counts_[j]; ++i) {
-        const std::uint32_t word = zdania[j][i];
-        if (word >= word_limit) far_.push_back(std::uint64_t{word} << 32 | j);
-      }
-    }
-    std::sort(far_.begin(), far_.end());
-    // A word repeated in one sentence is listed once.
-    far_.erase(std::unique(far_.begin(), far_.end()), far_.end());
-  }
+}
 
-  if (rarest != nullptr) rarest->resize(size);
-  for (std::size_t j = 0; j < size; ++j) {
+void SentenceIndex::CollectFarWords(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
+                                    std::size_t far_count) {
+  far_.reserve(far_count);
+  for (std::size_t j = 0; j < zdania.size(); ++j) {
+    for (int i = 0; i < word_counts_[j]; ++i) {
+      const std::uint32_t word = zdania[j][i];
+      if (word >= word_limit) far_.push_back(std::uint64_t{word} << 32 | j);
+    }
+  }
+  std::sort(far_.begin(), far_.end());
+  // A word repeated in one sentence is listed once.
+  far_.erase(std::unique(far_.begin(), far_.end()), far_.end());
+}
+
+void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania,
+                               std::vector<Building>& building,
+                               std::vector<std::uint32_t>* rarest) {
+  if (rarest != nullptr) rarest->resize(zdania.size());
+  for (std::size_t j = 0; j < zdania.size(); ++j) {
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
     const int count = word_counts_[j];
@@ -151,7 +161,7 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
     for (int i = 0; i < count; ++i) {
       const std::uint32_t word = s[i];
       std::size_t bytes;
-      if (word >= word_limit) {
+      if (word >= building.size()) {
         // Any word of a sentence can sign it; one past the table is chosen
         // only when there is no other, as looking up its list's size here
         // would cost a search of the whole far array per slot.

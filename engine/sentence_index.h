@@ -53,6 +53,26 @@ class SentenceIndex {
     std::uint32_t next = 0;  // one past the last sentence listed
   };
 
+  // A word's state while Rebuild builds the lists. It sits in one record, so
+  // a posting costs one cache line a pass; `next` doubles as the test for a
+  // word repeated in one sentence.
+  struct Building {
+    std::uint64_t cursor = 0;  // pass 1: the list's size; pass 2: where it goes on
+    std::uint32_t next = 0;
+    std::uint32_t bytes = 0;  // the list's size, capped, to choose the rarest word
+  };
+  // Rebuild's first pass: counts and empty sentences, each list's size, and
+  // how many slots hold words from `word_limit` up.
+  std::size_t SizeLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building);
+  // Between the passes: each list's place in base_.
+  void PlaceLists(std::vector<Building>& building);
+  void CollectFarWords(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
+                       std::size_t far_count);
+  // Rebuild's second pass: each list written in place, and each sentence's
+  // signature word into `rarest` when it is given.
+  void WriteLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building,
+                  std::vector<std::uint32_t>* rarest);
+
   // Calls visit(sentence, count) over `word`'s list in index order until it
   // returns false.
   template <typename Visit>
