@@ -92,4 +92,30 @@ bool Utf8ToCp1250(std::string_view utf8, std::string* out) {
   return true;
 }
 
+void AppendCp1250AsUtf8(std::string_view text, std::string* out) {
+  for (char byte : text) {
+    const char16_t code = Cp1250ToUnicode(byte);
+    if (code < 0x80) {
+      *out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      *out += static_cast<char>(0xC0 | (code >> 6));
+      *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      *out += static_cast<char>(0xE0 | (code >> 12));
+      *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+}
+
+std::string FileNameText(const std::filesystem::path& file) {
+  const std::u8string name = file.filename().u8string();
+  std::string text;
+  if (Utf8ToCp1250(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()),
+                   &text)) {
+    return text;
+  }
+  return std::string(name.begin(), name.end());
+}
+
 }  // namespace gadak

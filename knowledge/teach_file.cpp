@@ -39,11 +39,6 @@ std::string ToProgramText(std::string_view bytes) {
   return std::string(bytes);
 }
 
-std::string FileName(const std::filesystem::path& file) {
-  const std::u8string name = file.filename().u8string();
-  return ToProgramText(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
-}
-
 }  // namespace
 
 void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
@@ -68,7 +63,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   if (!text.empty() && text.back() != '\n') ++line_count;
 
   progress.SetCaption(kCaption);
-  progress.SetLabel(FileName(file));
+  progress.SetLabel(FileNameText(file));
   progress.SetPosition(0);
   progress.SetMaximum(line_count);
   progress.Show();
@@ -85,7 +80,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   }
   progress.Close();
 
-  log.Append("Nauka z pliku " + FileName(file) + ": wiersze " + std::to_string(lesson.lines) +
+  log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " + std::to_string(lesson.lines) +
              ", nowe s\xB3owa " + std::to_string(engine.slowa.size() - words_before) +
              ", nowe zdania " + std::to_string(engine.zdania.size() - sentences_before) +
              ", odpowiedzi " + std::to_string(lesson.answers));

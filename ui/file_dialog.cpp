@@ -5,18 +5,30 @@
 namespace gadak {
 namespace {
 
-OpenFileAnswer& Answer() {
-  static OpenFileAnswer answer;
+FileAnswer& OpenAnswer() {
+  static FileAnswer answer;
+  return answer;
+}
+
+FileAnswer& SaveAnswer() {
+  static FileAnswer answer;
   return answer;
 }
 
 }  // namespace
 
 QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& directory) {
-  if (Answer()) return Answer()(directory);
+  if (OpenAnswer()) return OpenAnswer()(directory);
   return QFileDialog::getOpenFileName(owner, caption, directory);
 }
 
-void SetOpenFileAnswer(OpenFileAnswer answer) { Answer() = std::move(answer); }
+QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& directory) {
+  if (SaveAnswer()) return SaveAnswer()(directory);
+  return QFileDialog::getSaveFileName(owner, caption, directory);
+}
+
+void SetOpenFileAnswer(FileAnswer answer) { OpenAnswer() = std::move(answer); }
+
+void SetSaveFileAnswer(FileAnswer answer) { SaveAnswer() = std::move(answer); }
 
 }  // namespace gadak

@@ -15,8 +15,10 @@ MessageBoxAnswer& Answer() {
 
 QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                           const QString& caption, const QString& text,
-                                          QMessageBox::StandardButtons buttons) {
+                                          QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton default_button) {
   QMessageBox box(icon, caption, text, buttons, owner);
+  if (default_button != QMessageBox::NoButton) box.setDefaultButton(default_button);
   if (Answer()) {
     // Answered from inside the box's own event loop, as a person would.
     QTimer::singleShot(0, &box, [&box] {

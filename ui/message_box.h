@@ -7,10 +7,12 @@
 
 namespace gadak {
 
-// Shows a modal box and returns the button pressed.
-QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon,
-                                          const QString& caption, const QString& text,
-                                          QMessageBox::StandardButtons buttons);
+// Shows a modal box and returns the button pressed; Enter presses
+// `default_button`, or the box's own choice when it is NoButton.
+QMessageBox::StandardButton AskMessageBox(
+    QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,
+    QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton);
 
 // Tests: each box, once open, is handed to `answer`, and the button it returns
 // is clicked. An empty function brings back waiting for a person.
