@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -55,7 +55,7 @@ class FwiedzaTest : public QObject {
   QMessageBox::StandardButton answer_ = QMessageBox::No;
 
   QLineEdit* Szukaj() { return window_->findChild<QLineEdit*>("Szukaj"); }
-  QListView* Zdania() { return window_->findChild<QListView*>("Zdania"); }
+  QTableView* Zdania() { return window_->findChild<QTableView*>("Zdania"); }
   QTreeWidget* Odpowiedzi() { return window_->findChild<QTreeWidget*>("Odpowiedzi"); }
   QTreeWidget* Pytania() { return window_->findChild<QTreeWidget*>("Pytania"); }
   QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(name); }

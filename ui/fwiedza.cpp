@@ -6,15 +6,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
 #include "engine/browse.h"
-#include "engine/sentence_texts.h"
+#include "engine/sentence_search.h"
 #include "engine/words_sentences.h"
 #include "ui/cp1250.h"
 #include "ui/message_box.h"
@@ -120,11 +120,20 @@ void Twiedza::CreateControls() {
   Szukaj->setClearButtonEnabled(true);
 
   list_ = new SentenceList(engine_, this);
-  Zdania = new QListView;
+  // A table of one column: unlike a list view, it lays out no row it does
+  // not draw, so a million rows cost what a thousand do.
+  Zdania = new QTableView;
   Zdania->setObjectName("Zdania");
-  // Every row one line high, so the view never measures a million rows.
-  Zdania->setUniformItemSizes(true);
   Zdania->setModel(list_);
+  Zdania->horizontalHeader()->hide();
+  Zdania->horizontalHeader()->setStretchLastSection(true);
+  Zdania->verticalHeader()->hide();
+  Zdania->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Zdania->verticalHeader()->setDefaultSectionSize(Zdania->fontMetrics().height() + 4);
+  Zdania->setShowGrid(false);
+  Zdania->setWordWrap(false);
+  Zdania->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Zdania->setSelectionMode(QAbstractItemView::SingleSelection);
 
   Zdanie = new QLabel;
   Zdanie->setObjectName("Zdanie");
@@ -186,7 +195,7 @@ void Twiedza::changeEvent(QEvent* event) {
 }
 
 void Twiedza::Refresh() {
-  texts_ = std::make_unique<SentenceTexts>(engine_);
+  found_.clear();
   const std::optional<std::uint32_t> kept =
       chosen_ && *chosen_ < engine_.zdania.size() && engine_.zdania[*chosen_] == chosen_record_
           ? chosen_
@@ -197,7 +206,15 @@ void Twiedza::Refresh() {
 }
 
 void Twiedza::SzukajChange() {
-  list_->Show(texts_->Find(ToCp1250(Szukaj->text())));
+  const std::string piece = FoldCase(ToCp1250(Szukaj->text()));
+  while (!found_.empty() && piece.find(found_.back().first) == std::string::npos) found_.pop_back();
+  if (found_.empty()) {
+    found_.emplace_back(std::string(), FindSentences(engine_, {}));
+  }
+  if (found_.back().first != piece) {
+    found_.emplace_back(piece, FindSentences(engine_, piece, found_.back().second));
+  }
+  list_->Show(found_.back().second);
   ShowSentence(std::nullopt);
 }
 
@@ -226,8 +243,7 @@ void Twiedza::ShowSentence(std::optional<std::uint32_t> s) {
 }
 
 bool Twiedza::StillCurrent() {
-  if (texts_->Size() == engine_.zdania.size() && chosen_ &&
-      engine_.zdania[*chosen_] == chosen_record_) {
+  if (chosen_ && *chosen_ < engine_.zdania.size() && engine_.zdania[*chosen_] == chosen_record_) {
     return true;
   }
   Refresh();
@@ -266,7 +282,8 @@ void Twiedza::UsunZdanieClick() {
           .arg(Quoted(engine_, s));
   if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question)) return;
   ForgetSentence(engine_, s);
-  texts_->Erase(s);
+  // Every sentence found above `s` has a new number.
+  found_.clear();
   SzukajChange();
   // The list stays where it was, with nothing chosen, so that a second click
   // cannot remove the next sentence unasked.

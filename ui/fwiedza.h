@@ -8,19 +8,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/forget.h"
 #include "engine/tables.h"
 
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
+class QTableView;
 class QTreeWidget;
 
 namespace gadak {
-
-class SentenceTexts;
 
 class Twiedza : public QWidget {
   Q_OBJECT
@@ -49,20 +50,23 @@ class Twiedza : public QWidget {
   void UsunOdpowiedzClick(Repeats repeats);
   void UsunZdanieClick();
 
-  // True when the list still matches the tables; else refreshes it.
+  // True when the chosen sentence is still the one shown; else refreshes.
   bool StillCurrent();
   void ShowSentence(std::optional<std::uint32_t> s);
   bool Confirm(const QString& caption, const QString& text);
 
   Engine& engine_;
-  std::unique_ptr<SentenceTexts> texts_;
   SentenceList* list_;
+  // The pieces searched for while typing, each holding the one before it,
+  // with the sentences found: a longer piece is looked for among the
+  // sentences of the shorter, and taking a letter back finds them ready.
+  std::vector<std::pair<std::string, std::vector<std::uint32_t>>> found_;
   std::optional<std::uint32_t> chosen_;  // the sentence whose answers are shown
   Tzdanie chosen_record_{};              // what it held when chosen
   bool left_ = false;                    // another window was active since the refresh
 
   QLineEdit* Szukaj;
-  QListView* Zdania;
+  QTableView* Zdania;
   QLabel* Zdanie;
   QTreeWidget* Odpowiedzi;
   QTreeWidget* Pytania;
