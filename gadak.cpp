@@ -1,21 +1,37 @@
 // Start-up: the application, the main window, the hidden progress window, the
 // message loop; the tables go when the loop ends.
 #include <QApplication>
+#include <QIcon>
+#include <QStandardPaths>
 #include <filesystem>
 
 #include "engine/tables.h"
+#include "knowledge/knowledge_folder.h"
+#include "ui/command_line.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
 #include "ui/polish.h"
+#include "ui/version.h"
 
 int main(int argc, char* argv[]) {
+  gadak::AnswerCommandLine(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName("GADAK");
+  // The window's icon and the menu entry it belongs to, also for a copy that
+  // was never installed.
+  QGuiApplication::setDesktopFileName(gadak::kDesktopId);
+  QIcon icon;
+  icon.addFile(":/gadak-64.png");
+  icon.addFile(":/gadak-256.png");
+  QApplication::setWindowIcon(icon);
   gadak::InstallPolishTranslation(app);
 
   gadak::Engine engine;
-  // The knowledge files always live beside the executable.
-  const std::filesystem::path directory(QCoreApplication::applicationDirPath().toStdU16String());
+  // Chosen here, once: beside the executable, or the user's data folder
+  // (~/.local/share/GADAK) for an installed copy.
+  const std::filesystem::path directory = gadak::KnowledgeFolder(
+      QCoreApplication::applicationDirPath().toStdU16String(),
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
   gadak::Tmain main_window(engine, directory);
   gadak::Tprogres progres(&main_window);
   main_window.SetProgressWindow(&progres);

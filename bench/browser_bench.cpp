@@ -20,7 +20,7 @@
 #include "engine/words_sentences.h"
 #include "knowledge/dialogue_export.h"
 #include "tests/quiet_screen.h"
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 #include "ui/fwiedza.h"
 
 namespace gadak::bench {

@@ -83,6 +83,8 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
   word_counts_.resize(size);
   empty_.clear();
   growing_.clear();
+  far_.clear();
+  std::size_t far_count = 0;
 
   // Two passes, as for any inverted file: sizes first, then each list written
   // in place. A word's build state sits in one record, so a posting costs one
@@ -103,7 +105,7 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
     for (int i = 0; i < count; ++i) {
       const std::uint32_t word = s[i];
       if (word >= word_limit) {
-        AddToGrowing(word, sentence, count);
+        ++far_count;
         continue;
       }
       Building& w = building[word];
@@ -126,6 +128,18 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
   base_start_[word_limit] = total;
   base_.resize(total);
   base_.shrink_to_fit();
+  if (far_count > 0) {
+    far_.reserve(far_count);
+    for (std::size_t j = 0; j < size; ++j) {
+      for (int i = 0; i < word_counts_[j]; ++i) {
+        const std::uint32_t word = zdania[j][i];
+        if (word >= word_limit) far_.push_back(std::uint64_t{word} << 32 | j);
+      }
+    }
+    std::sort(far_.begin(), far_.end());
+    // A word repeated in one sentence is listed once.
+    far_.erase(std::unique(far_.begin(), far_.end()), far_.end());
+  }
 
   if (rarest != nullptr) rarest->resize(size);
   for (std::size_t j = 0; j < size; ++j) {
@@ -175,12 +189,25 @@ void SentenceIndex::AddToGrowing(std::uint32_t word, std::uint32_t sentence, int
   list.next = sentence + 1;
 }
 
+std::pair<const std::uint64_t*, const std::uint64_t*> SentenceIndex::FarList(
+    std::uint32_t word) const {
+  const std::uint64_t first = std::uint64_t{word} << 32;
+  const auto begin = std::lower_bound(far_.begin(), far_.end(), first);
+  const auto end = std::lower_bound(begin, far_.end(), first + (std::uint64_t{1} << 32));
+  return {far_.data() + (begin - far_.begin()), far_.data() + (end - far_.begin())};
+}
+
 template <typename Visit>
 void SentenceIndex::ForEachHolder(std::uint32_t word, Visit visit) const {
   // The rebuilt part lists lower sentences than the grown part.
   if (word + std::size_t{1} < base_start_.size() &&
       !WalkList(base_.data() + base_start_[word], base_.data() + base_start_[word + 1], visit)) {
     return;
+  }
+  const auto [far_begin, far_end] = FarList(word);
+  for (const std::uint64_t* at = far_begin; at != far_end; ++at) {
+    const auto sentence = static_cast<std::uint32_t>(*at);
+    if (!visit(sentence, static_cast<int>(word_counts_[sentence]))) return;
   }
   const auto grown = growing_.find(word);
   if (grown != growing_.end()) {
@@ -194,6 +221,9 @@ std::size_t SentenceIndex::ListBytes(std::uint32_t word) const {
   if (word + std::size_t{1} < base_start_.size()) {
     bytes = base_start_[word + 1] - base_start_[word];
   }
+  // About what each would take packed, so rare far words are chosen as rare.
+  const auto [far_begin, far_end] = FarList(word);
+  bytes += 2 * static_cast<std::size_t>(far_end - far_begin);
   const auto grown = growing_.find(word);
   if (grown != growing_.end()) bytes += grown->second.bytes.size();
   return bytes;

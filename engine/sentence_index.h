@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/pass_list.h"
@@ -56,6 +57,7 @@ class SentenceIndex {
   // returns false.
   template <typename Visit>
   void ForEachHolder(std::uint32_t word, Visit visit) const;
+  std::pair<const std::uint64_t*, const std::uint64_t*> FarList(std::uint32_t word) const;
   std::size_t ListBytes(std::uint32_t word) const;
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
   void AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count);
@@ -65,7 +67,11 @@ class SentenceIndex {
   // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
   std::vector<std::uint8_t> base_;
   std::vector<std::uint64_t> base_start_;
-  // Sentences added since, and words past the rebuild's word limit.
+  // Words past the rebuild's word limit (only a damaged table holds them), as
+  // word << 32 | sentence, ascending: one flat array, so that any numbers a
+  // file holds cost a fixed 8 bytes a slot.
+  std::vector<std::uint64_t> far_;
+  // Sentences added since.
   std::unordered_map<std::uint32_t, Growing> growing_;
 };
 

@@ -1,28 +1,28 @@
 #include "engine/turn.h"
 
 #include "engine/answers.h"
+#include "engine/code_page.h"
 #include "engine/words_sentences.h"
 
 namespace gadak {
 
-// Split literals keep a hex escape from swallowing the letter after it.
 const std::array<std::string_view, kStockReplyCount> odzywki = {
-    "masz ryj jak ",
-    "eee?",
-    "co?",
-    "\xBF" "e jak?",
-    "nie czaje...",
-    "g\xB3upi jestes!",
-    "m\xF3w\xBF" "e po ludzku...",
-    "nie bardzo rozumiem...",
-    "dopiero si\xEA ucz\xEA, musisz by\xE6 wyrozumia\xB3y.",
-    "b\xB9" "d\x9F cierpliwy!",
-    "musisz mnie nauczy\xE6 m\xF3wi\xE6 :)",
-    "jestem zajebisty, ale nie a\xBF tak!",
-    "zawsze by\xB3" "e\x9C t\xEApy, ale \xBF" "eby a\xBF tak...",
-    "przechodzisz samego siebie, nawet ja nie rozumiem!",
-    "musze sprawdzi\xE6 w encyklopedii, o co ci chodzi",
-    "wyt\xB3umacz mi to!",
+    "masz ryj jak "_cp1250,
+    "eee?"_cp1250,
+    "co?"_cp1250,
+    "że jak?"_cp1250,
+    "nie czaje..."_cp1250,
+    "głupi jestes!"_cp1250,
+    "mówże po ludzku..."_cp1250,
+    "nie bardzo rozumiem..."_cp1250,
+    "dopiero się uczę, musisz być wyrozumiały."_cp1250,
+    "bądź cierpliwy!"_cp1250,
+    "musisz mnie nauczyć mówić :)"_cp1250,
+    "jestem zajebisty, ale nie aż tak!"_cp1250,
+    "zawsze byłeś tępy, ale żeby aż tak..."_cp1250,
+    "przechodzisz samego siebie, nawet ja nie rozumiem!"_cp1250,
+    "musze sprawdzić w encyklopedii, o co ci chodzi"_cp1250,
+    "wytłumacz mi to!"_cp1250,
 };
 
 std::string LowerCaseAscii(std::string_view text) {

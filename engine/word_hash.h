@@ -1,4 +1,5 @@
-// Word text to the lowest index of the word table holding it.
+// Word text to the lowest index of the word table holding it. Lookups stay
+// constant-time whatever words the table holds: the hash is keyed per run.
 #pragma once
 
 #include <cstdint>

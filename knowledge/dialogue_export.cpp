@@ -3,18 +3,26 @@
 #include <string>
 #include <string_view>
 
+#include "engine/code_page.h"
 #include "engine/teach.h"
-#include "knowledge/cp1250.h"
+#include "knowledge/file_name.h"
 #include "knowledge/record_files.h"
 
 namespace gadak {
 namespace {
 
-// Texts in Windows-1250.
-constexpr std::string_view kSaveCaption = "B\263\271d zapisu";
-constexpr std::string_view kCannotCreate = "Nie uda\263o si\352 utworzyc pliku!";
-constexpr std::string_view kWriteFailed = "B\263\271d podczas zapisywania pliku!";
+constexpr std::string_view kSaveCaption = "Błąd zapisu"_cp1250;
+constexpr std::string_view kCannotCreate = "Nie udało się utworzyc pliku!"_cp1250;
+constexpr std::string_view kWriteFailed = "Błąd podczas zapisywania pliku!"_cp1250;
 constexpr std::string_view kSaving = "Zapisywanie ... ";
+
+// The message, and under it why the file layer failed when it can say.
+std::string Failure(std::string_view text, FileLayer& files) {
+  std::string message(text);
+  const std::string_view reason = files.FailureReason();
+  if (!reason.empty()) message.append("\n").append(reason);
+  return message;
+}
 
 }  // namespace
 
@@ -22,7 +30,7 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file, Pr
                      ErrorBox& errors, ChatLog& log, FileLayer& files) {
   ReplacingWriter out(files, file);
   if (!out.Create()) {
-    errors.ShowError(kCannotCreate, kSaveCaption);
+    errors.ShowError(Failure(kCannotCreate, files), kSaveCaption);
     return;
   }
   progress.SetCaption(kSaving);
@@ -64,7 +72,7 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file, Pr
   written = written && out.Commit();
   progress.Close();
   if (!written) {
-    errors.ShowError(kWriteFailed, kSaveCaption);
+    errors.ShowError(Failure(kWriteFailed, files), kSaveCaption);
     return;
   }
   log.Append("Zapisano rozmowy do pliku " + FileNameText(file) + ": dialogi " +

@@ -1,12 +1,14 @@
 // The file operations saving and loading need, behind one small interface, so
-// that tests can make any single operation fail. Nothing here throws; every
-// operation answers whether it succeeded.
+// that tests can make any single operation fail and each platform keeps its
+// system calls in one file. Nothing here throws; every operation answers
+// whether it succeeded.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace gadak {
 
@@ -32,15 +34,31 @@ class WritableFile {
   virtual bool Close() = 0;
 };
 
+// A folder held against every other holder, in this process or another, until
+// destroyed.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
 class FileLayer {
  public:
   virtual ~FileLayer() = default;
-  // Null when the file cannot be opened or is not a regular file.
+  // Null when the file cannot be opened or is not a regular file. Follows
+  // symbolic links; never waits for a writer of a pipe.
   virtual std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) = 0;
-  // Creates the file, or empties an existing one. Null on failure.
-  virtual std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) = 0;
+  // Creates a new, empty file in the folder of `target`, under a name that
+  // starts with the name of `target` and that no file had: never through a
+  // link, never opening an existing file, pipe or device. When `target`
+  // exists, the new file has its permission bits and, where this process may
+  // set them, its owner and group. Sets `*created` to its path. Null on failure.
+  virtual std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
+                                                     std::filesystem::path* created) = 0;
   // Puts `from` in place of `to` in one step, replacing `to` if it exists.
   virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Returns once the entries of `folder` (names created, renamed, removed) are
+  // on the disk, so that a rename survives a power cut.
+  virtual bool SyncFolder(const std::filesystem::path& folder) = 0;
   // True when the file is gone afterwards (also when it never existed).
   virtual bool Remove(const std::filesystem::path& path) = 0;
   // True when something at `path` must be neither read as a knowledge file
@@ -49,6 +67,23 @@ class FileLayer {
   // so the answer is the same for a superuser, whom the system itself would
   // let write anything.
   virtual bool IsReadOnly(const std::filesystem::path& path) = 0;
+  // The file that replacing `path` must replace: `path` itself, or, when it
+  // is a symbolic link, the file the chain of links ends at (which need not
+  // exist yet). Empty when the chain cannot be followed (a loop).
+  virtual std::filesystem::path ReplacedFile(const std::filesystem::path& path) = 0;
+  // Gives the file at `path` a second name `keep`, so that it outlives a
+  // replacement of `path`: a second link where the file system allows it, else
+  // a copy. True also when `keep` already is that file; false when `path` is
+  // no regular file, or when `keep` is another file or cannot be made.
+  virtual bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) = 0;
+  // Holds `folder` until the lock is destroyed. Null when it cannot be held:
+  // then `*busy` says whether another holder has it (rather than the lock
+  // being impossible to make there, as in a folder nobody may write).
+  virtual std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                                 bool* busy) = 0;
+  // Why the last operation of this thread failed, in Polish (Windows-1250),
+  // for a second line under the message; empty when there is nothing to add.
+  virtual std::string_view FailureReason() = 0;
 };
 
 // The operating system's files; lives for the whole run.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -22,9 +24,9 @@ constexpr std::size_t kAnswerRecordSize = 4;
 // turn after loading a large table would copy the whole table to grow it.
 constexpr std::uint64_t kSpareFraction = 8;
 
-constexpr char kWordsFile[] = "slowa.dat";
-constexpr char kSentencesFile[] = "zdania.dat";
-constexpr char kAnswersFile[] = "odpwdz.dat";
+constexpr const char* kWordsFile = kKnowledgeFileNames[0];
+constexpr const char* kSentencesFile = kKnowledgeFileNames[1];
+constexpr const char* kAnswersFile = kKnowledgeFileNames[2];
 
 // The texts shown to the user, in Windows-1250.
 constexpr std::string_view kSaveCaption =
@@ -60,6 +62,42 @@ constexpr std::string_view kLoading = "Wczytywanie ... ";
 constexpr std::string_view kLoadingWords = "Wczytywanie bazy s\xB3\xF3w ... ";
 constexpr std::string_view kLoadingSentences = "Wczytywanie bazy zda\xF1 ... ";
 constexpr std::string_view kLoadingAnswers = "Wczytywanie bazy odpowiedzi ... ";
+
+// Second lines under the messages above, in Windows-1250.
+constexpr std::string_view kFolderBusy =
+    "folder wiedzy jest zaj\352ty przez inn\271 kopi\352 GADAKA, spr\363buj za chwil\352";
+constexpr std::string_view kTooBig = "plik jest zbyt du\277y";
+constexpr std::string_view kNoMemory = "za ma\263o pami\352ci";
+constexpr std::string_view kKeptAs = "plik zachowano obok jako ";
+// The name a file that failed to load keeps beside its own, so that the next
+// save cannot replace it with less; then the same with a number.
+constexpr std::string_view kKeptSuffix = ".uszkodzony";
+constexpr int kKeptNames = 9;
+
+// The design's text, then a second line when there is more to say.
+std::string WithLine(std::string_view text, std::string_view line) {
+  std::string message(text);
+  if (!line.empty()) message.append("\n").append(line);
+  return message;
+}
+
+// Holds the one failure a routine reports until the folder is unlocked, so
+// that a message box waiting for the user never keeps the other copy out.
+class HeldError final : public ErrorBox {
+ public:
+  void ShowError(std::string_view text, std::string_view caption) override {
+    text_ = text;
+    caption_ = caption;
+    held_ = true;
+  }
+  void ShowIn(ErrorBox& errors) const {
+    if (held_) errors.ShowError(text_, caption_);
+  }
+
+ private:
+  std::string text_, caption_;
+  bool held_ = false;
+};
 
 void StartTable(Progress& progress, std::string_view label, std::uint64_t maximum) {
   progress.SetLabel(label);
@@ -110,7 +148,7 @@ bool SaveFile(FileLayer& files, const std::filesystem::path& target, std::string
               ErrorBox& errors, Write write) {
   ReplacingWriter out(files, target);
   if (!out.Create()) {
-    errors.ShowError(cannot_create, kSaveCaption);
+    errors.ShowError(WithLine(cannot_create, files.FailureReason()), kSaveCaption);
     return false;
   }
   progress.SetCaption(kSaving);
@@ -119,7 +157,7 @@ bool SaveFile(FileLayer& files, const std::filesystem::path& target, std::string
   // The file is complete only once it is closed and in place, so a failure
   // there is a failed write of this file too.
   if (!write(out) || !out.Commit()) {
-    errors.ShowError(kWriteFailed, kSaveCaption);
+    errors.ShowError(WithLine(kWriteFailed, files.FailureReason()), kSaveCaption);
     return false;
   }
   return true;
@@ -232,96 +270,165 @@ bool ReadAnswers(ReadableFile& file, std::uint64_t records, std::vector<Todpowie
   return read && walked;
 }
 
+// A file that failed to load gets a second name, so that the next save, which
+// writes the smaller tables, cannot replace what it held. Returns the line
+// saying so; empty when nothing was kept (a missing file holds nothing).
+std::string KeepFailed(FileLayer& files, const std::filesystem::path& path) {
+  if (files.IsReadOnly(path)) return {};  // never replaced by a save
+  for (int n = 1; n <= kKeptNames; ++n) {
+    std::filesystem::path keep = path;
+    keep += std::string(kKeptSuffix) + (n == 1 ? "" : std::to_string(n));
+    if (files.Keep(path, keep)) {
+      files.SyncFolder(path.has_parent_path() ? path.parent_path() : ".");
+      return std::string(kKeptAs) + keep.filename().string();
+    }
+  }
+  return {};
+}
+
+std::string Joined(std::string_view reason, const std::string& kept) {
+  if (reason.empty() || kept.empty()) return std::string(reason) + kept;
+  return std::string(reason) + "; " + kept;
+}
+
+// A table's indices are 32-bit: a file of more records cannot be loaded.
+constexpr std::uint64_t kMaxRecords = UINT32_MAX;
+
+enum class Loaded { kWhole, kCannotOpen, kFailed };
+
+// Opens one file and hands it to read(file, record count); shows the failure.
+// The first file also brings up the progress window.
+template <typename Read>
+Loaded LoadFile(FileLayer& files, const std::filesystem::path& path, std::string_view cannot_open,
+                std::string_view label, std::size_t record_size, bool first, Progress& progress,
+                ErrorBox& errors, Read read) {
+  std::uint64_t size = 0;
+  std::unique_ptr<ReadableFile> file = OpenForLoading(files, path, &size);
+  if (file == nullptr) {
+    errors.ShowError(WithLine(cannot_open, KeepFailed(files, path)), kLoadCaption);
+    return Loaded::kCannotOpen;
+  }
+  const std::uint64_t count = size / record_size;
+  if (first) progress.SetCaption(kLoading);
+  StartTable(progress, label, count);
+  if (first) progress.Show();
+  std::string_view reason;
+  bool loaded = false;
+  if (count > kMaxRecords) {
+    reason = kTooBig;
+  } else {
+    try {
+      loaded = read(std::move(file), count);
+    } catch (const std::bad_alloc&) {
+      reason = kNoMemory;
+    }
+  }
+  if (!loaded) {
+    errors.ShowError(WithLine(kReadFailed, Joined(reason, KeepFailed(files, path))),
+                     kLoadCaption);
+    return Loaded::kFailed;
+  }
+  return Loaded::kWhole;
+}
+
 // The steps of loading, returning at the first failure; LoadKnowledge puts
 // the tables right on every way out.
 void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
                 ErrorBox& errors, FileLayer& files) {
-  std::uint64_t size = 0;
-  std::unique_ptr<ReadableFile> file = OpenForLoading(files, directory / kWordsFile, &size);
-  if (file == nullptr) {
-    errors.ShowError(kCannotOpenWords, kLoadCaption);
-    tables.slowa.resize(1);
+  const Loaded words = LoadFile(
+      files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
+      /*first=*/true, progress, errors,
+      [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+        RecordReader in(std::move(file));
+        return ReadRecords<kWordRecordSize>(in, count, 0, tables.slowa, progress, DecodeWord) &&
+               in.Close();
+      });
+  if (words == Loaded::kCannotOpen) tables.slowa.resize(1);
+  if (words != Loaded::kWhole) return;
+
+  if (LoadFile(files, directory / kSentencesFile, kCannotOpenSentences, kLoadingSentences,
+               kSentenceRecordSize, /*first=*/false, progress, errors,
+               [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+                 RecordReader in(std::move(file));
+                 return ReadRecords<kSentenceRecordSize>(in, count, count / kSpareFraction,
+                                                         tables.zdania, progress,
+                                                         DecodeSentence) &&
+                        in.Close();
+               }) != Loaded::kWhole) {
     return;
-  }
-  progress.SetCaption(kLoading);
-  StartTable(progress, kLoadingWords, size / kWordRecordSize);
-  progress.Show();
-  {
-    RecordReader in(std::move(file));
-    if (!ReadRecords<kWordRecordSize>(in, size / kWordRecordSize, 0, tables.slowa, progress,
-                                      DecodeWord) ||
-        !in.Close()) {
-      errors.ShowError(kReadFailed, kLoadCaption);
-      return;
-    }
   }
 
-  file = OpenForLoading(files, directory / kSentencesFile, &size);
-  if (file == nullptr) {
-    errors.ShowError(kCannotOpenSentences, kLoadCaption);
-    return;
-  }
-  StartTable(progress, kLoadingSentences, size / kSentenceRecordSize);
-  {
-    RecordReader in(std::move(file));
-    const std::uint64_t count = size / kSentenceRecordSize;
-    if (!ReadRecords<kSentenceRecordSize>(in, count, count / kSpareFraction,
-                                          tables.zdania, progress, DecodeSentence) ||
-        !in.Close()) {
-      errors.ShowError(kReadFailed, kLoadCaption);
-      return;
-    }
-  }
-
-  file = OpenForLoading(files, directory / kAnswersFile, &size);
-  if (file == nullptr) {
-    errors.ShowError(kCannotOpenAnswers, kLoadCaption);
-    return;
-  }
-  StartTable(progress, kLoadingAnswers, size / kAnswerRecordSize);
-  if (!ReadAnswers(*file, size / kAnswerRecordSize, tables.odpowiedzi, progress) ||
-      !file->Close()) {
-    errors.ShowError(kReadFailed, kLoadCaption);
+  if (LoadFile(files, directory / kAnswersFile, kCannotOpenAnswers, kLoadingAnswers,
+               kAnswerRecordSize, /*first=*/false, progress, errors,
+               [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+                 return ReadAnswers(*file, count, tables.odpowiedzi, progress) && file->Close();
+               }) != Loaded::kWhole) {
     return;
   }
   progress.Close();
 }
 
+// Shows that the folder is busy; true when it is, so the routine must stop.
+bool FolderBusy(std::unique_ptr<FolderLock>& lock, FileLayer& files,
+                const std::filesystem::path& directory, std::string_view text,
+                std::string_view caption, ErrorBox& errors) {
+  bool busy = false;
+  lock = files.LockFolder(directory, &busy);
+  // Where no lock can be made, nobody can save either: going on is safe.
+  if (busy) errors.ShowError(WithLine(text, kFolderBusy), caption);
+  return busy;
+}
+
 }  // namespace
 
-void SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
+bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files) {
-  const bool saved =
-      SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords, engine.slowa.size(),
-               /*first=*/true, progress, errors,
-               [&](ReplacingWriter& out) {
-                 return WriteRecords<kWordRecordSize>(out, engine.slowa, progress, EncodeWord);
-               }) &&
-      SaveFile(files, directory / kSentencesFile, kCannotCreateSentences, kSavingSentences,
-               engine.zdania.size(), /*first=*/false, progress, errors,
-               [&](ReplacingWriter& out) {
-                 return WriteRecords<kSentenceRecordSize>(out, engine.zdania, progress,
-                                                          EncodeSentence);
-               }) &&
-      SaveFile(
-          files, directory / kAnswersFile, kCannotCreateAnswers, kSavingAnswers,
-          engine.odpowiedzi.size(), /*first=*/false, progress, errors,
-          [&](ReplacingWriter& out) { return WriteAnswers(out, engine.odpowiedzi, progress); });
-  if (saved) progress.Close();
+  HeldError held;
+  bool saved = false;
+  {
+    std::unique_ptr<FolderLock> lock;
+    if (FolderBusy(lock, files, directory, kCannotCreateWords, kSaveCaption, errors)) return false;
+    saved =
+        SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords,
+                 engine.slowa.size(), /*first=*/true, progress, held,
+                 [&](ReplacingWriter& out) {
+                   return WriteRecords<kWordRecordSize>(out, engine.slowa, progress, EncodeWord);
+                 }) &&
+        SaveFile(files, directory / kSentencesFile, kCannotCreateSentences, kSavingSentences,
+                 engine.zdania.size(), /*first=*/false, progress, held,
+                 [&](ReplacingWriter& out) {
+                   return WriteRecords<kSentenceRecordSize>(out, engine.zdania, progress,
+                                                            EncodeSentence);
+                 }) &&
+        SaveFile(
+            files, directory / kAnswersFile, kCannotCreateAnswers, kSavingAnswers,
+            engine.odpowiedzi.size(), /*first=*/false, progress, held,
+            [&](ReplacingWriter& out) { return WriteAnswers(out, engine.odpowiedzi, progress); });
+    if (saved) progress.Close();
+  }
+  held.ShowIn(errors);
+  return saved;
 }
 
 void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files) {
+  HeldError held;
   // Taken out and put back whole, so that a reload reuses what the tables hold
   // and the indexes are rebuilt once, whatever the files held.
   Tables tables = engine.TakeTables();
-  LoadTables(tables, directory, progress, errors, files);
+  {
+    std::unique_ptr<FolderLock> lock;
+    if (!FolderBusy(lock, files, directory, kCannotOpenWords, kLoadCaption, held)) {
+      LoadTables(tables, directory, progress, held, files);
+    }
+  }
   // Every way out of loading passes here. The empty word keeps its place, and
   // the sentence said last is forgotten, as a shorter sentence table may no
   // longer hold it.
   if (tables.slowa.empty()) tables.slowa.emplace_back();
   engine.ReplaceTables(std::move(tables));
   engine.ostatnie = 0;
+  held.ShowIn(errors);
 }
 
 }  // namespace gadak

@@ -7,20 +7,30 @@
 
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 
 namespace gadak {
 
+// The names of the three files in their folder: words, sentences, answers.
+inline constexpr const char* kKnowledgeFileNames[] = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
+
 // Writes the three files from the tables; the tables stay unchanged. Each file
 // is replaced whole or not at all: after a failure or an interruption every
-// file holds either its previous or its new contents. A file whose permission
-// bits make it read-only is never replaced.
-void SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
+// file holds either its previous or its new contents, and the files are
+// replaced in the order words, sentences, answers. A file whose permission
+// bits make it read-only is never replaced. The folder is locked meanwhile;
+// a folder another copy of the program holds is reported and left alone.
+// True when all three files are on the disk; false once a failure is shown.
+bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files = DefaultFileLayer());
 
 // Replaces the tables with the files' contents, as far as they can be read; a
-// read-only file counts as one that cannot be opened. Afterwards the word table
-// holds at least the empty word, every answer entry is whole, and `ostatnie` is 0.
+// read-only file counts as one that cannot be opened. A file that exists but
+// fails to load is given a second name ending in ".uszkodzony" before any
+// save can replace it, and the message says so. A file too large for memory
+// is refused with a message. A folder another copy holds is reported and the
+// tables stay. Afterwards the word table holds at least the empty word, every
+// answer entry is whole, and `ostatnie` is 0.
 void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files = DefaultFileLayer());
 

@@ -48,23 +48,19 @@ bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* g
 }
 
 ReplacingWriter::ReplacingWriter(FileLayer& files, std::filesystem::path target)
-    : files_(files), target_(std::move(target)), temporary_(TemporaryPath(target_)) {}
+    : files_(files), target_(std::move(target)) {}
 
 ReplacingWriter::~ReplacingWriter() {
   if (file_ != nullptr) Abandon();
-}
-
-std::filesystem::path ReplacingWriter::TemporaryPath(const std::filesystem::path& target) {
-  std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  return temporary;
 }
 
 bool ReplacingWriter::Create() {
   // Replacing by rename would succeed even over a file the user protected, so
   // the protection is honoured here, as creating the file in place would have.
   if (files_.IsReadOnly(target_)) return false;
-  file_ = files_.Create(temporary_);
+  replaced_ = files_.ReplacedFile(target_);
+  if (replaced_.empty()) return false;
+  file_ = files_.CreateBeside(replaced_, &temporary_);
   if (file_ == nullptr) return false;
   buffer_.reserve(kBufferSize);
   return true;
@@ -95,15 +91,18 @@ bool ReplacingWriter::Commit() {
   const bool written = WriteBuffer() && file_->Sync();
   // Closed whether or not the data made it, so the temporary file can go.
   const bool closed = file_->Close();
-  if (!written || !closed || !files_.Rename(temporary_, target_)) {
+  file_.reset();
+  if (!written || !closed || !files_.Rename(temporary_, replaced_)) {
     // The failure has been reported by the caller's check of this result; a
-    // temporary file that will not go either is emptied by the next save.
+    // temporary file that will not go stays, under a name no save reuses.
     files_.Remove(temporary_);
-    file_.reset();
     return false;
   }
-  file_.reset();
-  return true;
+  // Until its folder is synced the rename may be lost in a power cut, though
+  // the save would already have said it succeeded.
+  std::filesystem::path folder = replaced_.parent_path();
+  if (folder.empty()) folder = ".";
+  return files_.SyncFolder(folder);
 }
 
 void ReplacingWriter::Abandon() {

@@ -48,7 +48,9 @@ bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* g
 
 // Writes a new version of `target` into a temporary file beside it and puts it
 // in place only on Commit. Until then, and after any failure, `target` is as it
-// was: a failed or interrupted save never leaves half a file behind.
+// was: a failed or interrupted save never leaves half a file behind. A target
+// that is a symbolic link stays one: the file it leads to is replaced, in that
+// file's folder. The new file keeps the permission bits and owner of the old.
 class ReplacingWriter {
  public:
   ReplacingWriter(FileLayer& files, std::filesystem::path target);
@@ -57,16 +59,17 @@ class ReplacingWriter {
   ReplacingWriter(const ReplacingWriter&) = delete;
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
-  // False when `target` is read-only or the temporary file cannot be created.
+  // False when `target` is read-only, its links lead nowhere, or the
+  // temporary file cannot be created.
   bool Create();
   // Buffered; false once any write has failed.
   bool Append(const char* data, std::size_t n);
   bool AppendFixed32(std::uint32_t value);
-  // Writes out the buffer, syncs and closes the temporary file and renames it
-  // over `target`. False on any failure; the temporary file is then removed.
+  // Writes out the buffer, syncs and closes the temporary file, renames it
+  // over the replaced file and syncs that file's folder, so that the new
+  // version survives a power cut once this returns true. False on any
+  // failure; the temporary file is then removed if it is still there.
   bool Commit();
-
-  static std::filesystem::path TemporaryPath(const std::filesystem::path& target);
 
  private:
   bool WriteBuffer();
@@ -74,7 +77,8 @@ class ReplacingWriter {
 
   FileLayer& files_;
   std::filesystem::path target_;
-  std::filesystem::path temporary_;
+  std::filesystem::path replaced_;   // target_, or the file its links lead to
+  std::filesystem::path temporary_;  // as the file layer named it
   std::unique_ptr<WritableFile> file_;
   std::vector<char> buffer_;
   bool failed_ = false;

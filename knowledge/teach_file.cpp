@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/code_page.h"
 #include "engine/teach.h"
-#include "knowledge/cp1250.h"
+#include "knowledge/file_name.h"
 
 namespace gadak {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 
 namespace gadak {
 

@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds GADAK into build/ (extra arguments go to CMake).
+# Configures and builds GADAK into build/. Arguments go to CMake; those after
+# "--" name the only targets to build (all when none are named).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build build -j"$(nproc)"
+cmake_args=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  cmake_args+=("$1")
+  shift
+done
+[ $# -gt 0 ] && shift
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}"
+cmake --build build -j"$(nproc)" "${targets[@]}"

@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, every Debian package that building, running and
-# testing GADAK needs and that is not installed yet.
+# Installs, with apt-get, the Debian packages of the groups named and not
+# installed yet:
+#   run      building and running the program
+#   test     building and running every test, the sanitizers, the fuzzers,
+#            the benchmarks, and driving the real program under Xvfb
+#   package  making and checking the Debian package
+# Example: scripts/install.sh run test
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-translations-l10n fonts-dejavu-core
-  clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick
+declare -A groups=(
+  [run]="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core"
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick"
+  [package]="dpkg-dev file desktop-file-utils appstream"
 )
+
+[ $# -gt 0 ] || { echo "usage: $0 GROUP... (groups: ${!groups[*]})" >&2; exit 2; }
+packages=()
+for group in "$@"; do
+  [ -n "${groups[$group]+set}" ] || { echo "$0: no group '$group' (groups: ${!groups[*]})" >&2; exit 2; }
+  read -r -a members <<<"${groups[$group]}"
+  packages+=("${members[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 # after every change of its tables that its indexes still cover them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install.sh run test
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGADAK_WERROR=ON \
   -DGADAK_BUILD_TESTS=ON -DGADAK_CHECK_INDEXES=ON -DCMAKE_CXX_FLAGS="$flags" >/dev/null

@@ -4,29 +4,17 @@
 # window: docs/screenshot.png, or the path given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install.sh test
 out=$(realpath -m "${1:-docs/screenshot.png}")
 [ -x build/gadak ] || { echo "build/gadak is missing: run scripts/build.sh first" >&2; exit 1; }
 
+source scripts/x11.sh
 work=$(mktemp -d)
 cp build/gadak "$work/"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x760x24 -nolisten tcp &
-xvfb=$!
-cleanup() { kill "$gadak" "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
 gadak=""
+cleanup() { [ -z "$gadak" ] || kill "$gadak" 2>/dev/null || true; stop_xvfb; rm -rf "$work"; }
 trap cleanup EXIT
-export DISPLAY=$display
-sleep 1
-
-# Waits for a window whose name matches $1 and prints its id.
-wait_window() {
-  for _ in $(seq 50); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n1) && [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.2
-  done
-  echo "no window named '$1' appeared" >&2
-  return 1
-}
+start_xvfb
 
 start() {
   "$work/gadak" &

@@ -11,7 +11,6 @@
 
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
-#include "knowledge/record_files.h"
 #include "knowledge/teach_file.h"
 #include "tests/engine_support.h"
 #include "tests/knowledge_support.h"
@@ -134,8 +133,7 @@ TEST(DialogueExport, AFailedWriteLeavesTheOldFileAndSaysSo) {
   TempDir dir;
   testing::WriteBytes(dir / "rozmowy.txt", "stare\n");
   const std::filesystem::path target = dir / "rozmowy.txt";
-  testing::FaultyFiles files(
-      {{ReplacingWriter::TemporaryPath(target).filename().string(), testing::Op::kWrite, 3}});
+  testing::FaultyFiles files({{"rozmowy.txt.tmp", testing::Op::kWrite, 3}});
   testing::QuietScreen screen;
   SaveAsDialogues(engine, target, screen, screen, screen, files);
   EXPECT_EQ(screen.errors, 1);

@@ -81,6 +81,12 @@ const std::array<ShownError, 3> kCannotOpen = {
     ShownError{"Nie udało się otworzyc pliku z definicją zdań!", "Błąd odczytu"},
     ShownError{"Nie udało się otworzyc pliku z definicją odpowiedzi!", "Błąd odczytu"}};
 const ShownError kWriteFailed{"Błąd podczas zapisywania pliku!", "Błąd zapisu"};
+
+// `error` with the system's reason on its second line.
+ShownError Because(ShownError error, const std::string& reason) {
+  error.text += "\n" + reason;
+  return error;
+}
 const std::array<ShownError, 3> kCannotCreate = {
     ShownError{"Nie udało się utworzyc pliku z listą słów!", "Błąd zapisu"},
     ShownError{"Nie udało się utworzyc pliku z definicją zdań!", "Błąd zapisu"},
@@ -126,7 +132,7 @@ Bytes FilesIn(const std::filesystem::path& directory) {
 // one file after letting some of its bytes through, and can refuse to remove
 // files. It counts the write calls of each file, so that a clean save maps
 // where writes happen, whatever the writer's buffering.
-class SweepFiles : public FileLayer {
+class SweepFiles : public ForwardingFiles {
  public:
   struct WriteFault {
     std::string file;
@@ -134,27 +140,34 @@ class SweepFiles : public FileLayer {
     std::size_t bytes = 0;  // how much of that call gets out before it fails
   };
 
-  explicit SweepFiles(FileLayer& base) : base_(base) {}
+  explicit SweepFiles(FileLayer& base) : ForwardingFiles(base) {}
 
   std::optional<WriteFault> write_fault;
+  std::optional<std::size_t> folder_sync_fault;  // which folder sync fails, from 0
   bool refuse_remove = false;
   std::map<std::string, std::vector<std::size_t>> write_calls;  // sizes, by file name
+  // Every rename and folder sync in order, as "renaming slowa.dat", "syncing the folder".
+  std::vector<std::string> order;
 
-  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
-    return base_.OpenForReading(path);
-  }
-  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
-    auto file = base_.Create(path);
+  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
+                                             std::filesystem::path* created) override {
+    auto file = base_.CreateBeside(target, created);
     if (file == nullptr) return nullptr;
-    return std::make_unique<Writer>(*this, path.filename().string(), std::move(file));
+    return std::make_unique<Writer>(*this, TemporaryOf(target), std::move(file));
   }
   bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    order.push_back("renaming " + to.filename().string());
     return base_.Rename(from, to);
+  }
+  bool SyncFolder(const std::filesystem::path& folder) override {
+    order.push_back("syncing the folder");
+    std::size_t syncs = 0;
+    for (const std::string& step : order) syncs += step == "syncing the folder";
+    return folder_sync_fault != syncs - 1 && base_.SyncFolder(folder);
   }
   bool Remove(const std::filesystem::path& path) override {
     return !refuse_remove && base_.Remove(path);
   }
-  bool IsReadOnly(const std::filesystem::path& path) override { return base_.IsReadOnly(path); }
 
  private:
   class Writer : public WritableFile {
@@ -180,7 +193,6 @@ class SweepFiles : public FileLayer {
     std::unique_ptr<WritableFile> base_;
   };
 
-  FileLayer& base_;
 };
 
 std::string TemporaryName(std::size_t file) { return kFiles[file] + ".tmp"; }
@@ -194,6 +206,7 @@ struct SaveFault {
   std::vector<Fault> faults{};
   std::optional<SweepFiles::WriteFault> write{};
   ShownError error{};
+  bool renamed = false;  // failed once the file was in place: its folder's sync
 };
 
 // Every point at which saving B can fail: creating, each byte of each write
@@ -227,6 +240,8 @@ std::vector<SaveFault> SaveFaults(const std::map<std::string, std::vector<std::s
                       {{kFiles[f], Op::kRename}},
                       {},
                       kWriteFailed});
+    faults.push_back({"syncing the folder after renaming " + kFiles[f], f, false, {}, {},
+                      kWriteFailed, true});
   }
   return faults;
 }
@@ -257,10 +272,17 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
     SaveKnowledge(a, dir, progress, errors, counting);
     a_bytes = FilesIn(disk, dir);
     counting.write_calls.clear();
+    counting.order.clear();
     SaveKnowledge(b, dir, progress, errors, counting);
     ASSERT_TRUE(errors.shown.empty()) << errors.shown.front();
     b_bytes = FilesIn(disk, dir);
     census = counting.write_calls;
+    // Each rename is on the disk before the next file is put in place, so a
+    // power cut leaves the files of one save, or a prefix of the new set.
+    EXPECT_EQ(counting.order,
+              (std::vector<std::string>{"renaming slowa.dat", "syncing the folder",
+                                        "renaming zdania.dat", "syncing the folder",
+                                        "renaming odpwdz.dat", "syncing the folder"}));
   }
   for (std::size_t f = 0; f < 3; ++f) {
     ASSERT_NE(a_bytes[f], b_bytes[f]) << kFiles[f] << ": the sets must differ in every file";
@@ -287,6 +309,7 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
       for (std::size_t i = 0; i < 3; ++i) disk.files[dir / kFiles[i]] = a_bytes[i];
       SweepFiles sweep(disk);
       sweep.write_fault = fault.write;
+      if (fault.renamed) sweep.folder_sync_fault = fault.file;
       sweep.refuse_remove = refuse_remove;
       FaultyFiles files(fault.faults, sweep);
       RecordingProgress progress;
@@ -303,16 +326,19 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
             << "case: " << name;
       }
       const Bytes now = FilesIn(disk, dir);
+      const std::size_t new_files = fault.file + (fault.renamed ? 1 : 0);
       for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(now[i] == (i < fault.file ? b_bytes[i] : a_bytes[i]))
+        EXPECT_TRUE(now[i] == (i < new_files ? b_bytes[i] : a_bytes[i]))
             << "case: " << name << ": " << kFiles[i] << " should hold "
-            << (i < fault.file ? "the new" : "the previous") << " knowledge, has " << now[i].size()
+            << (i < new_files ? "the new" : "the previous") << " knowledge, has " << now[i].size()
             << " bytes";
       }
-      // Only a temporary file that could not be removed may stay, until the
-      // next save.
+      // Only a temporary file that could not be removed may stay; the next
+      // save passes it over and leaves it, as it removes only its own.
       std::vector<std::string> expected_names = kJustTheFiles;
-      if (refuse_remove && !fault.creating) expected_names.push_back(TemporaryName(fault.file));
+      if (refuse_remove && !fault.creating && !fault.renamed) {
+        expected_names.push_back(TemporaryName(fault.file));
+      }
       std::sort(expected_names.begin(), expected_names.end());
       EXPECT_EQ(disk.Names(), expected_names) << "case: " << name;
 
@@ -321,12 +347,13 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
       RecordingErrors load_errors;
       LoadKnowledge(loaded, dir, load_progress, load_errors, disk);
       EXPECT_TRUE(load_errors.shown.empty()) << "case: " << name;
-      ExpectTablesFrom(loaded, {fault.file > 0 ? &b : &a, fault.file > 1 ? &b : &a, &a}, name);
+      ExpectTablesFrom(loaded, {new_files > 0 ? &b : &a, new_files > 1 ? &b : &a,
+                                new_files > 2 ? &b : &a}, name);
 
       RecordingErrors next_errors;
       SaveKnowledge(b, dir, progress, next_errors, disk);
       EXPECT_TRUE(next_errors.shown.empty()) << "case: " << name << ", the next save";
-      EXPECT_EQ(disk.Names(), kJustTheFiles) << "case: " << name << ", the next save";
+      EXPECT_EQ(disk.Names(), expected_names) << "case: " << name << ", the next save";
       EXPECT_TRUE(FilesIn(disk, dir) == b_bytes) << "case: " << name << ", the next save";
     }
   }
@@ -382,7 +409,8 @@ LoadOutcome FailureIn(const Engine& disk, const Bytes& files, std::size_t f, std
     outcome.position = advances;
     outcome.maximum = static_cast<std::int64_t>(files[2].size() / 4);
   }
-  outcome.error = kReadFailed;
+  // The file is kept beside under a second name, so no save can replace it with less.
+  outcome.error = KeptAs(kReadFailed, kFiles[f]);
   return outcome;
 }
 
@@ -471,7 +499,7 @@ TEST(FaultInjectionTest, LoadFailingAtEveryPointKeepsOnlyWholeRecords) {
     // Opening and taking the size stop before the table; the word table is
     // then cut to its first entry.
     LoadOutcome cannot_open = FailureIn(disk, files, f, 0);
-    cannot_open.error = kCannotOpen[f];
+    cannot_open.error = KeptAs(kCannotOpen[f], kFiles[f]);
     cannot_open.held[f] = f == 0 ? kFirstEntry : kKept;
     cannot_open.label = f == 0 ? "" : kLoadLabels[f - 1];
     if (f > 0) {
@@ -554,7 +582,8 @@ void ExpectFullDiskSave(const std::filesystem::path& directory, const std::strin
   RecordingProgress progress;
   RecordingErrors errors;
   SaveKnowledge(too_large, directory, progress, errors);
-  EXPECT_EQ(errors.shown, std::vector<ShownError>{kWriteFailed}) << "case: " << name;
+  EXPECT_EQ(errors.shown, std::vector<ShownError>{Because(kWriteFailed, "brak miejsca na dysku")})
+      << "case: " << name;
   EXPECT_EQ(progress.label, kSaveLabels[1]) << "case: " << name;
   EXPECT_EQ(FileNames(directory), kJustTheFiles) << "case: " << name;
   Engine loaded;
@@ -636,7 +665,9 @@ TEST(FaultInjectionTest, SaveRefusedByTheFileSizeLimitKeepsThePreviousFiles) {
     ::signal(SIGXFSZ, old_handler);
 
     const std::vector<ShownError> expected =
-        c.failing < 3 ? std::vector<ShownError>{kWriteFailed} : std::vector<ShownError>{};
+        c.failing < 3
+            ? std::vector<ShownError>{Because(kWriteFailed, "plik przekroczyłby dozwolony rozmiar")}
+            : std::vector<ShownError>{};
     EXPECT_EQ(errors.shown, expected) << "case: " << name;
     const Bytes now = FilesIn(dir.path());
     for (std::size_t i = 0; i < 3; ++i) {
@@ -657,7 +688,9 @@ TEST(FaultInjectionTest, SaveWhereTheSystemRefusesEveryFileEvenToTheSuperuser) {
     RecordingProgress progress;
     RecordingErrors errors;
     SaveKnowledge(SetB(), directory, progress, errors);
-    EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotCreate[0]}) << "case: " << name;
+    EXPECT_EQ(errors.shown, std::vector<ShownError>{Because(kCannotCreate[0],
+                                                            "nie ma takiego pliku lub folderu")})
+        << "case: " << name;
     EXPECT_TRUE(progress.Calls().empty()) << "case: " << name;
     for (std::size_t f = 0; f < 3; ++f) {
       EXPECT_FALSE(std::filesystem::exists(directory / TemporaryName(f))) << "case: " << name;
@@ -699,7 +732,9 @@ TEST(FaultInjectionTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
 
     RecordingErrors save_errors;
     SaveKnowledge(b, dir.path(), progress, save_errors);
-    EXPECT_EQ(save_errors.shown, std::vector<ShownError>{kCannotCreate[f]}) << "case: " << name;
+    EXPECT_EQ(save_errors.shown,
+              std::vector<ShownError>{Because(kCannotCreate[f], "w tym miejscu jest folder")})
+        << "case: " << name;
     EXPECT_TRUE(std::filesystem::is_directory(dir / kFiles[f])) << "case: " << name;
     for (std::size_t i = 0; i < 3; ++i) {
       if (i == f) continue;

@@ -21,11 +21,12 @@
 
 #include "engine/words_sentences.h"
 #include "tests/typing.h"
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/version.h"
 
 namespace gadak {
 namespace {
@@ -37,6 +38,7 @@ struct ShownBox {
   QString caption;
   QString text;
   QStringList buttons;
+  QString default_button;
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -55,9 +57,14 @@ class FmainTest : public QObject {
   std::unique_ptr<Tmain> window_;
   Tprogres* progres_ = nullptr;
   QList<ShownBox> boxes_;
-  // How the exit question is answered; other boxes get OK.
+  // How the exit question is answered, and the question after a failed save;
+  // other boxes get OK.
   QMessageBox::StandardButton exit_answer_ = QMessageBox::No;
+  QMessageBox::StandardButton close_anyway_answer_ = QMessageBox::No;
   std::function<void()> while_question_open_;
+
+  // The knowledge folder of the next StartWindow; Dir() unless a test says otherwise.
+  std::filesystem::path folder_;
 
   std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
   QPlainTextEdit* Memo1() { return window_->findChild<QPlainTextEdit*>("Memo1"); }
@@ -71,7 +78,7 @@ class FmainTest : public QObject {
   void StartWindow() {
     boxes_.clear();
     engine_ = std::make_unique<Engine>();
-    window_ = std::make_unique<Tmain>(*engine_, Dir());
+    window_ = std::make_unique<Tmain>(*engine_, folder_);
     progres_ = new Tprogres(window_.get());
     window_->SetProgressWindow(progres_);
     engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
@@ -98,12 +105,15 @@ class FmainTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    folder_ = Dir();
     exit_answer_ = QMessageBox::No;
     while_question_open_ = nullptr;
     SetMessageBoxAnswer([this](QMessageBox& box) {
-      ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}};
+      ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}, {}};
       for (QAbstractButton* b : box.buttons()) shown.buttons << b->text().remove('&');
+      if (box.defaultButton() != nullptr) shown.default_button = box.defaultButton()->text().remove('&');
       boxes_ << shown;
+      if (box.icon() == QMessageBox::Warning) return close_anyway_answer_;
       if (box.icon() != QMessageBox::Information) return QMessageBox::Ok;
       if (while_question_open_) while_question_open_();
       return exit_answer_;
@@ -151,7 +161,8 @@ class FmainTest : public QObject {
       }
     }
     QCOMPARE(menu, (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
-                                "-", "Wyczysc okno Ctrl+E", "-", QString::fromUtf8("Zakończ Alt+F4"),
+                                "-", "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
+                                QString::fromUtf8("Zakończ Alt+F4"),
                                 "Baza", QString::fromUtf8("Pokaż słowa "),
                                 QString::fromUtf8("Pokaż zdania "),
                                 QString::fromUtf8("Pokaż odpowiedzi "),
@@ -244,6 +255,76 @@ class FmainTest : public QObject {
     QCOMPARE(ReadFile(Dir() / "slowa.dat") == saved_words, !yes);
     QCOMPARE(ReadFile(Dir() / "odpwdz.dat") == saved_answers, !yes);
     QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), static_cast<std::size_t>(yes ? 3 * 80 : 2 * 80));
+  }
+
+  void failedSaveOnExitAsksBeforeClosing_data() {
+    QTest::addColumn<bool>("close_anyway");
+    QTest::newRow("No, the default") << false;
+    QTest::newRow("Yes") << true;
+  }
+
+  void failedSaveOnExitAsksBeforeClosing() {
+    QFETCH(bool, close_anyway);
+    SendLine("Czesc");
+    // A directory where the word file belongs: no save can put the file there.
+    std::filesystem::remove(Dir() / "slowa.dat");
+    std::filesystem::create_directory(Dir() / "slowa.dat");
+    boxes_.clear();
+    exit_answer_ = QMessageBox::Yes;
+    close_anyway_answer_ = close_anyway ? QMessageBox::Yes : QMessageBox::No;
+    window_->close();
+
+    QCOMPARE(boxes_.size(), 3);
+    QCOMPARE(boxes_[1].text, QString::fromUtf8("Nie udało się utworzyc pliku z listą słów!\n"
+                                               "w tym miejscu jest folder"));
+    QCOMPARE(boxes_[2].icon, QMessageBox::Warning);
+    QCOMPARE(boxes_[2].caption, QString::fromUtf8("Zakończyc GADKA?"));
+    QVERIFY(boxes_[2].text.startsWith(QString::fromUtf8("Nie udało się zapisać wiedzy.")));
+    QCOMPARE(boxes_[2].buttons, (QStringList{"Tak", "Nie"}));
+    QCOMPARE(boxes_[2].default_button, QString("Nie"));
+    QCOMPARE(window_->isVisible(), !close_anyway);
+  }
+
+  void missingFolderIsMadeOnTheFirstSave_data() {
+    QTest::addColumn<bool>("at_exit");
+    QTest::newRow("Zapisz wiedzę") << false;
+    QTest::newRow("Zakończ, Tak") << true;
+  }
+
+  // The user's data folder of an installed copy does not exist before its
+  // first save: the first start is the usual one, and the save makes it.
+  void missingFolderIsMadeOnTheFirstSave() {
+    QFETCH(bool, at_exit);
+    folder_ = Dir() / ".local" / "share" / "GADAK";
+    StartWindow();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, QString::fromUtf8("Nie udało się otworzyc pliku z listą słów!"));
+    QVERIFY(!std::filesystem::exists(folder_));
+
+    SendLine("Czesc");
+    boxes_.clear();
+    if (at_exit) {
+      exit_answer_ = QMessageBox::Yes;
+      window_->close();
+    } else {
+      window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    }
+    QCOMPARE(boxes_.size(), at_exit ? 1 : 0);  // the exit question, and no error
+    QCOMPARE(ReadFile(folder_ / "slowa.dat").size(), std::size_t{3 * 21});
+    QCOMPARE(ReadFile(folder_ / "zdania.dat").size(), std::size_t{2 * 80});
+    QCOMPARE(ReadFile(folder_ / "odpwdz.dat").size(), std::size_t{3 * 4});
+  }
+
+  void aboutBoxShowsTheVersionAndTheKnowledgeFolder() {
+    boxes_.clear();
+    window_->findChild<QAction*>("Oprogramie1")->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("O programie"));
+    QVERIFY2(boxes_[0].text.startsWith(QString("GADAK ") + kVersion + "\n"),
+             qPrintable(boxes_[0].text));
+    QVERIFY2(boxes_[0].text.endsWith("\n" + dir_->path()), qPrintable(boxes_[0].text));
+    QCOMPARE(boxes_[0].buttons, QStringList{"OK"});
+    QVERIFY(window_->isVisible());
   }
 
   void shortcutsRunTheirActions() {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -33,10 +34,14 @@ std::array<std::string, 3> SavedBytes(const Engine& engine) {
 
 // Passes everything through, but at the chosen operation tells the parent
 // through `signal_fd` and waits there to be killed.
-class StoppingFiles : public FileLayer {
+class StoppingFiles : public ForwardingFiles {
  public:
   StoppingFiles(std::string file, Op op, int nth, int signal_fd)
-      : file_(std::move(file)), op_(op), nth_(nth), signal_fd_(signal_fd) {}
+      : ForwardingFiles(DefaultFileLayer()),
+        file_(std::move(file)),
+        op_(op),
+        nth_(nth),
+        signal_fd_(signal_fd) {}
 
   void Reached(const std::filesystem::path& path, Op op) {
     if (op != op_ || path.filename() != file_ || ++count_ != nth_) return;
@@ -45,20 +50,16 @@ class StoppingFiles : public FileLayer {
     for (;;) ::pause();
   }
 
-  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
-    return base_.OpenForReading(path);
-  }
-  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
-    auto file = base_.Create(path);
+  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
+                                             std::filesystem::path* created) override {
+    auto file = base_.CreateBeside(target, created);
     if (file == nullptr) return nullptr;
-    return std::make_unique<Writer>(*this, path, std::move(file));
+    return std::make_unique<Writer>(*this, TemporaryOf(target), std::move(file));
   }
   bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     Reached(to, Op::kRename);
     return base_.Rename(from, to);
   }
-  bool Remove(const std::filesystem::path& path) override { return base_.Remove(path); }
-  bool IsReadOnly(const std::filesystem::path& path) override { return base_.IsReadOnly(path); }
 
  private:
   class Writer : public WritableFile {
@@ -86,7 +87,6 @@ class StoppingFiles : public FileLayer {
   int nth_;
   int count_ = 0;
   int signal_fd_;
-  FileLayer& base_ = DefaultFileLayer();
 };
 
 struct StopCase {
@@ -158,9 +158,15 @@ TEST(KnowledgeCrashTest, SaveKilledMidwayLeavesEveryFileWhole) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == new_bytes[i]) << "case: " << c.name;
     }
-    EXPECT_EQ(FileNames(dir.path()),
-              (std::vector<std::string>{"odpwdz.dat", "slowa.dat", "zdania.dat"}))
-        << "case: " << c.name;
+    // The killed save's temporary file stays: a save removes only what it
+    // made itself, as the file could belong to a save still running.
+    const std::string leftover = c.file.substr(0, c.file.find(".tmp"));
+    const std::vector<std::string> names = FileNames(dir.path());
+    ASSERT_EQ(names.size(), 4u) << "case: " << c.name;
+    const auto kept = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+      return name.starts_with(leftover + ".") && name.ends_with(".tmp");
+    });
+    EXPECT_NE(kept, names.end()) << "case: " << c.name << ": no temporary file of " << leftover;
   }
 }
 

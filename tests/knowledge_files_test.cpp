@@ -210,7 +210,7 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
       {.name = "answer file ends after an entry's sentence",
        .words = no_word,
        .answers = Le32({0, 1, 0, 5}),
-       .errors = {kReadFailed},
+       .errors = {KeptAs(kReadFailed, kAnswersFile)},
        .word_records = {no_word},
        .odpowiedzi = {{0, {0}}},
        .position = 2,
@@ -218,7 +218,7 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
       {.name = "answer file ends inside an entry's answers",
        .words = no_word,
        .answers = Le32({0, 1, 0, 5, 3, 7, 7}),
-       .errors = {kReadFailed},
+       .errors = {KeptAs(kReadFailed, kAnswersFile)},
        .word_records = {no_word},
        .odpowiedzi = {{0, {0}}},
        .position = 2,
@@ -226,7 +226,7 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
       {.name = "answer count beyond the file",
        .words = no_word,
        .answers = Le32({4, 0, 5, 0xFFFFFFFF, 1}),
-       .errors = {kReadFailed},
+       .errors = {KeptAs(kReadFailed, kAnswersFile)},
        .word_records = {no_word},
        .odpowiedzi = {{4, {}}},
        .position = 1,
@@ -318,10 +318,10 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
       {.name = "word file read-only", .damage = read_only(kWordsFile), .error = kCannotOpenWords},
       {.name = "word file of unknown size",
        .faults = {{kWordsFile, Op::kSize}},
-       .error = kCannotOpenWords},
+       .error = KeptAs(kCannotOpenWords, kWordsFile)},
       {.name = "word file fails after three records",
        .faults = {{kWordsFile, Op::kRead, 3 * 21 + 4}},
-       .error = kReadFailed,
+       .error = KeptAs(kReadFailed, kWordsFile),
        .label = words_label,
        .position = 3,
        .maximum = 5,
@@ -342,7 +342,7 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .words = 5},
       {.name = "sentence file fails to close",
        .faults = {{kSentencesFile, Op::kClose}},
-       .error = kReadFailed,
+       .error = KeptAs(kReadFailed, kSentencesFile),
        .label = sentences_label,
        .position = 5,
        .maximum = 5,
@@ -358,7 +358,7 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .sentences = 5},
       {.name = "answer file of unknown size",
        .faults = {{kAnswersFile, Op::kSize}},
-       .error = kCannotOpenAnswers,
+       .error = KeptAs(kCannotOpenAnswers, kAnswersFile),
        .label = sentences_label,
        .position = 5,
        .maximum = 5,
@@ -366,7 +366,7 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .sentences = 5},
       {.name = "answer file cut inside its last entry",
        .damage = cut_last_value,
-       .error = kReadFailed,
+       .error = KeptAs(kReadFailed, kAnswersFile),
        .label = answers_label,
        .position = AnswerAdvances(disk, 5),
        .maximum = answer_records - 1,
@@ -375,7 +375,7 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .answers = 5},
       {.name = "answer file fails in its fourth entry",
        .faults = {{kAnswersFile, Op::kRead, 4 * 10}},
-       .error = kReadFailed,
+       .error = KeptAs(kReadFailed, kAnswersFile),
        .label = answers_label,
        .position = AnswerAdvances(disk, 3),
        .maximum = answer_records,
@@ -539,7 +539,10 @@ TEST(KnowledgeFilesTest, SaveIntoAMissingOrUnusableDirectoryReportsTheWordFile) 
     RecordingProgress progress;
     RecordingErrors errors;
     SaveKnowledge(TablesOnDisk(), directory, progress, errors);
-    EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotCreateWords}) << "case: " << name;
+    // The system's reason follows on a second line.
+    const ShownError shown{kCannotCreateWords.text + "\nnie ma takiego pliku lub folderu",
+                           kCannotCreateWords.caption};
+    EXPECT_EQ(errors.shown, std::vector<ShownError>{shown}) << "case: " << name;
     EXPECT_TRUE(progress.Calls().empty()) << "case: " << name;
   }
   EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"plain-file"});

@@ -23,8 +23,9 @@
 
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 #include "tests/engine_support.h"
+#include "tests/forwarding_files.h"
 
 namespace gadak::testing {
 
@@ -105,6 +106,12 @@ struct ShownError {
   friend bool operator==(const ShownError&, const ShownError&) = default;
 };
 
+// `error` with the line saying that the failed file `name` was kept.
+inline ShownError KeptAs(ShownError error, const std::string& name) {
+  error.text += "\nplik zachowano obok jako " + name + ".uszkodzony";
+  return error;
+}
+
 inline std::ostream& operator<<(std::ostream& out, const ShownError& e) {
   return out << "{\"" << e.text << "\", \"" << e.caption << "\"}";
 }
@@ -175,10 +182,15 @@ inline void MakeReadOnly(const std::filesystem::path& path) {
                                std::filesystem::perm_options::remove);
 }
 
-// The names of the three files and their temporary versions beside them.
+// The lock file that saving and loading leave in their folder.
+inline constexpr char kLockFile[] = "gadak.lock";
+
+// The names of the three files and their temporary versions beside them; the
+// lock file is left out.
 inline std::vector<std::string> FileNames(const std::filesystem::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().filename() == kLockFile) continue;
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -197,10 +209,12 @@ struct Fault {
   std::uint64_t after_bytes = 0;
 };
 
-class FaultyFiles : public FileLayer {
+// A temporary file's operations are named after the file it replaces, as
+// "slowa.dat.tmp". Its faults come without a reason the system would give.
+class FaultyFiles : public ForwardingFiles {
  public:
   explicit FaultyFiles(std::vector<Fault> faults, FileLayer& base = DefaultFileLayer())
-      : faults_(std::move(faults)), base_(base) {}
+      : ForwardingFiles(base), faults_(std::move(faults)) {}
 
   const Fault* Find(const std::filesystem::path& path, Op op) const {
     for (const Fault& f : faults_) {
@@ -215,17 +229,18 @@ class FaultyFiles : public FileLayer {
     if (file == nullptr) return nullptr;
     return std::make_unique<Reader>(*this, path, std::move(file));
   }
-  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
-    if (Find(path, Op::kCreate) != nullptr) return nullptr;
-    auto file = base_.Create(path);
+  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
+                                             std::filesystem::path* created) override {
+    const std::string name = TemporaryOf(target);
+    if (Find(name, Op::kCreate) != nullptr) return nullptr;
+    auto file = base_.CreateBeside(target, created);
     if (file == nullptr) return nullptr;
-    return std::make_unique<Writer>(*this, path, std::move(file));
+    return std::make_unique<Writer>(*this, name, std::move(file));
   }
   bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     return Find(to, Op::kRename) == nullptr && base_.Rename(from, to);
   }
-  bool Remove(const std::filesystem::path& path) override { return base_.Remove(path); }
-  bool IsReadOnly(const std::filesystem::path& path) override { return base_.IsReadOnly(path); }
+  std::string_view FailureReason() override { return {}; }
 
  private:
   class Reader : public ReadableFile {
@@ -280,7 +295,6 @@ class FaultyFiles : public FileLayer {
   };
 
   std::vector<Fault> faults_;
-  FileLayer& base_;
 };
 
 // ---- Tables ----

@@ -1,5 +1,7 @@
 // Files held in memory by their full paths, so that thousands of saves and
-// loads cost no disk work. Every operation succeeds; nothing is read-only.
+// loads cost no disk work. Every operation succeeds; nothing is read-only and
+// nothing is a link. The temporary file of "x" is "x.tmp", or "x.tmp2" and
+// on when that name is taken.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,9 +39,16 @@ class MemoryFiles : public FileLayer {
     if (found == files.end()) return nullptr;
     return std::make_unique<Reader>(found->second);
   }
-  std::unique_ptr<WritableFile> Create(const std::filesystem::path& path) override {
-    files[path].clear();
-    return std::make_unique<Writer>(*this, path);
+  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
+                                             std::filesystem::path* created) override {
+    for (int n = 1;; ++n) {
+      std::filesystem::path path = target;
+      path += ".tmp" + (n == 1 ? std::string() : std::to_string(n));
+      if (files.count(path) != 0) continue;
+      files[path];
+      *created = path;
+      return std::make_unique<Writer>(*this, path);
+    }
   }
   bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     const auto found = files.find(from);
@@ -53,8 +63,39 @@ class MemoryFiles : public FileLayer {
     return true;
   }
   bool IsReadOnly(const std::filesystem::path&) override { return false; }
+  bool SyncFolder(const std::filesystem::path&) override { return true; }
+  std::filesystem::path ReplacedFile(const std::filesystem::path& path) override { return path; }
+  bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
+    const auto found = files.find(path);
+    if (found == files.end()) return false;
+    const auto kept = files.find(keep);
+    if (kept != files.end()) return kept->second == found->second;
+    files[keep] = found->second;
+    return true;
+  }
+  // One holder at a time per folder, as between two programs.
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                         bool* busy) override {
+    *busy = !locked.insert(folder).second;
+    if (*busy) return nullptr;
+    return std::make_unique<Lock>(*this, folder);
+  }
+  std::string_view FailureReason() override { return {}; }
+
+  std::set<std::filesystem::path> locked;
 
  private:
+  class Lock : public FolderLock {
+   public:
+    Lock(MemoryFiles& layer, std::filesystem::path folder)
+        : layer_(layer), folder_(std::move(folder)) {}
+    ~Lock() override { layer_.locked.erase(folder_); }
+
+   private:
+    MemoryFiles& layer_;
+    std::filesystem::path folder_;
+  };
+
   class Reader : public ReadableFile {
    public:
     explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}

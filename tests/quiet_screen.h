@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/tables.h"
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 
 namespace gadak::testing {
 

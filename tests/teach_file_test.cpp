@@ -5,7 +5,7 @@
 #include "engine/index.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
-#include "knowledge/cp1250.h"
+#include "engine/code_page.h"
 #include "knowledge/knowledge_files.h"
 #include "tests/engine_support.h"
 #include "tests/knowledge_support.h"
@@ -187,29 +187,6 @@ TEST(LearnFromFile, FailuresAreReportedAndWholeLinesKept) {
     EXPECT_EQ(t.errors.shown, c.shown) << "case: " << c.name;
     EXPECT_EQ(t.engine.zdania.size(), c.sentences) << "case: " << c.name;
     EXPECT_EQ(t.log.lines.size(), c.log_lines) << "case: " << c.name;
-  }
-}
-
-TEST(Utf8ToCp1250, RejectsWhatIsNotUtf8) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    bool valid;
-  };
-  const Case cases[] = {
-      {"ASCII", "ala", true},
-      {"Polish", "\xC5\x82\xC3\xB3\xC5\xBC", true},
-      {"four bytes", "\xF0\x9F\x98\x80", true},
-      {"Windows-1250 letter", "\xB3", false},
-      {"lone continuation", "\x80", false},
-      {"cut short", "\xC5", false},
-      {"overlong slash", "\xC0\xAF", false},
-      {"surrogate", "\xED\xA0\x80", false},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    EXPECT_EQ(Utf8ToCp1250(c.bytes, &out), c.valid) << "case: " << c.name;
   }
 }
 

@@ -15,11 +15,13 @@
 #include "engine/words_sentences.h"
 #include "knowledge/dialogue_export.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/knowledge_folder.h"
 #include "knowledge/teach_file.h"
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 #include "ui/file_dialog.h"
 #include "ui/fwiedza.h"
 #include "ui/message_box.h"
+#include "ui/version.h"
 
 namespace gadak {
 
@@ -119,6 +121,8 @@ void Tmain::CreateMenu() {
   Wyczy1 = program->addAction(QString::fromUtf8("Wyczysc okno"));
   Wyczy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   program->addSeparator();
+  Oprogramie1 = program->addAction(QString::fromUtf8("O programie..."));
+  program->addSeparator();
   Zakocz1 = program->addAction(QString::fromUtf8("Zakończ"));
   Zakocz1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
@@ -138,6 +142,7 @@ void Tmain::CreateMenu() {
   Wczytaj1->setObjectName("Wczytaj1");
   Zapiszwiedz1->setObjectName("Zapiszwiedz1");
   Wyczy1->setObjectName("Wyczy1");
+  Oprogramie1->setObjectName("Oprogramie1");
   Zakocz1->setObjectName("Zakocz1");
   Pokasowa1->setObjectName("Pokasowa1");
   Pokazdania1->setObjectName("Pokazdania1");
@@ -157,6 +162,7 @@ void Tmain::ConnectSignals() {
   connect(Wczytaj1, &QAction::triggered, this, &Tmain::Wczytaj1Click);
   connect(Zapiszwiedz1, &QAction::triggered, this, &Tmain::Zapiszwiedz1Click);
   connect(Wyczy1, &QAction::triggered, this, &Tmain::Wyczy1Click);
+  connect(Oprogramie1, &QAction::triggered, this, &Tmain::Oprogramie1Click);
   connect(Zakocz1, &QAction::triggered, this, &QWidget::close);
   connect(Pokasowa1, &QAction::triggered, this, &Tmain::Pokasowa1Click);
   connect(Pokazdania1, &QAction::triggered, this, &Tmain::Pokazdania1Click);
@@ -220,7 +226,14 @@ void Tmain::Timer1Timer() {
 
 void Tmain::Wczytaj1Click() { LoadKnowledge(engine_, directory_, *progress_, *errors_); }
 
-void Tmain::Zapiszwiedz1Click() { SaveKnowledge(engine_, directory_, *progress_, *errors_); }
+void Tmain::Zapiszwiedz1Click() { SaveToKnowledgeFolder(); }
+
+bool Tmain::SaveToKnowledgeFolder() {
+  // The user's data folder is made on the first save. When it cannot be made,
+  // creating the first file fails and says so.
+  MakeKnowledgeFolder(directory_);
+  return SaveKnowledge(engine_, directory_, *progress_, *errors_);
+}
 
 void Tmain::Wyczy1Click() { Memo1->clear(); }
 
@@ -257,6 +270,16 @@ void Tmain::Zapiszjakorozmowy1Click() {
                   *log_);
 }
 
+void Tmain::Oprogramie1Click() {
+  // The one place the program says where its knowledge is kept: beside it, or
+  // in the user's data folder.
+  AskMessageBox(this, QMessageBox::NoIcon, QString::fromUtf8("O programie"),
+                QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
+                    .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary),
+                         QString::fromStdU16String(directory_.u16string())),
+                QMessageBox::Ok);
+}
+
 void Tmain::AppendLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   // One append for the whole listing: a line at a time takes minutes on a
@@ -276,8 +299,17 @@ void Tmain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // The window closes even when saving reported a failure.
-  SaveKnowledge(engine_, directory_, *progress_, *errors_);
+  // Closing after a failed save would lose everything learnt since the last
+  // one, so the user decides, and the safe answer is the default.
+  if (!SaveToKnowledgeFolder() &&
+      AskMessageBox(this, QMessageBox::Warning, QString::fromUtf8("Zakończyc GADKA?"),
+                    QString::fromUtf8("Nie udało się zapisać wiedzy. Zamknąć GADAKA mimo to?\n"
+                                      "Wszystko, czego nauczył się od ostatniego zapisu, "
+                                      "zostanie utracone."),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    event->ignore();
+    return;
+  }
   event->accept();
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/tables.h"
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 
 class QAction;
 class QGroupBox;
@@ -53,6 +53,8 @@ class Tmain : public QMainWindow {
   void Timer1Timer();
   void Wczytaj1Click();
   void Zapiszwiedz1Click();
+  // False once a failure has been shown.
+  bool SaveToKnowledgeFolder();
   void Wyczy1Click();
   void Pokasowa1Click();
   void Pokazdania1Click();
@@ -60,6 +62,7 @@ class Tmain : public QMainWindow {
   void Nauczzpliku1Click();
   void Przegladajwiedze1Click();
   void Zapiszjakorozmowy1Click();
+  void Oprogramie1Click();
   void AppendLines(const std::vector<std::string>& lines);
 
   Engine& engine_;
@@ -75,6 +78,7 @@ class Tmain : public QMainWindow {
   QAction* Wczytaj1;
   QAction* Zapiszwiedz1;
   QAction* Wyczy1;
+  QAction* Oprogramie1;
   QAction* Zakocz1;
   QAction* Pokasowa1;
   QAction* Pokazdania1;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 
 namespace gadak {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "knowledge/screen.h"
+#include "knowledge/reporting.h"
 
 class QLabel;
 class QProgressBar;

@@ -16,7 +16,7 @@
 #include "engine/browse.h"
 #include "engine/sentence_search.h"
 #include "engine/words_sentences.h"
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 #include "ui/message_box.h"
 
 namespace gadak {

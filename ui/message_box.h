@@ -8,7 +8,7 @@
 namespace gadak {
 
 // Shows a modal box and returns the button pressed; Enter presses
-// `default_button`, or the box's own choice when it is NoButton.
+// `default_button` when one is given.
 QMessageBox::StandardButton AskMessageBox(
     QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,
     QMessageBox::StandardButtons buttons,

@@ -1,4 +1,4 @@
-// What saving and loading need from the screen: a progress window and an error
+// How the knowledge routines report to the user: a progress window and an error
 // box. Texts are Windows-1250 bytes; the window layer converts them.
 #pragma once
 

@@ -1,4 +1,5 @@
-// The one place where the program's Windows-1250 text meets Qt's Unicode.
+// Where the program's Windows-1250 text meets Qt's Unicode: every text shown
+// or typed passes here, converted with the code page in engine/code_page.h.
 #pragma once
 
 #include <QString>

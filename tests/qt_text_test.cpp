@@ -1,4 +1,4 @@
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 
 #include <gtest/gtest.h>
 

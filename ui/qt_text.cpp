@@ -1,8 +1,8 @@
-#include "ui/cp1250.h"
+#include "ui/qt_text.h"
 
 #include <QList>
 
-#include "knowledge/cp1250.h"
+#include "engine/code_page.h"
 
 namespace gadak {
 

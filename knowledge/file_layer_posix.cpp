@@ -1,0 +1,339 @@
+// The file layer on POSIX systems: every system call of the knowledge files.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+#include <vector>
+
+#include "knowledge/file_layer.h"
+
+namespace gadak {
+namespace {
+
+// The error of the last failed operation of this thread, for FailureReason.
+thread_local int last_error = 0;
+
+bool Failed() {
+  last_error = errno;
+  return false;
+}
+
+// Closing twice would close a descriptor some other code has been handed since.
+int TakeDescriptor(int& fd) {
+  const int taken = fd;
+  fd = -1;
+  return taken;
+}
+
+class PosixReadableFile final : public ReadableFile {
+ public:
+  explicit PosixReadableFile(int fd) : fd_(fd) {}
+  ~PosixReadableFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool Read(char* data, std::size_t n, std::size_t* got) override {
+    for (;;) {
+      const ssize_t r = ::read(fd_, data, n);
+      if (r >= 0) {
+        *got = static_cast<std::size_t>(r);
+        return true;
+      }
+      if (errno != EINTR) return Failed();
+    }
+  }
+
+  bool Size(std::uint64_t* size) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return Failed();
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+  }
+
+  bool Close() override { return ::close(TakeDescriptor(fd_)) == 0 || Failed(); }
+
+ private:
+  int fd_;
+};
+
+class PosixWritableFile final : public WritableFile {
+ public:
+  explicit PosixWritableFile(int fd) : fd_(fd) {}
+  ~PosixWritableFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool Write(const char* data, std::size_t n) override {
+    while (n > 0) {
+      const ssize_t w = ::write(fd_, data, n);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return Failed();
+      }
+      data += w;
+      n -= static_cast<std::size_t>(w);
+    }
+    return true;
+  }
+
+  bool Sync() override { return ::fsync(fd_) == 0 || Failed(); }
+
+  bool Close() override { return ::close(TakeDescriptor(fd_)) == 0 || Failed(); }
+
+ private:
+  int fd_;
+};
+
+class PosixFolderLock final : public FolderLock {
+ public:
+  explicit PosixFolderLock(int fd) : fd_(fd) {}
+  // Closing the descriptor releases the lock.
+  ~PosixFolderLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+bool InGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int filled = ::getgroups(count, groups.data());
+  for (int i = 0; i < filled; ++i) {
+    if (groups[static_cast<std::size_t>(i)] == group) return true;
+  }
+  return false;
+}
+
+// Sixteen hex digits no earlier run could have predicted, so that names of
+// temporary files differ between runs and between two programs at once.
+std::string UniqueSuffix() {
+  static std::random_device device;
+  const std::uint64_t value = (std::uint64_t{device()} << 32) ^ device();
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Copies the bytes of `from` into a new file `to`; removes it on failure.
+bool CopyInto(const std::filesystem::path& from, const std::filesystem::path& to,
+              mode_t mode) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return Failed();
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (out < 0) {
+    Failed();
+    ::close(in);
+    return false;
+  }
+  PosixReadableFile reader(in);
+  PosixWritableFile writer(out);
+  std::vector<char> buffer(1 << 16);
+  bool copied = true;
+  for (;;) {
+    std::size_t got = 0;
+    copied = reader.Read(buffer.data(), buffer.size(), &got) &&
+             (got == 0 || writer.Write(buffer.data(), got));
+    if (!copied || got == 0) break;
+  }
+  copied = copied && writer.Sync() && writer.Close();
+  if (!copied) ::unlink(to.c_str());
+  return copied;
+}
+
+class PosixFileLayer final : public FileLayer {
+ public:
+  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+    // Not blocking: opening a named pipe would otherwise wait for a writer
+    // that never comes. Only a regular file can be a knowledge file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+      Failed();
+      return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) st.st_mode = 0;
+    if (!S_ISREG(st.st_mode)) {
+      last_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixReadableFile>(fd);
+  }
+
+  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
+                                             std::filesystem::path* created) override {
+    struct stat st;
+    const bool replacing = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    // A name taken by anything, a leftover of a crash included, is passed
+    // over: exclusive creation never opens what is there, link or pipe.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      std::filesystem::path candidate = target;
+      candidate += "." + UniqueSuffix() + ".tmp";
+      const int fd = ::open(candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        Failed();
+        return nullptr;
+      }
+      auto file = std::make_unique<PosixWritableFile>(fd);
+      // The owner first: changing it clears the set-user and set-group bits.
+      // Only a superuser may give a file away; anyone else keeps at least
+      // the group where they belong to it, and otherwise becomes the owner.
+      if (replacing && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), st.st_gid));
+      }
+      if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) {
+        Failed();
+        file.reset();
+        ::unlink(candidate.c_str());
+        return nullptr;
+      }
+      *created = candidate;
+      return file;
+    }
+    last_error = EEXIST;
+    return nullptr;
+  }
+
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 || Failed();
+  }
+
+  bool SyncFolder(const std::filesystem::path& folder) override {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed();
+    const bool synced = ::fsync(fd) == 0 || Failed();
+    ::close(fd);
+    return synced;
+  }
+
+  bool Remove(const std::filesystem::path& path) override {
+    // Cleaning up after a failure already reported: its own error would only
+    // hide the reason of that failure.
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  }
+
+  bool IsReadOnly(const std::filesystem::path& path) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    last_error = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (!S_ISREG(st.st_mode)) return true;
+    // The one class of the owner, group and others this process falls into
+    // decides, as the system would decide it for anyone but the superuser.
+    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) == 0;
+    if (InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) == 0;
+    return (st.st_mode & S_IWOTH) == 0;
+  }
+
+  std::filesystem::path ReplacedFile(const std::filesystem::path& path) override {
+    std::filesystem::path current = path;
+    // As many links as the system itself follows before it calls it a loop.
+    for (int hops = 0; hops < 40; ++hops) {
+      struct stat st;
+      if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+      std::error_code error;
+      const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+      if (error) {
+        last_error = error.value();
+        return {};
+      }
+      current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    last_error = ELOOP;
+    return {};
+  }
+
+  bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return Failed();
+    if (!S_ISREG(st.st_mode)) return false;
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, keep.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno == EEXIST) {
+      struct stat kept;
+      return ::lstat(keep.c_str(), &kept) == 0 && kept.st_dev == st.st_dev &&
+             kept.st_ino == st.st_ino;
+    }
+    // Across file systems, or on one without links.
+    return CopyInto(path, keep, st.st_mode & 0777);
+  }
+
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                         bool* busy) override {
+    *busy = false;
+    const std::filesystem::path path = folder / "gadak.lock";
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+    // A lock file made by another user may still be locked for reading.
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) {
+      Failed();
+      return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      *busy = errno == EWOULDBLOCK;
+      Failed();
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixFolderLock>(fd);
+  }
+
+  std::string_view FailureReason() override {
+    // Windows-1250, octal escapes.
+    switch (last_error) {
+      case ENOSPC:
+        return "brak miejsca na dysku";
+      case EDQUOT:
+        return "przekroczony przydzia\263 miejsca na dysku";
+      case EACCES:
+      case EPERM:
+        return "brak uprawnie\361";
+      case EROFS:
+        return "system plik\363w tylko do odczytu";
+      case EIO:
+        return "b\263\271d wej\234cia/wyj\234cia";
+      case EISDIR:
+        return "w tym miejscu jest folder";
+      case ENOENT:
+      case ENOTDIR:
+        return "nie ma takiego pliku lub folderu";
+      case ELOOP:
+        return "p\352tla dowi\271za\361 symbolicznych";
+      case EFBIG:
+        return "plik przekroczy\263by dozwolony rozmiar";
+      case ENAMETOOLONG:
+        return "zbyt d\263uga nazwa pliku";
+      case EMFILE:
+      case ENFILE:
+        return "zbyt wiele otwartych plik\363w";
+      case ENOMEM:
+        return "za ma\263o pami\352ci";
+      default:
+        return {};
+    }
+  }
+};
+
+}  // namespace
+
+FileLayer& DefaultFileLayer() {
+  static PosixFileLayer layer;
+  return layer;
+}
+
+}  // namespace gadak

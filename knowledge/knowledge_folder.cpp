@@ -1,0 +1,37 @@
+#include "knowledge/knowledge_folder.h"
+
+#include <system_error>
+
+#include "knowledge/folder_access.h"
+#include "knowledge/knowledge_files.h"
+
+namespace gadak {
+namespace {
+
+bool HoldsKnowledge(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const char* name : kKnowledgeFileNames) {
+    if (std::filesystem::exists(folder / name, error)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::filesystem::path KnowledgeFolder(const std::filesystem::path& executable_folder,
+                                      const std::filesystem::path& data_folder) {
+  // Files already beside the executable keep it the place even when it has
+  // become read-only: moving away would start the user from nothing.
+  if (HoldsKnowledge(executable_folder) || MayCreateFilesIn(executable_folder)) {
+    return executable_folder;
+  }
+  return data_folder;
+}
+
+bool MakeKnowledgeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error);
+}
+
+}  // namespace gadak

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it: its metadata and contents, the menu
+# entry and the AppStream metainfo as installed, and the program itself
+# unpacked into a temporary root. Driven for real under Xvfb (keys come from
+# xdotool, which an offscreen window cannot take), it must keep its knowledge
+# in $HOME/.local/share/GADAK when its own folder is read-only, and beside
+# itself when it is a portable copy in a writable folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install.sh run test package
+source scripts/x11.sh
+
+fail() { echo "test-package: $*" >&2; exit 1; }
+
+deb=$(scripts/package.sh)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+work=$(mktemp -d)
+gadak=""
+cleanup() {
+  [ -z "$gadak" ] || kill "$gadak" 2>/dev/null || true
+  stop_xvfb
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== metadata: dpkg-deb -I $deb"
+dpkg-deb -I "$deb" >"$work/info"
+for field in "Package: gadak" "Version: $version" "Architecture: amd64" "Section: games" \
+    "Maintainer: .+ <.+@.+>" "Depends: .*libqt6widgets6" "Description: .+" "Homepage: https://"; do
+  grep -Eq "^ $field" "$work/info" || fail "no '$field' in the package's control file"
+done
+
+echo "== contents: dpkg-deb -c $deb"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"
+sort >"$work/expected" <<'LIST'
+./usr/bin/gadak
+./usr/share/applications/io.github.gadak.gadak.desktop
+./usr/share/doc/gadak/copyright
+./usr/share/icons/hicolor/128x128/apps/gadak.png
+./usr/share/icons/hicolor/256x256/apps/gadak.png
+./usr/share/icons/hicolor/48x48/apps/gadak.png
+./usr/share/icons/hicolor/64x64/apps/gadak.png
+./usr/share/icons/hicolor/scalable/apps/gadak.svg
+./usr/share/metainfo/io.github.gadak.gadak.metainfo.xml
+LIST
+diff -u "$work/expected" "$work/files" || fail "the package holds other files than these"
+dpkg-deb -c "$deb" | awk '$2 != "root/root" { exit 1 }' || fail "a file not owned by root"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+echo "== menu entry and metainfo"
+desktop-file-validate "$root/usr/share/applications/io.github.gadak.gadak.desktop"
+appstreamcli validate --no-net --strict "$root/usr/share/metainfo/io.github.gadak.gadak.metainfo.xml"
+icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/io.github.gadak.gadak.desktop")
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon '$icon' in the package"
+
+echo "== the unpacked program"
+[ "$("$root/usr/bin/gadak" --version)" = "GADAK $version" ] || fail "gadak --version is not 'GADAK $version'"
+start_xvfb
+
+# Starts $1 with HOME=$2, answers the first start's box, makes one turn,
+# quits with "Tak" (which saves), and waits for the program to end.
+talk_and_quit() {
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$2" QT_QPA_PLATFORM=xcb "$1" &
+  gadak=$!
+  local main box ask
+  main=$(wait_window '^GADAK$')
+  box=$(wait_window 'odczytu')   # the first start: no knowledge yet
+  xdotool windowfocus --sync "$box" key Return
+  sleep 0.5
+  xdotool windowfocus --sync "$main" type --delay 30 "dzien dobry gadaku"
+  xdotool key Return
+  sleep 0.5
+  xdotool windowfocus --sync "$main" key alt+F4
+  ask=$(wait_window 'GADKA')
+  xdotool windowfocus --sync "$ask" key Return   # "Tak"
+  wait_exit "$gadak"
+  gadak=""
+}
+
+# Fails unless folder $1 holds the three knowledge files with the turn in them.
+expect_knowledge() {
+  for file in slowa.dat zdania.dat odpwdz.dat; do
+    [ -s "$1/$file" ] || fail "no $file in $1"
+  done
+  grep -q gadaku "$1/slowa.dat" || fail "the typed words are not in $1/slowa.dat"
+}
+
+# Installed: its folder read-only, so the knowledge goes to the user's data folder.
+home=$work/home
+mkdir "$home"
+chmod a-w "$root/usr/bin"
+talk_and_quit "$root/usr/bin/gadak" "$home"
+expect_knowledge "$home/.local/share/GADAK"
+[ "$(ls "$root/usr/bin")" = gadak ] || fail "files were written beside the installed program"
+echo "installed copy: knowledge in \$HOME/.local/share/GADAK: $(ls "$home/.local/share/GADAK" | tr '\n' ' ')"
+
+# Portable: a copy in a writable folder keeps its knowledge beside itself.
+portable=$work/portable
+other_home=$work/other-home
+mkdir "$portable" "$other_home"
+cp "$root/usr/bin/gadak" "$portable/"
+talk_and_quit "$portable/gadak" "$other_home"
+expect_knowledge "$portable"
+[ -z "$(ls -A "$other_home")" ] || fail "a portable copy wrote into \$HOME"
+echo "portable copy: knowledge beside it: $(ls "$portable" | tr '\n' ' ')"
+echo "test-package: all checks passed"

@@ -1,0 +1,275 @@
+// The knowledge files against what other programs, a careless past and a
+// hostile folder leave around them, on the real file system and with real
+// processes: leftovers of a crash, links, modes and owners, a second copy of
+// the program saving at the same time, files that fail to load, sizes that
+// cannot fit in memory.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "knowledge/knowledge_files.h"
+#include "tests/knowledge_support.h"
+
+namespace gadak {
+namespace {
+
+using namespace gadak::testing;
+
+const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
+using Bytes = std::array<std::string, 3>;
+
+Bytes FilesIn(const std::filesystem::path& directory) {
+  return {ReadBytes(directory / kFiles[0]), ReadBytes(directory / kFiles[1]),
+          ReadBytes(directory / kFiles[2])};
+}
+
+// Saves `engine` into `directory`; the messages shown, if any.
+std::vector<ShownError> Save(const Engine& engine, const std::filesystem::path& directory) {
+  RecordingProgress progress;
+  RecordingErrors errors;
+  SaveKnowledge(engine, directory, progress, errors);
+  return errors.shown;
+}
+
+Bytes SavedBytes(const Engine& engine) {
+  TempDir dir;
+  EXPECT_TRUE(Save(engine, dir.path()).empty());
+  return FilesIn(dir.path());
+}
+
+// Runs `body` in a child process that must end with status 0 within
+// `seconds`; a hang or a crash fails the test.
+template <typename Body>
+void InChild(const std::string& name, int seconds, Body body) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(static_cast<unsigned>(seconds));
+    ::_exit(body());
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "case: " << name << ": the child "
+      << (WIFSIGNALED(status) ? "died of signal " + std::to_string(WTERMSIG(status))
+                              : "exited with " + std::to_string(WEXITSTATUS(status)));
+}
+
+TEST(KnowledgeSafetyTest, LeftoversOfAnEarlierCrashNeverTakeASave) {
+  const Engine old_set = GeneratedTables(1, 50, 60, 70);
+  const Engine new_set = GeneratedTables(2, 80, 90, 100);
+  const Bytes new_bytes = SavedBytes(new_set);
+  using Make = void (*)(const std::filesystem::path& leftover, const std::filesystem::path& outside);
+  const std::vector<std::pair<std::string, Make>> cases = {
+      {"a file", [](const auto& at, const auto&) { WriteBytes(at, "half a file"); }},
+      {"a directory", [](const auto& at, const auto&) { std::filesystem::create_directory(at); }},
+      {"a link to another file of the user",
+       [](const auto& at, const auto& outside) { std::filesystem::create_symlink(outside, at); }},
+      {"a named pipe", [](const auto& at, const auto&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+  };
+  for (const auto& [name, make] : cases) {
+    TempDir dir, elsewhere;
+    ASSERT_TRUE(Save(old_set, dir.path()).empty());
+    const std::filesystem::path outside = elsewhere / "letter.txt";
+    WriteBytes(outside, "the user's letter");
+    // The fixed names of temporary files that earlier versions used.
+    for (const std::string& file : kFiles) make(dir / (file + ".tmp"), outside);
+    const std::vector<std::string> names_before = FileNames(dir.path());
+
+    // A child, so that a save hanging on the pipe fails the test instead of blocking it.
+    InChild(name, 20, [&] { return Save(new_set, dir.path()).empty() ? 0 : 1; });
+    EXPECT_TRUE(FilesIn(dir.path()) == new_bytes) << "case: " << name;
+    EXPECT_EQ(ReadBytes(outside), "the user's letter") << "case: " << name;
+    EXPECT_EQ(FileNames(dir.path()), names_before) << "case: " << name << ": leftovers stay";
+    for (const std::string& file : kFiles) {
+      EXPECT_FALSE(std::filesystem::is_symlink(dir / file)) << "case: " << name;
+    }
+  }
+}
+
+TEST(KnowledgeSafetyTest, ReplacedFilesKeepTheirModeOwnerAndLinks) {
+  const Engine old_set = GeneratedTables(3, 50, 60, 70);
+  const Engine new_set = GeneratedTables(4, 80, 90, 100);
+  const Bytes new_bytes = SavedBytes(new_set);
+  TempDir dir, elsewhere;
+  ASSERT_TRUE(Save(old_set, dir.path()).empty());
+  // The sentences live in another folder, reached through a relative link.
+  const std::filesystem::path target = elsewhere / "zdania-prawdziwe.dat";
+  std::filesystem::rename(dir / kFiles[1], target);
+  std::filesystem::create_symlink(std::filesystem::relative(target, dir.path()), dir / kFiles[1]);
+  ASSERT_EQ(::chmod((dir / kFiles[0]).c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  // Writable by others, as the process is no longer its owner.
+  ASSERT_EQ(::chmod((dir / kFiles[2]).c_str(), 0646), 0);
+  const bool superuser = ::geteuid() == 0;
+  if (superuser) {
+    ASSERT_EQ(::chown((dir / kFiles[2]).c_str(), 1234, 5678), 0);
+  }
+
+  ASSERT_TRUE(Save(new_set, dir.path()).empty());
+  EXPECT_TRUE(FilesIn(dir.path()) == new_bytes);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / kFiles[1]));
+  EXPECT_EQ(ReadBytes(target), new_bytes[1]);
+  EXPECT_EQ(FileNames(elsewhere.path()), std::vector<std::string>{"zdania-prawdziwe.dat"});
+  const std::array<std::pair<std::filesystem::path, mode_t>, 3> modes = {
+      {{dir / kFiles[0], 0600}, {target, 0640}, {dir / kFiles[2], 0646}}};
+  for (const auto& [path, mode] : modes) {
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << path;
+  }
+  if (superuser) {
+    struct stat st;
+    ASSERT_EQ(::stat((dir / kFiles[2]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+  }
+}
+
+TEST(KnowledgeSafetyTest, AFileThatFailedToLoadIsKeptBeforeASaveReplacesIt) {
+  const Engine disk = GeneratedTables(5, 50, 60, 70);
+  TempDir dir;
+  ASSERT_TRUE(Save(disk, dir.path()).empty());
+  // One damaged count: the answers past it cannot be read.
+  std::string answers = ReadBytes(dir / kFiles[2]);
+  answers += Le32({5, 0xFFFFFFF0});
+  WriteBytes(dir / kFiles[2], answers);
+
+  Engine loaded;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  LoadKnowledge(loaded, dir.path(), progress, errors);
+  EXPECT_EQ(errors.shown, std::vector<ShownError>{KeptAs(
+                              {"Błąd podczas wczytywania pliku!", "Błąd odczytu"}, kFiles[2])});
+  ASSERT_EQ(loaded.odpowiedzi.size(), disk.odpowiedzi.size()) << "the damaged entry is left out";
+  ASSERT_TRUE(Save(loaded, dir.path()).empty());
+  EXPECT_EQ(ReadBytes(dir / "odpwdz.dat.uszkodzony"), answers);
+  EXPECT_LT(ReadBytes(dir / kFiles[2]).size(), answers.size());
+
+  // Loading the same damaged file again keeps nothing twice; another damaged
+  // file takes the next name.
+  WriteBytes(dir / kFiles[2], answers.substr(0, answers.size() - 2));
+  LoadKnowledge(loaded, dir.path(), progress, errors);
+  EXPECT_EQ(errors.shown.back().text,
+            "Błąd podczas wczytywania pliku!\nplik zachowano obok jako odpwdz.dat.uszkodzony2");
+  EXPECT_EQ(FileNames(dir.path()),
+            (std::vector<std::string>{"odpwdz.dat", "odpwdz.dat.uszkodzony",
+                                      "odpwdz.dat.uszkodzony2", "slowa.dat", "zdania.dat"}));
+}
+
+TEST(KnowledgeSafetyTest, ABusyFolderIsReportedAndLeftAlone) {
+  const Engine disk = GeneratedTables(6, 50, 60, 70);
+  TempDir dir;
+  ASSERT_TRUE(Save(disk, dir.path()).empty());
+  const Bytes before = FilesIn(dir.path());
+  bool busy = false;
+  const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(dir.path(), &busy);
+  ASSERT_NE(other, nullptr);
+  const std::string line = "\nfolder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę";
+
+  // Flocks held by one process exclude its other descriptors too, so the
+  // second copy can be this same process.
+  const ShownError save_busy{"Nie udało się utworzyc pliku z listą słów!" + line, "Błąd zapisu"};
+  EXPECT_EQ(Save(GeneratedTables(7, 5, 5, 5), dir.path()), std::vector<ShownError>{save_busy});
+  EXPECT_TRUE(FilesIn(dir.path()) == before);
+  Engine engine = GeneratedTables(8, 5, 5, 5);
+  RecordingProgress progress;
+  RecordingErrors errors;
+  LoadKnowledge(engine, dir.path(), progress, errors);
+  const ShownError load_busy{"Nie udało się otworzyc pliku z listą słów!" + line, "Błąd odczytu"};
+  EXPECT_EQ(errors.shown, std::vector<ShownError>{load_busy});
+  EXPECT_EQ(engine.slowa.size(), 5u) << "the tables stay as they were";
+}
+
+TEST(KnowledgeSafetyTest, TwoProgramsSavingAtOnceLeaveOneWholeSet) {
+  const std::array<Engine, 2> sets = {GeneratedTables(9, 3000, 40000, 30000),
+                                      GeneratedTables(10, 2000, 30000, 40000)};
+  const std::array<Bytes, 2> bytes = {SavedBytes(sets[0]), SavedBytes(sets[1])};
+  TempDir dir;
+  ASSERT_TRUE(Save(sets[0], dir.path()).empty());
+  constexpr int kSaves = 25;
+  std::array<pid_t, 2> children{};
+  std::array<int, 2> pipes_read{};
+  for (int c = 0; c < 2; ++c) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      ::alarm(120);
+      // Each save either lands or says the folder is busy; a load sees one
+      // save's whole set, or is told the folder is busy.
+      int landed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        const std::vector<ShownError> shown = Save(sets[c], dir.path());
+        if (shown.empty()) {
+          ++landed;
+        } else if (shown.size() != 1 || shown[0].text.find("zaj") == std::string::npos) {
+          ::_exit(2);
+        }
+        Engine loaded;
+        RecordingProgress progress;
+        RecordingErrors errors;
+        LoadKnowledge(loaded, dir.path(), progress, errors);
+        const auto whole_set = [&](const Engine& set) {
+          return WordRecords(loaded.slowa) == WordRecords(set.slowa) &&
+                 loaded.zdania == set.zdania && loaded.odpowiedzi == set.odpowiedzi;
+        };
+        if (errors.shown.empty() && !whole_set(sets[0]) && !whole_set(sets[1])) ::_exit(3);
+      }
+      const char count = static_cast<char>(landed);
+      ::_exit(::write(fds[1], &count, 1) == 1 ? 0 : 4);
+    }
+    ::close(fds[1]);
+    pipes_read[c] = fds[0];
+  }
+  int landed_total = 0;
+  for (int c = 0; c < 2; ++c) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(children[c], &status, 0), children[c]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "child " << c << " ended with " << status
+        << " (exit 2: a save failed other than busy; 3: a load mixed the two sets)";
+    char count = 0;
+    if (::read(pipes_read[c], &count, 1) == 1) landed_total += count;
+    ::close(pipes_read[c]);
+  }
+  EXPECT_GT(landed_total, 0);
+  const Bytes now = FilesIn(dir.path());
+  EXPECT_TRUE(now == bytes[0] || now == bytes[1]) << "the folder mixes the two sets";
+}
+
+TEST(KnowledgeSafetyTest, FilesTooLargeForMemoryAreRefusedWithAMessage) {
+  // A sparse file of 8 GB of empty sentences, loaded with 1 GB of address space.
+  TempDir dir;
+  ASSERT_TRUE(Save(GeneratedTables(11, 10, 10, 10), dir.path()).empty());
+  std::filesystem::resize_file(dir / kFiles[1], std::uint64_t{8} << 30);
+  InChild("8 GB of sentences", 60, [&] {
+    const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 5;
+    Engine engine;
+    RecordingProgress progress;
+    RecordingErrors errors;
+    LoadKnowledge(engine, dir.path(), progress, errors);
+    const ShownError expected = {
+        "Błąd podczas wczytywania pliku!\nza mało pamięci; plik zachowano obok jako "
+        "zdania.dat.uszkodzony",
+        "Błąd odczytu"};
+    if (errors.shown != std::vector<ShownError>{expected}) {
+      for (const ShownError& e : errors.shown) std::fprintf(stderr, "%s\n", e.text.c_str());
+      return 1;
+    }
+    return engine.slowa.size() == 10 && engine.zdania.empty() ? 0 : 2;
+  });
+}
+
+}  // namespace
+}  // namespace gadak
