@@ -1,5 +1,6 @@
 #include "engine/sentence_search.h"
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 
@@ -104,6 +105,8 @@ std::string FoldCase(std::string_view text) {
 
 std::vector<std::uint32_t> FindSentences(const Engine& engine, std::string_view piece,
                                          std::span<const std::uint32_t> candidates) {
+  const auto past = std::lower_bound(candidates.begin(), candidates.end(), engine.zdania.size());
+  candidates = candidates.first(static_cast<std::size_t>(past - candidates.begin()));
   if (piece.empty()) return {candidates.begin(), candidates.end()};
   const PieceTest test(engine, piece);
   std::vector<std::uint32_t> found;

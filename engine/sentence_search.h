@@ -20,9 +20,9 @@ namespace gadak {
 // accented capitals (the Polish ones among them).
 std::string FoldCase(std::string_view text);
 
-// The sentences among `candidates` (ascending sentence numbers of the table)
-// whose RenderSentence text holds `piece`, ignoring case; all of them for an
-// empty piece. A word holding a space, which only a damaged table has, counts
+// The sentences among `candidates` (ascending sentence numbers) whose
+// RenderSentence text holds `piece`, ignoring case; all of them for an empty
+// piece. Candidates past the table, left from a longer one, are left out. A word holding a space, which only a damaged table has, counts
 // as one word all the same.
 std::vector<std::uint32_t> FindSentences(const Engine& engine, std::string_view piece,
                                          std::span<const std::uint32_t> candidates);

@@ -96,12 +96,16 @@ TEST(FindSentences, FindsWhatAScanOfTheFoldedTextsFinds) {
   EXPECT_GT(with_spaces, 1000);
 }
 
-TEST(FindSentences, AnEmptyPieceFindsEverySentenceGiven) {
+TEST(FindSentences, AnEmptyPieceFindsEverySentenceGivenThatTheTableHolds) {
   const Engine engine = testing::EngineWith(
       {testing::Words({"a"}), {testing::Sentence({}), testing::Sentence({1})}, {}});
   EXPECT_EQ(FindSentences(engine, ""), (std::vector<std::uint32_t>{0, 1}));
   const std::uint32_t second[] = {1};
   EXPECT_EQ(FindSentences(engine, "", second), std::vector<std::uint32_t>{1});
+  // Left from a longer table, as after a load while the list was shown.
+  const std::uint32_t stale[] = {1, 2, 7};
+  EXPECT_EQ(FindSentences(engine, "", stale), std::vector<std::uint32_t>{1});
+  EXPECT_EQ(FindSentences(engine, "a", stale), std::vector<std::uint32_t>{1});
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ void Tmain::CreateMenu() {
   Nauczzpliku1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   baza->addSeparator();
   Przegladajwiedze1 = baza->addAction(QString::fromUtf8("Przeglądaj wiedzę..."));
-  // Ctrl+P: no line edit takes it, on X11 or elsewhere (Ctrl+B, Ctrl+K and
-  // Ctrl+U are editing keys there).
+  // Ctrl+P: no line edit binds it. On X11 a line edit keeps Ctrl+A, Ctrl+E and
+  // Ctrl+U for itself, and Ctrl+K deletes to the end of the line.
   Przegladajwiedze1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   Zapiszjakorozmowy1 = baza->addAction(QString::fromUtf8("Zapisz jako rozmowy..."));
 

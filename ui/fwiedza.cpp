@@ -16,8 +16,8 @@
 #include "engine/browse.h"
 #include "engine/sentence_search.h"
 #include "engine/words_sentences.h"
-#include "ui/qt_text.h"
 #include "ui/message_box.h"
+#include "ui/qt_text.h"
 
 namespace gadak {
 

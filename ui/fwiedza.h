@@ -6,7 +6,6 @@
 
 #include <QWidget>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
