@@ -13,6 +13,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
   entries_ = odpowiedzi.size();
   first_entry_.assign(zdania.size(), 0);
   waiting_.clear();
+  waiting_rebuilt_.clear();
   for (auto& list : by_length_) list.clear();
   signed_since_.clear();
   signed_start_.assign(word_limit + 1, 0);
@@ -23,7 +24,8 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
     const std::uint32_t k = odpowiedzi[j].zdanie;
     const auto entry = static_cast<std::uint32_t>(j);
     if (k >= zdania.size()) {
-      waiting_[k].push_back(entry);
+      // In entry order, so the array is sorted once by sentence alone.
+      waiting_rebuilt_.push_back(std::uint64_t{k} << 32 | entry);
       continue;
     }
     if (first_entry_[k] == 0) first_entry_[k] = entry;
@@ -37,6 +39,8 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
       signed_since_[word].push_back(entry);
     }
   }
+  std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
+  waiting_rebuilt_.shrink_to_fit();
   for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
   for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
   signed_.resize(signed_start_[word_limit]);
@@ -71,12 +75,28 @@ void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania,
                                    const std::vector<Todpowiedz>&,
                                    const SentenceIndex& sentences) {
   first_entry_.push_back(0);
-  if (waiting_.empty()) return;
   const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
+  // The rebuilt entries are older than any added since. They stay in their
+  // array, which is never asked about a sentence in the table.
+  const auto [begin, end] = RebuiltWaiting(k);
+  for (const std::uint64_t* at = begin; at != end; ++at) {
+    Activate(zdania, sentences, static_cast<std::uint32_t>(*at), k);
+  }
+  if (waiting_.empty()) return;
   const auto waiting = waiting_.find(k);
   if (waiting == waiting_.end()) return;
   for (std::uint32_t entry : waiting->second) Activate(zdania, sentences, entry, k);
   waiting_.erase(waiting);
+}
+
+std::pair<const std::uint64_t*, const std::uint64_t*> AnswerIndex::RebuiltWaiting(
+    std::uint32_t k) const {
+  const std::uint64_t first = std::uint64_t{k} << 32;
+  const auto begin = std::lower_bound(waiting_rebuilt_.begin(), waiting_rebuilt_.end(), first);
+  const auto end =
+      std::lower_bound(begin, waiting_rebuilt_.end(), first + (std::uint64_t{1} << 32));
+  return {waiting_rebuilt_.data() + (begin - waiting_rebuilt_.begin()),
+          waiting_rebuilt_.data() + (end - waiting_rebuilt_.begin())};
 }
 
 void AnswerIndex::Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
@@ -93,6 +113,8 @@ void AnswerIndex::Activate(const std::vector<Tzdanie>& zdania, const SentenceInd
 std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) const {
   const auto none = static_cast<std::uint32_t>(entry_count);
   if (k < first_entry_.size()) return first_entry_[k] != 0 ? first_entry_[k] : none;
+  const auto [begin, end] = RebuiltWaiting(k);
+  if (begin != end) return static_cast<std::uint32_t>(*begin);
   const auto waiting = waiting_.find(k);
   return waiting != waiting_.end() ? waiting->second.front() : none;
 }

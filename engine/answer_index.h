@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/pass_list.h"
@@ -51,8 +52,13 @@ class AnswerIndex {
 
   std::size_t entries_ = 0;
   std::vector<std::uint32_t> first_entry_;  // per sentence; 0 when none answers it
-  // Entries answering sentences past the table, by sentence, ascending.
+  // Entries answering sentences past the table: as rebuilt, sentence << 32 |
+  // entry, ascending, in one flat array so that any numbers a file holds cost
+  // 8 bytes an entry; then those added since, by sentence, ascending.
+  std::vector<std::uint64_t> waiting_rebuilt_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> waiting_;
+  // The rebuilt entries waiting for sentence `k`.
+  std::pair<const std::uint64_t*, const std::uint64_t*> RebuiltWaiting(std::uint32_t k) const;
   // Findable entries by the counted length of the sentence they answer, ascending.
   std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_;
   // Findable entries with a non-empty answered sentence, filed under one of

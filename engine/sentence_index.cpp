@@ -152,7 +152,10 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
       const std::uint32_t word = s[i];
       std::size_t bytes;
       if (word >= word_limit) {
-        bytes = ListBytes(word);
+        // Any word of a sentence can sign it; one past the table is chosen
+        // only when there is no other, as looking up its list's size here
+        // would cost a search of the whole far array per slot.
+        bytes = std::numeric_limits<std::size_t>::max() - 1;
       } else {
         Building& w = building[word];
         if (w.next != sentence + 1) {

@@ -1,4 +1,5 @@
-// The file layer on POSIX systems: every system call of the knowledge files.
+// The file layer on POSIX systems: every system call of the knowledge files,
+// and whether a folder may take them.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/code_page.h"
 #include "knowledge/file_layer.h"
+#include "knowledge/folder_access.h"
 
 namespace gadak {
 namespace {
@@ -109,6 +112,14 @@ bool InGroup(gid_t group) {
     if (groups[static_cast<std::size_t>(i)] == group) return true;
   }
   return false;
+}
+
+// The one class of the owner, group and others this process falls into
+// decides, as the system would decide it for anyone but the superuser.
+bool BitsLetWrite(const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  if (InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
 }
 
 // Sixteen hex digits no earlier run could have predicted, so that names of
@@ -226,11 +237,7 @@ class PosixFileLayer final : public FileLayer {
     if (::stat(path.c_str(), &st) != 0) return false;
     last_error = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     if (!S_ISREG(st.st_mode)) return true;
-    // The one class of the owner, group and others this process falls into
-    // decides, as the system would decide it for anyone but the superuser.
-    if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) == 0;
-    if (InGroup(st.st_gid)) return (st.st_mode & S_IWGRP) == 0;
-    return (st.st_mode & S_IWOTH) == 0;
+    return !BitsLetWrite(st);
   }
 
   std::filesystem::path ReplacedFile(const std::filesystem::path& path) override {
@@ -294,35 +301,34 @@ class PosixFileLayer final : public FileLayer {
   }
 
   std::string_view FailureReason() override {
-    // Windows-1250, octal escapes.
     switch (last_error) {
       case ENOSPC:
-        return "brak miejsca na dysku";
+        return "brak miejsca na dysku"_cp1250;
       case EDQUOT:
-        return "przekroczony przydzia\263 miejsca na dysku";
+        return "przekroczony przydział miejsca na dysku"_cp1250;
       case EACCES:
       case EPERM:
-        return "brak uprawnie\361";
+        return "brak uprawnień"_cp1250;
       case EROFS:
-        return "system plik\363w tylko do odczytu";
+        return "system plików tylko do odczytu"_cp1250;
       case EIO:
-        return "b\263\271d wej\234cia/wyj\234cia";
+        return "błąd wejścia/wyjścia"_cp1250;
       case EISDIR:
-        return "w tym miejscu jest folder";
+        return "w tym miejscu jest folder"_cp1250;
       case ENOENT:
       case ENOTDIR:
-        return "nie ma takiego pliku lub folderu";
+        return "nie ma takiego pliku lub folderu"_cp1250;
       case ELOOP:
-        return "p\352tla dowi\271za\361 symbolicznych";
+        return "pętla dowiązań symbolicznych"_cp1250;
       case EFBIG:
-        return "plik przekroczy\263by dozwolony rozmiar";
+        return "plik przekroczyłby dozwolony rozmiar"_cp1250;
       case ENAMETOOLONG:
-        return "zbyt d\263uga nazwa pliku";
+        return "zbyt długa nazwa pliku"_cp1250;
       case EMFILE:
       case ENFILE:
-        return "zbyt wiele otwartych plik\363w";
+        return "zbyt wiele otwartych plików"_cp1250;
       case ENOMEM:
-        return "za ma\263o pami\352ci";
+        return "za mało pamięci"_cp1250;
       default:
         return {};
     }
@@ -330,6 +336,15 @@ class PosixFileLayer final : public FileLayer {
 };
 
 }  // namespace
+
+bool MayCreateFilesIn(const std::filesystem::path& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  // For anyone but the superuser this is the whole answer; for the superuser
+  // it still catches a read-only file system.
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  return BitsLetWrite(st);
+}
 
 FileLayer& DefaultFileLayer() {
   static PosixFileLayer layer;

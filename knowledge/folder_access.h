@@ -1,5 +1,5 @@
-// Whether this process may make files in a folder; one implementation per
-// platform.
+// Whether this process may make files in a folder; defined beside each
+// platform's file layer.
 #pragma once
 
 #include <filesystem>

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/code_page.h"
 #include "knowledge/coding.h"
 #include "knowledge/record_files.h"
 
@@ -28,50 +29,35 @@ constexpr const char* kWordsFile = kKnowledgeFileNames[0];
 constexpr const char* kSentencesFile = kKnowledgeFileNames[1];
 constexpr const char* kAnswersFile = kKnowledgeFileNames[2];
 
-// The texts shown to the user, in Windows-1250.
-constexpr std::string_view kSaveCaption =
-    "B\xB3\xB9"
-    "d zapisu";
-constexpr std::string_view kCannotCreateWords =
-    "Nie uda\xB3o si\xEA utworzyc pliku z list\xB9 s\xB3\xF3w!";
-constexpr std::string_view kCannotCreateSentences =
-    "Nie uda\xB3o si\xEA utworzyc pliku z definicj\xB9 zda\xF1!";
-constexpr std::string_view kCannotCreateAnswers =
-    "Nie uda\xB3o si\xEA utworzyc pliku z definicj\xB9 odpowiedzi!";
-constexpr std::string_view kWriteFailed =
-    "B\xB3\xB9"
-    "d podczas zapisywania pliku!";
-constexpr std::string_view kSaving = "Zapisywanie ... ";
-constexpr std::string_view kSavingWords = "Zapisywanie bazy s\xB3\xF3w ... ";
-constexpr std::string_view kSavingSentences = "Zapisywanie bazy zda\xF1 ... ";
-constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... ";
+// The texts shown to the user.
+constexpr std::string_view kSaveCaption = "Błąd zapisu"_cp1250;
+constexpr std::string_view kCannotCreateWords = "Nie udało się utworzyc pliku z listą słów!"_cp1250;
+constexpr std::string_view kCannotCreateSentences = "Nie udało się utworzyc pliku z definicją zdań!"_cp1250;
+constexpr std::string_view kCannotCreateAnswers = "Nie udało się utworzyc pliku z definicją odpowiedzi!"_cp1250;
+constexpr std::string_view kWriteFailed = "Błąd podczas zapisywania pliku!"_cp1250;
+constexpr std::string_view kSaving = "Zapisywanie ... "_cp1250;
+constexpr std::string_view kSavingWords = "Zapisywanie bazy słów ... "_cp1250;
+constexpr std::string_view kSavingSentences = "Zapisywanie bazy zdań ... "_cp1250;
+constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... "_cp1250;
 
-constexpr std::string_view kLoadCaption =
-    "B\xB3\xB9"
-    "d odczytu";
-constexpr std::string_view kCannotOpenWords =
-    "Nie uda\xB3o si\xEA otworzyc pliku z list\xB9 s\xB3\xF3w!";
-constexpr std::string_view kCannotOpenSentences =
-    "Nie uda\xB3o si\xEA otworzyc pliku z definicj\xB9 zda\xF1!";
-constexpr std::string_view kCannotOpenAnswers =
-    "Nie uda\xB3o si\xEA otworzyc pliku z definicj\xB9 odpowiedzi!";
-constexpr std::string_view kReadFailed =
-    "B\xB3\xB9"
-    "d podczas wczytywania pliku!";
-constexpr std::string_view kLoading = "Wczytywanie ... ";
-constexpr std::string_view kLoadingWords = "Wczytywanie bazy s\xB3\xF3w ... ";
-constexpr std::string_view kLoadingSentences = "Wczytywanie bazy zda\xF1 ... ";
-constexpr std::string_view kLoadingAnswers = "Wczytywanie bazy odpowiedzi ... ";
+constexpr std::string_view kLoadCaption = "Błąd odczytu"_cp1250;
+constexpr std::string_view kCannotOpenWords = "Nie udało się otworzyc pliku z listą słów!"_cp1250;
+constexpr std::string_view kCannotOpenSentences = "Nie udało się otworzyc pliku z definicją zdań!"_cp1250;
+constexpr std::string_view kCannotOpenAnswers = "Nie udało się otworzyc pliku z definicją odpowiedzi!"_cp1250;
+constexpr std::string_view kReadFailed = "Błąd podczas wczytywania pliku!"_cp1250;
+constexpr std::string_view kLoading = "Wczytywanie ... "_cp1250;
+constexpr std::string_view kLoadingWords = "Wczytywanie bazy słów ... "_cp1250;
+constexpr std::string_view kLoadingSentences = "Wczytywanie bazy zdań ... "_cp1250;
+constexpr std::string_view kLoadingAnswers = "Wczytywanie bazy odpowiedzi ... "_cp1250;
 
-// Second lines under the messages above, in Windows-1250.
-constexpr std::string_view kFolderBusy =
-    "folder wiedzy jest zaj\352ty przez inn\271 kopi\352 GADAKA, spr\363buj za chwil\352";
-constexpr std::string_view kTooBig = "plik jest zbyt du\277y";
-constexpr std::string_view kNoMemory = "za ma\263o pami\352ci";
-constexpr std::string_view kKeptAs = "plik zachowano obok jako ";
+// Second lines under the messages above.
+constexpr std::string_view kFolderBusy = "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę"_cp1250;
+constexpr std::string_view kTooBig = "plik jest zbyt duży"_cp1250;
+constexpr std::string_view kNoMemory = "za mało pamięci"_cp1250;
+constexpr std::string_view kKeptAs = "plik zachowano obok jako "_cp1250;
 // The name a file that failed to load keeps beside its own, so that the next
 // save cannot replace it with less; then the same with a number.
-constexpr std::string_view kKeptSuffix = ".uszkodzony";
+constexpr std::string_view kKeptSuffix = ".uszkodzony"_cp1250;
 constexpr int kKeptNames = 9;
 
 // The design's text, then a second line when there is more to say.
@@ -426,7 +412,18 @@ void LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   // the sentence said last is forgotten, as a shorter sentence table may no
   // longer hold it.
   if (tables.slowa.empty()) tables.slowa.emplace_back();
-  engine.ReplaceTables(std::move(tables));
+  try {
+    engine.ReplaceTables(std::move(tables));
+  } catch (const std::bad_alloc&) {
+    // The tables fit but their indexes do not, so the tables cannot be used:
+    // every file is kept before a save could replace it with nothing.
+    std::string kept;
+    for (const char* name : {kWordsFile, kSentencesFile, kAnswersFile}) {
+      kept = Joined(kept, KeepFailed(files, directory / name));
+    }
+    engine.ReplaceTables({{slowo{}}, {}, {}});
+    held.ShowError(WithLine(kReadFailed, Joined(kNoMemory, kept)), kLoadCaption);
+  }
   engine.ostatnie = 0;
   held.ShowIn(errors);
 }

@@ -71,30 +71,10 @@ namespace {
 
 using namespace gadak::testing;
 
-const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 const std::vector<std::string> kJustTheFiles = {"odpwdz.dat", "slowa.dat", "zdania.dat"};
 constexpr std::array<std::size_t, 2> kRecordSizes = {21, 80};
 
-const ShownError kReadFailed{"Błąd podczas wczytywania pliku!", "Błąd odczytu"};
-const std::array<ShownError, 3> kCannotOpen = {
-    ShownError{"Nie udało się otworzyc pliku z listą słów!", "Błąd odczytu"},
-    ShownError{"Nie udało się otworzyc pliku z definicją zdań!", "Błąd odczytu"},
-    ShownError{"Nie udało się otworzyc pliku z definicją odpowiedzi!", "Błąd odczytu"}};
-const ShownError kWriteFailed{"Błąd podczas zapisywania pliku!", "Błąd zapisu"};
 
-// `error` with the system's reason on its second line.
-ShownError Because(ShownError error, const std::string& reason) {
-  error.text += "\n" + reason;
-  return error;
-}
-const std::array<ShownError, 3> kCannotCreate = {
-    ShownError{"Nie udało się utworzyc pliku z listą słów!", "Błąd zapisu"},
-    ShownError{"Nie udało się utworzyc pliku z definicją zdań!", "Błąd zapisu"},
-    ShownError{"Nie udało się utworzyc pliku z definicją odpowiedzi!", "Błąd zapisu"}};
-const std::array<std::string, 3> kSaveLabels = {
-    "Zapisywanie bazy słów ... ", "Zapisywanie bazy zdań ... ", "Zapisywanie bazy odpowiedzi ... "};
-const std::array<std::string, 3> kLoadLabels = {
-    "Wczytywanie bazy słów ... ", "Wczytywanie bazy zdań ... ", "Wczytywanie bazy odpowiedzi ... "};
 
 // Far beyond what the small sets and a read buffer need; a list sized from a
 // count that was never read would ask for gigabytes.
@@ -698,10 +678,10 @@ TEST(FaultInjectionTest, SaveWhereTheSystemRefusesEveryFileEvenToTheSuperuser) {
   }
 }
 
-// FAULT (open): the knowledge code treats only permission bits as "cannot be
-// opened". A directory in place of a knowledge file is opened, then fails to
-// read: loading shows the read message and empties that table, and saving
-// shows the write message, where opening and creating it must fail.
+// A directory in place of a knowledge file cannot be opened or created: loading
+// shows that file's "cannot open" message and keeps the table, and saving its
+// "cannot create" message. It once read as a read error that emptied the
+// table, and failed only at the rename when saving.
 TEST(FaultInjectionTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
   const Engine a = SetA();
   const Engine b = SetB();
@@ -745,9 +725,9 @@ TEST(FaultInjectionTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
   }
 }
 
-// FAULT (open): a knowledge file that is a named pipe is opened for reading
-// only, which waits for a writer that never comes: loading hangs. Each load
-// runs in a child, killed if it has not returned in time.
+// A knowledge file that is a named pipe counts as one that cannot be opened.
+// Opening it for reading once waited for a writer that never came, so each
+// load runs in a child, killed if it has not returned in time.
 TEST(FaultInjectionTest, KnowledgeFileThatIsAPipeDoesNotHangLoading) {
   constexpr auto kPatience = std::chrono::seconds(2);
   std::vector<std::unique_ptr<TempDir>> dirs;

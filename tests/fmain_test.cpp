@@ -349,6 +349,25 @@ class FmainTest : public QObject {
     QVERIFY(window_->isVisible());
   }
 
+  // Keys the input box claims for editing on every platform, given to a menu
+  // item added after the window was built: the menu item gets them.
+  void menuShortcutsComeBeforeTheInputBox_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Ctrl+Left, a word back") << QKeySequence(Qt::CTRL | Qt::Key_Left);
+    QTest::newRow("Home") << QKeySequence(Qt::Key_Home);
+  }
+
+  void menuShortcutsComeBeforeTheInputBox() {
+    QFETCH(QKeySequence, keys);
+    QAction* added = window_->menuBar()->actions().constLast()->menu()->addAction("added");
+    added->setShortcut(keys);
+    QSignalSpy triggered(added, &QAction::triggered);
+    Type(Edit1(), "ala ma kota");
+    QTest::keySequence(Edit1(), keys);
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(Edit1()->cursorPosition(), 11);
+  }
+
   void clearingTheLogForgetsNothing() {
     SendLine("Czesc");
     SendLine("Jak sie masz");
@@ -447,8 +466,7 @@ class FmainTest : public QObject {
     QCOMPARE(changes.size(), changesByTheClick);
     QVERIFY(Timer1()->isActive());
 
-    QTest::qWait(300);
-    QVERIFY(Timer1()->remainingTime() < 6800);
+    QTRY_VERIFY(Timer1()->remainingTime() < 6800);
     Type(Edit1(), "x");
     QVERIFY(Timer1()->remainingTime() > 6900);
   }

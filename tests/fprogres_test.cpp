@@ -23,6 +23,11 @@ class PaintCounter : public QObject {
   }
 };
 
+QLabel* Label1(Tprogres& progres) { return progres.findChild<QLabel*>("Label1"); }
+QProgressBar* ProgressBar1(Tprogres& progres) {
+  return progres.findChild<QProgressBar*>("ProgressBar1");
+}
+
 }  // namespace
 
 class FprogresTest : public QObject {
@@ -36,11 +41,11 @@ class FprogresTest : public QObject {
     QCOMPARE(progres.minimumSize(), QSize(385, 66));
     QCOMPARE(progres.maximumSize(), QSize(385, 66));
     QCOMPARE(progres.pos(), QPoint(290, 178));
-    QCOMPARE(progres.Label1->pos(), QPoint(16, 16));
-    QVERIFY(progres.Label1->text().isEmpty());
-    QCOMPARE(progres.ProgressBar1->geometry(), QRect(8, 40, 369, 16));
-    QCOMPARE(progres.ProgressBar1->minimum(), 0);
-    QCOMPARE(progres.ProgressBar1->value(), 0);
+    QCOMPARE(Label1(progres)->pos(), QPoint(16, 16));
+    QVERIFY(Label1(progres)->text().isEmpty());
+    QCOMPARE(ProgressBar1(progres)->geometry(), QRect(8, 40, 369, 16));
+    QCOMPARE(ProgressBar1(progres)->minimum(), 0);
+    QCOMPARE(ProgressBar1(progres)->value(), 0);
     QVERIFY(!progres.isVisible());
   }
 
@@ -61,10 +66,10 @@ class FprogresTest : public QObject {
     progres.SetCaption(view);
     progres.SetLabel(view);
     QCOMPARE(progres.windowTitle(), text);
-    QCOMPARE(progres.Label1->text(), text);
+    QCOMPARE(Label1(progres)->text(), text);
     // The label sizes itself to its text, from where it stands.
-    QCOMPARE(progres.Label1->pos(), QPoint(16, 16));
-    QVERIFY(progres.Label1->width() >= progres.Label1->fontMetrics().horizontalAdvance(text));
+    QCOMPARE(Label1(progres)->pos(), QPoint(16, 16));
+    QVERIFY(Label1(progres)->width() >= Label1(progres)->fontMetrics().horizontalAdvance(text));
   }
 
   void ShowsWithoutModalityAndIsReusedAfterClose() {
@@ -106,9 +111,9 @@ class FprogresTest : public QObject {
     progres.Show();
     for (int i = 0; i < advances; ++i) progres.Advance();
     // Advances not yet painted reach the bar once the event loop runs.
-    QTRY_COMPARE(progres.ProgressBar1->value(), shownValue);
-    QCOMPARE(progres.ProgressBar1->maximum(), shownMaximum);
-    QCOMPARE(progres.ProgressBar1->minimum(), 0);
+    QTRY_COMPARE(ProgressBar1(progres)->value(), shownValue);
+    QCOMPARE(ProgressBar1(progres)->maximum(), shownMaximum);
+    QCOMPARE(ProgressBar1(progres)->minimum(), 0);
   }
 
   void RepaintsDuringLongWorkButNotPerRecord() {
@@ -118,7 +123,7 @@ class FprogresTest : public QObject {
     progres.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&progres));
     PaintCounter counter;
-    progres.ProgressBar1->installEventFilter(&counter);
+    ProgressBar1(progres)->installEventFilter(&counter);
 
     // Work that never returns to the event loop, as a load does.
     QElapsedTimer work;
@@ -134,7 +139,7 @@ class FprogresTest : public QObject {
              qPrintable(QString("%1 paints in %2 ms").arg(counter.paints).arg(elapsed)));
     QVERIFY(advances > counter.paints * 100);
     // What was painted last is no older than one interval.
-    QVERIFY(progres.ProgressBar1->value() > 0);
+    QVERIFY(ProgressBar1(progres)->value() > 0);
   }
 };
 

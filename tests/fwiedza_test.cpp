@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdio>
 #include <memory>
 
 #include "engine/browse.h"
@@ -256,6 +257,11 @@ class FwiedzaTest : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
+  // Registered a second time for a real X server (scripts/test-x11.sh).
+  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
+    std::puts("fwiedza_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
+    return 77;
+  }
   QApplication app(argc, argv);
   if (!gadak::InstallPolishTranslation(app)) {
     qCritical("Qt's Polish translation is not installed");

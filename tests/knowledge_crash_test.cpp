@@ -21,7 +21,6 @@ namespace {
 
 using namespace gadak::testing;
 
-const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 
 std::array<std::string, 3> SavedBytes(const Engine& engine) {
   TempDir dir;

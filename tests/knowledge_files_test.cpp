@@ -15,22 +15,7 @@ namespace {
 
 using namespace gadak::testing;
 
-constexpr char kWordsFile[] = "slowa.dat";
-constexpr char kSentencesFile[] = "zdania.dat";
-constexpr char kAnswersFile[] = "odpwdz.dat";
 
-const ShownError kCannotOpenWords{"Nie udało się otworzyc pliku z listą słów!", "Błąd odczytu"};
-const ShownError kCannotOpenSentences{"Nie udało się otworzyc pliku z definicją zdań!",
-                                      "Błąd odczytu"};
-const ShownError kCannotOpenAnswers{"Nie udało się otworzyc pliku z definicją odpowiedzi!",
-                                    "Błąd odczytu"};
-const ShownError kReadFailed{"Błąd podczas wczytywania pliku!", "Błąd odczytu"};
-const ShownError kCannotCreateWords{"Nie udało się utworzyc pliku z listą słów!", "Błąd zapisu"};
-const ShownError kCannotCreateSentences{"Nie udało się utworzyc pliku z definicją zdań!",
-                                        "Błąd zapisu"};
-const ShownError kCannotCreateAnswers{"Nie udało się utworzyc pliku z definicją odpowiedzi!",
-                                      "Błąd zapisu"};
-const ShownError kWriteFailed{"Błąd podczas zapisywania pliku!", "Błąd zapisu"};
 
 void ExpectSameTables(const Engine& expected, const Engine& actual, const std::string& what) {
   EXPECT_EQ(WordRecords(expected.slowa), WordRecords(actual.slowa)) << what;
@@ -59,7 +44,7 @@ TEST(KnowledgeFilesTest, AnswerTableIsWrittenAsItsThirtyTwoBytesAndReadBack) {
   TempDir dir;
   const Engine saved = EngineWith({{slowo{}}, {}, {{0, {0}}, {5, {7, 7, 9}}}});
   SaveCleanly(saved, dir.path());
-  EXPECT_EQ(ReadBytes(dir / kAnswersFile), Le32({0, 1, 0, 5, 3, 7, 7, 9}));
+  EXPECT_EQ(ReadBytes(dir / kFiles[2]), Le32({0, 1, 0, 5, 3, 7, 7, 9}));
 
   Engine loaded;
   RecordingProgress progress;
@@ -95,7 +80,7 @@ TEST(KnowledgeFilesTest, FirstStartThenSaveWritesOneZeroWordAndTwoEmptyFiles) {
   RecordingProgress progress;
   RecordingErrors errors;
   LoadKnowledge(engine, dir.path(), progress, errors);
-  EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotOpenWords});
+  EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotOpen[0]});
   EXPECT_TRUE(progress.Calls().empty()) << "the window is never shown";
   EXPECT_EQ(WordTexts(engine), std::vector<std::string>{""});
   EXPECT_TRUE(engine.zdania.empty());
@@ -105,11 +90,11 @@ TEST(KnowledgeFilesTest, FirstStartThenSaveWritesOneZeroWordAndTwoEmptyFiles) {
   RecordingErrors save_errors;
   SaveKnowledge(engine, dir.path(), save_progress, save_errors);
   EXPECT_TRUE(save_errors.shown.empty());
-  EXPECT_EQ(ReadBytes(dir / kWordsFile), std::string(21, '\0'));
-  EXPECT_EQ(ReadBytes(dir / kSentencesFile), "");
-  EXPECT_EQ(ReadBytes(dir / kAnswersFile), "");
+  EXPECT_EQ(ReadBytes(dir / kFiles[0]), std::string(21, '\0'));
+  EXPECT_EQ(ReadBytes(dir / kFiles[1]), "");
+  EXPECT_EQ(ReadBytes(dir / kFiles[2]), "");
   EXPECT_EQ(FileNames(dir.path()),
-            (std::vector<std::string>{kAnswersFile, kWordsFile, kSentencesFile}));
+            (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}));
   EXPECT_EQ(save_progress.Calls(), (std::vector<std::string>{
                                        "caption Zapisywanie ... ",
                                        "label Zapisywanie bazy słów ... ",
@@ -139,8 +124,8 @@ TEST(KnowledgeFilesTest, RoundTripReproducesEveryTable) {
   const Engine saved = GeneratedTables(1, 500, 300, 400);
   ASSERT_NE(saved.zdania[0], Tzdanie{}) << "entry 0 must carry data to be checked";
   SaveCleanly(saved, dir.path());
-  EXPECT_EQ(std::filesystem::file_size(dir / kWordsFile), 500u * 21);
-  EXPECT_EQ(std::filesystem::file_size(dir / kSentencesFile), 300u * 80);
+  EXPECT_EQ(std::filesystem::file_size(dir / kFiles[0]), 500u * 21);
+  EXPECT_EQ(std::filesystem::file_size(dir / kFiles[1]), 300u * 80);
 
   // Longer tables and a sentence said last must all give way.
   Engine loaded = GeneratedTables(2, 700, 900, 1100);
@@ -210,7 +195,7 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
       {.name = "answer file ends after an entry's sentence",
        .words = no_word,
        .answers = Le32({0, 1, 0, 5}),
-       .errors = {KeptAs(kReadFailed, kAnswersFile)},
+       .errors = {KeptAs(kReadFailed, kFiles[2])},
        .word_records = {no_word},
        .odpowiedzi = {{0, {0}}},
        .position = 2,
@@ -218,7 +203,7 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
       {.name = "answer file ends inside an entry's answers",
        .words = no_word,
        .answers = Le32({0, 1, 0, 5, 3, 7, 7}),
-       .errors = {KeptAs(kReadFailed, kAnswersFile)},
+       .errors = {KeptAs(kReadFailed, kFiles[2])},
        .word_records = {no_word},
        .odpowiedzi = {{0, {0}}},
        .position = 2,
@@ -226,7 +211,7 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
       {.name = "answer count beyond the file",
        .words = no_word,
        .answers = Le32({4, 0, 5, 0xFFFFFFFF, 1}),
-       .errors = {KeptAs(kReadFailed, kAnswersFile)},
+       .errors = {KeptAs(kReadFailed, kFiles[2])},
        .word_records = {no_word},
        .odpowiedzi = {{4, {}}},
        .position = 1,
@@ -234,9 +219,9 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
   };
   for (const DamageCase& c : cases) {
     TempDir dir;
-    WriteBytes(dir / kWordsFile, c.words);
-    WriteBytes(dir / kSentencesFile, c.sentences);
-    WriteBytes(dir / kAnswersFile, c.answers);
+    WriteBytes(dir / kFiles[0], c.words);
+    WriteBytes(dir / kFiles[1], c.sentences);
+    WriteBytes(dir / kFiles[2], c.answers);
     Engine engine = GeneratedTables(4, 30, 30, 30);
     RecordingProgress progress;
     RecordingErrors errors;
@@ -293,72 +278,72 @@ struct LoadFailure {
 TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
   const Engine disk = TablesOnDisk();
   const Engine memory = TablesInMemory();
-  const auto remove = [](const char* file) {
+  const auto remove = [](const std::string& file) {
     return [file](const TempDir& dir) { std::filesystem::remove(dir / file); };
   };
-  const auto read_only = [](const char* file) {
+  const auto read_only = [](const std::string& file) {
     return [file](const TempDir& dir) { MakeReadOnly(dir / file); };
   };
   const auto remove_all = [](const TempDir& dir) {
-    for (const char* f : {kWordsFile, kSentencesFile, kAnswersFile}) {
+    for (const std::string& f : kFiles) {
       std::filesystem::remove(dir / f);
     }
   };
   const auto cut_last_value = [](const TempDir& dir) {
-    const auto path = dir / kAnswersFile;
+    const auto path = dir / kFiles[2];
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 4);
   };
-  const std::string words_label = "Wczytywanie bazy słów ... ";
-  const std::string sentences_label = "Wczytywanie bazy zdań ... ";
-  const std::string answers_label = "Wczytywanie bazy odpowiedzi ... ";
+  const std::string& words_label = kLoadLabels[0];
+  const std::string& sentences_label = kLoadLabels[1];
+  const std::string& answers_label = kLoadLabels[2];
   const std::int64_t answer_records = AnswerAdvances(disk, 6) + 6;
   const std::vector<LoadFailure> cases = {
-      {.name = "no files at all", .damage = remove_all, .error = kCannotOpenWords},
-      {.name = "word file missing", .damage = remove(kWordsFile), .error = kCannotOpenWords},
-      {.name = "word file read-only", .damage = read_only(kWordsFile), .error = kCannotOpenWords},
+      {.name = "no files at all", .damage = remove_all, .error = kCannotOpen[0]},
+      {.name = "word file missing", .damage = remove(kFiles[0]), .error = kCannotOpen[0]},
+      {.name = "word file read-only", .damage = read_only(kFiles[0]), .error = kCannotOpen[0]},
       {.name = "word file of unknown size",
-       .faults = {{kWordsFile, Op::kSize}},
-       .error = KeptAs(kCannotOpenWords, kWordsFile)},
+       .faults = {{kFiles[0], Op::kSize}},
+       .error = KeptAs(kCannotOpen[0], kFiles[0])},
       {.name = "word file fails after three records",
-       .faults = {{kWordsFile, Op::kRead, 3 * 21 + 4}},
-       .error = KeptAs(kReadFailed, kWordsFile),
+       .faults = {{kFiles[0], Op::kRead, 3 * 21 + 4}},
+       .error = KeptAs(kReadFailed, kFiles[0]),
        .label = words_label,
        .position = 3,
        .maximum = 5,
        .words = 3},
       {.name = "sentence file missing",
-       .damage = remove(kSentencesFile),
-       .error = kCannotOpenSentences,
+       .damage = remove(kFiles[1]),
+       .error = kCannotOpen[1],
        .label = words_label,
        .position = 5,
        .maximum = 5,
        .words = 5},
       {.name = "sentence file read-only",
-       .damage = read_only(kSentencesFile),
-       .error = kCannotOpenSentences,
+       .damage = read_only(kFiles[1]),
+       .error = kCannotOpen[1],
        .label = words_label,
        .position = 5,
        .maximum = 5,
        .words = 5},
       {.name = "sentence file fails to close",
-       .faults = {{kSentencesFile, Op::kClose}},
-       .error = KeptAs(kReadFailed, kSentencesFile),
+       .faults = {{kFiles[1], Op::kClose}},
+       .error = KeptAs(kReadFailed, kFiles[1]),
        .label = sentences_label,
        .position = 5,
        .maximum = 5,
        .words = 5,
        .sentences = 5},
       {.name = "answer file missing",
-       .damage = remove(kAnswersFile),
-       .error = kCannotOpenAnswers,
+       .damage = remove(kFiles[2]),
+       .error = kCannotOpen[2],
        .label = sentences_label,
        .position = 5,
        .maximum = 5,
        .words = 5,
        .sentences = 5},
       {.name = "answer file of unknown size",
-       .faults = {{kAnswersFile, Op::kSize}},
-       .error = KeptAs(kCannotOpenAnswers, kAnswersFile),
+       .faults = {{kFiles[2], Op::kSize}},
+       .error = KeptAs(kCannotOpen[2], kFiles[2]),
        .label = sentences_label,
        .position = 5,
        .maximum = 5,
@@ -366,7 +351,7 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .sentences = 5},
       {.name = "answer file cut inside its last entry",
        .damage = cut_last_value,
-       .error = KeptAs(kReadFailed, kAnswersFile),
+       .error = KeptAs(kReadFailed, kFiles[2]),
        .label = answers_label,
        .position = AnswerAdvances(disk, 5),
        .maximum = answer_records - 1,
@@ -374,8 +359,8 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .sentences = 5,
        .answers = 5},
       {.name = "answer file fails in its fourth entry",
-       .faults = {{kAnswersFile, Op::kRead, 4 * 10}},
-       .error = KeptAs(kReadFailed, kAnswersFile),
+       .faults = {{kFiles[2], Op::kRead, 4 * 10}},
+       .error = KeptAs(kReadFailed, kFiles[2]),
        .label = answers_label,
        .position = AnswerAdvances(disk, 3),
        .maximum = answer_records,
@@ -423,7 +408,7 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
 
 struct SaveFailure {
   std::string name{};
-  const char* read_only = nullptr;  // a knowledge file the user protected
+  std::string read_only{};  // a knowledge file the user protected
   std::vector<Fault> faults{};
   ShownError error{};
   // Where the progress window stays; it never came up when there is no label.
@@ -440,26 +425,26 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
   TempDir next_files;
   SaveCleanly(previous, previous_files.path());
   SaveCleanly(next, next_files.path());
-  const std::vector<std::string> files = {kWordsFile, kSentencesFile, kAnswersFile};
-  const std::string words_label = "Zapisywanie bazy słów ... ";
-  const std::string sentences_label = "Zapisywanie bazy zdań ... ";
-  const std::string answers_label = "Zapisywanie bazy odpowiedzi ... ";
+  const std::vector<std::string> files = {kFiles[0], kFiles[1], kFiles[2]};
+  const std::string& words_label = kSaveLabels[0];
+  const std::string& sentences_label = kSaveLabels[1];
+  const std::string& answers_label = kSaveLabels[2];
 
   const std::vector<SaveFailure> cases = {
-      {.name = "word file read-only", .read_only = kWordsFile, .error = kCannotCreateWords},
+      {.name = "word file read-only", .read_only = kFiles[0], .error = kCannotCreate[0]},
       {.name = "sentence file read-only",
-       .read_only = kSentencesFile,
-       .error = kCannotCreateSentences,
+       .read_only = kFiles[1],
+       .error = kCannotCreate[1],
        .label = words_label,
        .replaced = 1},
       {.name = "answer file read-only",
-       .read_only = kAnswersFile,
-       .error = kCannotCreateAnswers,
+       .read_only = kFiles[2],
+       .error = kCannotCreate[2],
        .label = sentences_label,
        .replaced = 2},
       {.name = "word file cannot be created",
        .faults = {{"slowa.dat.tmp", Op::kCreate}},
-       .error = kCannotCreateWords},
+       .error = kCannotCreate[0]},
       {.name = "disk fills in the middle of the sentence file",
        .faults = {{"zdania.dat.tmp", Op::kWrite, 100000}},
        .error = kWriteFailed,
@@ -486,7 +471,7 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
        .label = sentences_label,
        .replaced = 1},
       {.name = "answer file cannot be put in place",
-       .faults = {{kAnswersFile, Op::kRename}},
+       .faults = {{kFiles[2], Op::kRename}},
        .error = kWriteFailed,
        .label = answers_label,
        .replaced = 2},
@@ -494,7 +479,7 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
   for (const SaveFailure& c : cases) {
     TempDir dir;
     SaveCleanly(previous, dir.path());
-    if (c.read_only != nullptr) MakeReadOnly(dir / c.read_only);
+    if (!c.read_only.empty()) MakeReadOnly(dir / c.read_only);
     FaultyFiles faulty(c.faults);
     RecordingProgress progress;
     RecordingErrors errors;
@@ -522,7 +507,7 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
     }
     // No temporary file is left behind.
     EXPECT_EQ(FileNames(dir.path()),
-              (std::vector<std::string>{kAnswersFile, kWordsFile, kSentencesFile}))
+              (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))
         << "case: " << c.name;
   }
 }
@@ -540,8 +525,8 @@ TEST(KnowledgeFilesTest, SaveIntoAMissingOrUnusableDirectoryReportsTheWordFile) 
     RecordingErrors errors;
     SaveKnowledge(TablesOnDisk(), directory, progress, errors);
     // The system's reason follows on a second line.
-    const ShownError shown{kCannotCreateWords.text + "\nnie ma takiego pliku lub folderu",
-                           kCannotCreateWords.caption};
+    const ShownError shown{kCannotCreate[0].text + "\nnie ma takiego pliku lub folderu",
+                           kCannotCreate[0].caption};
     EXPECT_EQ(errors.shown, std::vector<ShownError>{shown}) << "case: " << name;
     EXPECT_TRUE(progress.Calls().empty()) << "case: " << name;
   }

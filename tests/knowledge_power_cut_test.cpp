@@ -29,7 +29,6 @@ using namespace gadak::testing;
 constexpr unsigned long kExt4Shutdown = _IOR('X', 125, std::uint32_t);
 constexpr std::uint32_t kGoingNoLogFlush = 2;
 
-const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 
 // The output of `command`, without its last newline; empty on failure.
 std::string Run(const std::string& command) {

@@ -23,7 +23,6 @@ namespace {
 
 using namespace gadak::testing;
 
-const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 using Bytes = std::array<std::string, 3>;
 
 Bytes FilesIn(const std::filesystem::path& directory) {
@@ -147,8 +146,7 @@ TEST(KnowledgeSafetyTest, AFileThatFailedToLoadIsKeptBeforeASaveReplacesIt) {
   RecordingProgress progress;
   RecordingErrors errors;
   LoadKnowledge(loaded, dir.path(), progress, errors);
-  EXPECT_EQ(errors.shown, std::vector<ShownError>{KeptAs(
-                              {"Błąd podczas wczytywania pliku!", "Błąd odczytu"}, kFiles[2])});
+  EXPECT_EQ(errors.shown, std::vector<ShownError>{KeptAs(kReadFailed, kFiles[2])});
   ASSERT_EQ(loaded.odpowiedzi.size(), disk.odpowiedzi.size()) << "the damaged entry is left out";
   ASSERT_TRUE(Save(loaded, dir.path()).empty());
   EXPECT_EQ(ReadBytes(dir / "odpwdz.dat.uszkodzony"), answers);
@@ -158,8 +156,7 @@ TEST(KnowledgeSafetyTest, AFileThatFailedToLoadIsKeptBeforeASaveReplacesIt) {
   // file takes the next name.
   WriteBytes(dir / kFiles[2], answers.substr(0, answers.size() - 2));
   LoadKnowledge(loaded, dir.path(), progress, errors);
-  EXPECT_EQ(errors.shown.back().text,
-            "Błąd podczas wczytywania pliku!\nplik zachowano obok jako odpwdz.dat.uszkodzony2");
+  EXPECT_EQ(errors.shown.back(), Because(kReadFailed, "plik zachowano obok jako odpwdz.dat.uszkodzony2"));
   EXPECT_EQ(FileNames(dir.path()),
             (std::vector<std::string>{"odpwdz.dat", "odpwdz.dat.uszkodzony",
                                       "odpwdz.dat.uszkodzony2", "slowa.dat", "zdania.dat"}));
@@ -173,19 +170,18 @@ TEST(KnowledgeSafetyTest, ABusyFolderIsReportedAndLeftAlone) {
   bool busy = false;
   const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(dir.path(), &busy);
   ASSERT_NE(other, nullptr);
-  const std::string line = "\nfolder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę";
+  const std::string busy_reason = "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę";
 
   // Flocks held by one process exclude its other descriptors too, so the
   // second copy can be this same process.
-  const ShownError save_busy{"Nie udało się utworzyc pliku z listą słów!" + line, "Błąd zapisu"};
-  EXPECT_EQ(Save(GeneratedTables(7, 5, 5, 5), dir.path()), std::vector<ShownError>{save_busy});
+  EXPECT_EQ(Save(GeneratedTables(7, 5, 5, 5), dir.path()),
+            std::vector<ShownError>{Because(kCannotCreate[0], busy_reason)});
   EXPECT_TRUE(FilesIn(dir.path()) == before);
   Engine engine = GeneratedTables(8, 5, 5, 5);
   RecordingProgress progress;
   RecordingErrors errors;
   LoadKnowledge(engine, dir.path(), progress, errors);
-  const ShownError load_busy{"Nie udało się otworzyc pliku z listą słów!" + line, "Błąd odczytu"};
-  EXPECT_EQ(errors.shown, std::vector<ShownError>{load_busy});
+  EXPECT_EQ(errors.shown, std::vector<ShownError>{Because(kCannotOpen[0], busy_reason)});
   EXPECT_EQ(engine.slowa.size(), 5u) << "the tables stay as they were";
 }
 
@@ -248,27 +244,41 @@ TEST(KnowledgeSafetyTest, TwoProgramsSavingAtOnceLeaveOneWholeSet) {
 }
 
 TEST(KnowledgeSafetyTest, FilesTooLargeForMemoryAreRefusedWithAMessage) {
-  // A sparse file of 8 GB of empty sentences, loaded with 1 GB of address space.
-  TempDir dir;
-  ASSERT_TRUE(Save(GeneratedTables(11, 10, 10, 10), dir.path()).empty());
-  std::filesystem::resize_file(dir / kFiles[1], std::uint64_t{8} << 30);
-  InChild("8 GB of sentences", 60, [&] {
-    const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 5;
-    Engine engine;
-    RecordingProgress progress;
-    RecordingErrors errors;
-    LoadKnowledge(engine, dir.path(), progress, errors);
-    const ShownError expected = {
-        "Błąd podczas wczytywania pliku!\nza mało pamięci; plik zachowano obok jako "
-        "zdania.dat.uszkodzony",
-        "Błąd odczytu"};
-    if (errors.shown != std::vector<ShownError>{expected}) {
-      for (const ShownError& e : errors.shown) std::fprintf(stderr, "%s\n", e.text.c_str());
-      return 1;
-    }
-    return engine.slowa.size() == 10 && engine.zdania.empty() ? 0 : 2;
-  });
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  struct Case {
+    std::string name;
+    std::size_t file;
+    std::uint64_t size;  // sparse: no disk space is taken
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"8 GB of empty sentences", 1, std::uint64_t{8} << 30, "za mało pamięci"},
+      // More 4-byte records than a 32-bit index can number.
+      {"16 GB of answers", 2, (std::uint64_t{16} << 30) + 8, "plik jest zbyt duży"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(Save(GeneratedTables(11, 10, 10, 10), dir.path()).empty());
+    std::filesystem::resize_file(dir / kFiles[c.file], c.size);
+    // Loaded with 1 GB of address space, in a bounded time.
+    InChild(c.name, 60, [&] {
+      const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) return 5;
+      Engine engine;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(engine, dir.path(), progress, errors);
+      const ShownError expected = Because(
+          kReadFailed, c.reason + "; plik zachowano obok jako " + kFiles[c.file] + ".uszkodzony");
+      if (errors.shown != std::vector<ShownError>{expected}) {
+        for (const ShownError& e : errors.shown) std::fprintf(stderr, "%s\n", e.text.c_str());
+        return 1;
+      }
+      return engine.slowa.size() == 10 ? 0 : 2;
+    });
+  }
 }
 
 }  // namespace

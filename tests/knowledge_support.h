@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,30 @@ struct ShownError {
   std::string caption;
   friend bool operator==(const ShownError&, const ShownError&) = default;
 };
+
+// What the knowledge routines show and the files they write, written out once
+// for every test; the files in the order they are saved and loaded.
+inline const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
+inline const ShownError kReadFailed{"Błąd podczas wczytywania pliku!", "Błąd odczytu"};
+inline const ShownError kWriteFailed{"Błąd podczas zapisywania pliku!", "Błąd zapisu"};
+inline const std::array<ShownError, 3> kCannotOpen = {
+    ShownError{"Nie udało się otworzyc pliku z listą słów!", "Błąd odczytu"},
+    ShownError{"Nie udało się otworzyc pliku z definicją zdań!", "Błąd odczytu"},
+    ShownError{"Nie udało się otworzyc pliku z definicją odpowiedzi!", "Błąd odczytu"}};
+inline const std::array<ShownError, 3> kCannotCreate = {
+    ShownError{"Nie udało się utworzyc pliku z listą słów!", "Błąd zapisu"},
+    ShownError{"Nie udało się utworzyc pliku z definicją zdań!", "Błąd zapisu"},
+    ShownError{"Nie udało się utworzyc pliku z definicją odpowiedzi!", "Błąd zapisu"}};
+inline const std::array<std::string, 3> kSaveLabels = {
+    "Zapisywanie bazy słów ... ", "Zapisywanie bazy zdań ... ", "Zapisywanie bazy odpowiedzi ... "};
+inline const std::array<std::string, 3> kLoadLabels = {
+    "Wczytywanie bazy słów ... ", "Wczytywanie bazy zdań ... ", "Wczytywanie bazy odpowiedzi ... "};
+
+// `error` with the system's reason on its second line.
+inline ShownError Because(ShownError error, const std::string& reason) {
+  error.text += "\n" + reason;
+  return error;
+}
 
 // `error` with the line saying that the failed file `name` was kept.
 inline ShownError KeptAs(ShownError error, const std::string& name) {

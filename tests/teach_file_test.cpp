@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/index.h"
+#include "engine/teach.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
 #include "engine/code_page.h"
@@ -129,6 +132,47 @@ TEST(LearnFromFile, Windows1250AndUtf8TeachTheSame) {
     EXPECT_EQ(testing::WordTexts(other->engine), testing::WordTexts(utf8.engine));
     EXPECT_EQ(other->engine.zdania, utf8.engine.zdania);
     EXPECT_EQ(other->engine.odpowiedzi, utf8.engine.odpowiedzi);
+  }
+}
+
+// Teaching reads the file in chunks and keeps of a line only what learning
+// reads; line by line over the whole text must teach exactly the same. Lines
+// of many tokens, tokens longer than a word, blank runs, carriage returns and
+// two-byte letters cut by the chunk boundaries.
+TEST(LearnFromFile, StreamingTeachesWhatWholeLinesTeach) {
+  std::mt19937 rng(7);
+  const std::vector<std::string> pieces = {"a", "b", "ą", " ", ".", "\t", "\r", "\n", "!"};
+  // Lines only the cut could take for blank: 20 empty tokens and then a word,
+  // a token of 22 tabs that ends in a letter.
+  const std::string edges = "x\n" + std::string(25, ' ') + "a\ny\n" + std::string(22, '\t') +
+                            "b \t\nz\n";
+  for (const std::size_t length : {200u, 5000u, 200000u}) {
+    std::string text = edges;
+    while (text.size() < length) {
+      // Long runs of one piece make long tokens and long blank or delimiter runs.
+      const std::string& piece = pieces[rng() % pieces.size()];
+      const std::size_t run = rng() % 8 == 0 ? rng() % 70000 % (length / 2 + 1) : 1 + rng() % 3;
+      for (std::size_t i = 0; i < run && (piece != "\n" || i < 2); ++i) text += piece;
+    }
+    TempDir dir;
+    WriteBytes(dir / "tekst.txt", text);
+    Taught streamed;
+    Teach(streamed, dir / "tekst.txt");
+
+    Engine whole = EmptyKnowledge();
+    Lesson lesson;
+    std::string_view rest;
+    const std::string cp1250 = Cp1250(text);
+    rest = cp1250;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      LearnLine(whole, rest.substr(0, end), lesson);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    EXPECT_TRUE(streamed.errors.shown.empty()) << "length " << length;
+    EXPECT_EQ(testing::WordTexts(streamed.engine), testing::WordTexts(whole)) << "length " << length;
+    EXPECT_EQ(streamed.engine.zdania, whole.zdania) << "length " << length;
+    EXPECT_EQ(streamed.engine.odpowiedzi, whole.odpowiedzi) << "length " << length;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "ui/focus_back.h"
+
 namespace gadak {
 namespace {
 
@@ -19,12 +21,16 @@ FileAnswer& SaveAnswer() {
 
 QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& directory) {
   if (OpenAnswer()) return OpenAnswer()(directory);
-  return QFileDialog::getOpenFileName(owner, caption, directory);
+  const QString file = QFileDialog::getOpenFileName(owner, caption, directory);
+  GiveFocusBack(owner);
+  return file;
 }
 
 QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& directory) {
   if (SaveAnswer()) return SaveAnswer()(directory);
-  return QFileDialog::getSaveFileName(owner, caption, directory);
+  const QString file = QFileDialog::getSaveFileName(owner, caption, directory);
+  GiveFocusBack(owner);
+  return file;
 }
 
 void SetOpenFileAnswer(FileAnswer answer) { OpenAnswer() = std::move(answer); }

@@ -9,8 +9,10 @@
 namespace gadak {
 
 // Asks for an existing file, starting in `directory`; empty when cancelled.
+// The owner's window has the keyboard again afterwards.
 QString AskOpenFileName(QWidget* owner, const QString& caption, const QString& directory);
 // Asks for a file to write, starting in `directory`; empty when cancelled.
+// The owner's window has the keyboard again afterwards.
 QString AskSaveFileName(QWidget* owner, const QString& caption, const QString& directory);
 
 // Tests: the dialog is not shown; `answer` gets the starting directory and

@@ -20,6 +20,7 @@
 #include "ui/qt_text.h"
 #include "ui/file_dialog.h"
 #include "ui/fwiedza.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/message_box.h"
 #include "ui/version.h"
 
@@ -150,6 +151,8 @@ void Tmain::CreateMenu() {
   Nauczzpliku1->setObjectName("Nauczzpliku1");
   Przegladajwiedze1->setObjectName("Przegladajwiedze1");
   Zapiszjakorozmowy1->setObjectName("Zapiszjakorozmowy1");
+
+  PutMenuShortcutsFirst(*this);
 }
 
 void Tmain::ConnectSignals() {
@@ -192,6 +195,9 @@ void Tmain::showEvent(QShowEvent* event) {
 void Tmain::FormShow() {
   if (wczytano) return;
   wczytano = true;
+  // Asked for rather than left to a window manager, which an X server may
+  // not have: without the focus the window would get no keys.
+  activateWindow();
   // Loaded once the window is on screen, so that its error box, if any, has the
   // window behind it.
   QTimer::singleShot(0, this, &Tmain::Wczytaj1Click);

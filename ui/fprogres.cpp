@@ -18,6 +18,7 @@ int ToBarRange(std::int64_t value) {
 }  // namespace
 
 Tprogres::Tprogres(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setObjectName("progres");
   setWindowTitle(QStringLiteral("progres"));
   setFixedSize(385, 66);
   move(290, 178);
@@ -36,11 +37,13 @@ Tprogres::Tprogres(QWidget* parent) : QWidget(parent, Qt::Tool) {
 
 void Tprogres::CreateControls() {
   Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
   Label1->setTextFormat(Qt::PlainText);
   Label1->move(16, 16);
   Label1->adjustSize();
 
   ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setObjectName("ProgressBar1");
   ProgressBar1->setGeometry(8, 40, 369, 16);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);

@@ -33,12 +33,12 @@ class Tprogres : public QWidget, public Progress {
 
   static constexpr int kRepaintInterval = 30;  // milliseconds
 
-  QLabel* Label1;
-  QProgressBar* ProgressBar1;
-
  private:
   void CreateControls();
   void ShowPosition();
+
+  QLabel* Label1;
+  QProgressBar* ProgressBar1;
 
   std::int64_t position_ = 0;
   QElapsedTimer since_painted_;

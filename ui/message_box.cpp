@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+#include "ui/focus_back.h"
+
 namespace gadak {
 namespace {
 
@@ -25,7 +27,9 @@ QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon
       if (QAbstractButton* button = box.button(Answer()(box))) button->click();
     });
   }
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+  GiveFocusBack(owner);
+  return pressed;
 }
 
 void SetMessageBoxAnswer(MessageBoxAnswer answer) { Answer() = std::move(answer); }

@@ -8,7 +8,8 @@
 namespace gadak {
 
 // Shows a modal box and returns the button pressed; Enter presses
-// `default_button` when one is given.
+// `default_button` when one is given. The owner's window has the keyboard again
+// afterwards.
 QMessageBox::StandardButton AskMessageBox(
     QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,
     QMessageBox::StandardButtons buttons,

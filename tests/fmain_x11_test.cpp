@@ -1,0 +1,431 @@
+// The main window on a real X server. Every key is pressed through the
+// server (tests/fake_keyboard.h), so it reaches the window as a user's key
+// does: through the server's keyboard layout, Qt's xcb platform and the key
+// bindings it brings, which differ from the offscreen platform's.
+// scripts/test-x11.sh runs it under Xvfb with the Polish layout; anywhere
+// else it skips.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/tables.h"
+#include "tests/fake_keyboard.h"
+#include "ui/file_dialog.h"
+#include "ui/fmain.h"
+#include "ui/fprogres.h"
+#include "ui/message_box.h"
+#include "ui/polish.h"
+
+namespace gadak {
+namespace {
+
+// ctest's SKIP_RETURN_CODE for this test.
+constexpr int kSkipped = 77;
+// How long a modal dialog may take to get the keyboard focus.
+constexpr int kDialogFocusMilliseconds = 5000;
+// How long the program may take to handle the keys pressed.
+constexpr int kKeysMilliseconds = 5000;
+// Pressed after other keys to see when the program has handled them; the
+// program gives it no meaning.
+constexpr char kBarrierKey[] = "F12";
+
+// The keys that type `c` on the Polish (programmer's) layout: a Polish letter
+// is AltGr with the Latin letter it is built on, and a capital adds Shift.
+QString ChordFor(QChar c) {
+  static const QHash<QChar, QString> kPolish = {{u'ą', "a"}, {u'ć', "c"}, {u'ę', "e"},
+                                                {u'ł', "l"}, {u'ń', "n"}, {u'ó', "o"},
+                                                {u'ś', "s"}, {u'ź', "x"}, {u'ż', "z"}};
+  static const QHash<QChar, QString> kOthers = {
+      {u' ', "space"}, {u'?', "Shift_L+slash"}, {u'!', "Shift_L+1"},
+      {u',', "comma"}, {u'.', "period"},        {u'/', "slash"},
+      {u'-', "minus"}, {u'_', "Shift_L+minus"}, {u'\n', "Return"}};
+  if (kOthers.contains(c)) return kOthers[c];
+  const QChar lower = c.toLower();
+  const QString shift = c != lower ? "Shift_L+" : "";
+  if (kPolish.contains(lower)) return shift + "ISO_Level3_Shift+" + kPolish[lower];
+  return shift + lower;
+}
+
+QStringList ChordsFor(const QString& text) {
+  QStringList chords;
+  for (const QChar c : text) chords << ChordFor(c);
+  return chords;
+}
+
+}  // namespace
+
+class FmainX11Test : public QObject {
+  Q_OBJECT
+
+ protected:
+  // Counts the barrier key's releases, whichever window of the program gets
+  // them.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
+      ++barriers_seen_;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  FakeKeyboard keys_;
+  int barriers_seen_ = 0;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Tmain> window_;
+  QStringList dialogs_;  // the texts of the boxes shown (a file dialog's caption), in order
+
+  std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
+  QPlainTextEdit* Memo1() { return window_->findChild<QPlainTextEdit*>("Memo1"); }
+  QLineEdit* Edit1() { return window_->findChild<QLineEdit*>("Edit1"); }
+  QStringList LogLines() { return Memo1()->toPlainText().split('\n', Qt::SkipEmptyParts); }
+
+  // A window on the test directory, not shown yet, drawing stock reply 1
+  // ("eee?") or answer position 0 at every draw.
+  void CreateWindow() {
+    engine_ = std::make_unique<Engine>();
+    window_ = std::make_unique<Tmain>(*engine_, Dir());
+    window_->SetProgressWindow(new Tprogres(window_.get()));
+    engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
+  }
+
+  // Presses each chord, then waits until the program has handled them all:
+  // false when a key is missing from the layout, or when the keys reached no
+  // window of the program. Not for a key that opens a modal dialog, which
+  // blocks the window the keys after it went to.
+  bool Keys(const QStringList& chords) {
+    for (const QString& chord : chords) {
+      if (!keys_.Press(chord)) return false;
+    }
+    // Keys arrive in the order pressed, so once the program has seen a key
+    // pressed last, it has handled all the others.
+    const int seen = barriers_seen_;
+    return keys_.Press(kBarrierKey) &&
+           QTest::qWaitFor([&] { return barriers_seen_ > seen; }, kKeysMilliseconds);
+  }
+
+  // Types `text` key by key, as Keys().
+  bool Type(const QString& text) { return Keys(ChordsFor(text)); }
+
+  // Presses `chords` on the next modal dialog once it has the keyboard focus,
+  // from inside the dialog's own event loop, and notes its text. A dialog
+  // that does not get the focus in time is rejected, and the test fails.
+  void AnswerNextDialogWith(const QStringList& chords) {
+    auto* poll = new QTimer(this);
+    QElapsedTimer waited;
+    waited.start();
+    connect(poll, &QTimer::timeout, this, [this, poll, waited, chords] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      const QString text = box != nullptr ? box->text() : dialog->windowTitle();
+      if (dialog->isActiveWindow()) {
+        dialogs_ << text;
+        for (const QString& chord : chords) QVERIFY2(keys_.Press(chord), qPrintable(chord));
+      } else if (waited.elapsed() > kDialogFocusMilliseconds) {
+        dialogs_ << "(never had the focus) " + text;
+        dialog->reject();
+      } else {
+        return;
+      }
+      poll->stop();
+      poll->deleteLater();
+    });
+    poll->start(20);
+  }
+
+ private slots:
+  void initTestCase() {
+    qApp->installEventFilter(this);
+    QVERIFY2(keys_.Error().isEmpty(), qPrintable(keys_.Error()));
+    QVERIFY2(keys_.WithAltGr("a") == "aogonek",
+             "the X server's keyboard layout is not Polish (setxkbmap pl)");
+  }
+
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    dialogs_.clear();
+    // Boxes are answered at once, unless a test answers them with keys: the
+    // error boxes with OK, the exit question with No.
+    SetMessageBoxAnswer([this](QMessageBox& box) {
+      dialogs_ << box.text();
+      return box.icon() == QMessageBox::Critical ? QMessageBox::Ok : QMessageBox::No;
+    });
+    SetOpenFileAnswer([](const QString&) { return QString(); });
+    CreateWindow();
+    window_->show();
+    QTRY_VERIFY(!engine_->slowa.empty());  // the load at the first showing has run
+    // Activated as by a click; the window's own activation is tested in
+    // startsWithTheKeysInTheInputBox.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  void cleanup() {
+    window_.reset();
+    engine_.reset();
+    SetMessageBoxAnswer(nullptr);
+    SetOpenFileAnswer(nullptr);
+  }
+
+  void eachShortcutRunsWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<QString>("action");
+    const struct {
+      const char* name;
+      const char* chord;
+      const char* action;
+    } shortcuts[] = {{"Ctrl+O", "Control_L+o", "Wczytaj1"},
+                     {"Ctrl+S", "Control_L+s", "Zapiszwiedz1"},
+                     {"Ctrl+E", "Control_L+e", "Wyczy1"},
+                     {"Alt+F4", "Alt_L+F4", "Zakocz1"},
+                     {"Ctrl+L", "Control_L+l", "Nauczzpliku1"},
+                     {"Ctrl+P", "Control_L+p", "Przegladajwiedze1"}};
+    for (const char* control : {"Edit1", "Memo1", "Button1"}) {
+      for (const auto& s : shortcuts) {
+        QTest::addRow("%s in %s", s.name, control) << control << s.chord << s.action;
+      }
+    }
+  }
+
+  void eachShortcutRunsWhereverTheFocusIs() {
+    QFETCH(QString, control);
+    QFETCH(QString, chord);
+    QFETCH(QString, action);
+    Edit1()->setText("ala ma kota");
+    Edit1()->setCursorPosition(4);
+    window_->findChild<QWidget*>(control)->setFocus();
+    QSignalSpy triggered(window_->findChild<QAction*>(action), &QAction::triggered);
+
+    // Some actions open a box, which takes the keys that follow.
+    QVERIFY(keys_.Press(chord));
+    QTRY_COMPARE(triggered.size(), 1);
+    // The key ran the action alone: the input box did not take it as well.
+    QCOMPARE(Edit1()->text(), QString("ala ma kota"));
+    QCOMPARE(Edit1()->cursorPosition(), 4);
+  }
+
+  void ctrlEInTheInputBoxClearsTheLogAndForgetsNothing() {
+    QVERIFY(Type(QString::fromUtf8("Cześć\nJak się masz?\n")));
+    QCOMPARE(LogLines().size(), 4);
+    const auto words = engine_->slowa.size();
+    const auto sentences = engine_->zdania;
+    const auto answers = engine_->odpowiedzi;
+
+    QVERIFY(Type(QString::fromUtf8("Dzień")));
+    QVERIFY(Keys({"Home", "Control_L+e"}));
+    QVERIFY(Memo1()->toPlainText().isEmpty());
+    QCOMPARE(Edit1()->text(), QString::fromUtf8("Dzień"));
+    QCOMPARE(Edit1()->cursorPosition(), 0);
+    QCOMPARE(engine_->slowa.size(), words);
+    QVERIFY(engine_->zdania == sentences);
+    QVERIFY(engine_->odpowiedzi == answers);
+  }
+
+  void typingGoesThroughThePolishLayout_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("Polish letters")
+        << QString::fromUtf8("Zażółć gęślą jaźń") << QString::fromUtf8(" <TY> zażółć gęślą jaźń");
+    QTest::newRow("Polish capitals")
+        << QString::fromUtf8("ĄĆĘŁŃÓŚŹŻ") << QString::fromUtf8(" <TY> ĄĆĘŁŃÓŚŹŻ");
+    QTest::newRow("punctuation") << QString("Jak sie masz, Ola?!")
+                                 << QString(" <TY> jak sie masz, ola?!");
+  }
+
+  void typingGoesThroughThePolishLayout() {
+    QFETCH(QString, typed);
+    QFETCH(QString, logged);
+    QVERIFY(Type(typed));
+    QCOMPARE(Edit1()->text(), typed);
+    QVERIFY(Keys({"Return"}));
+    QCOMPARE(LogLines().value(0), logged);
+  }
+
+  void editingKeysStillEdit_data() {
+    QTest::addColumn<QStringList>("chords");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("selected");
+    // Each case starts from "ala ma kota" with the cursor at its end.
+    QTest::newRow("Home") << QStringList{"Home"} << "ala ma kota" << 0 << "";
+    QTest::newRow("End") << QStringList{"Home", "End"} << "ala ma kota" << 11 << "";
+    QTest::newRow("Shift+Left") << QStringList{"Shift_L+Left", "Shift_L+Left"} << "ala ma kota" << 9
+                                << "ta";
+    QTest::newRow("Shift+Right") << QStringList{"Home", "Shift_L+Right"} << "ala ma kota" << 1
+                                 << "a";
+    QTest::newRow("Shift+Home") << QStringList{"Shift_L+Home"} << "ala ma kota" << 0
+                                << "ala ma kota";
+    QTest::newRow("Ctrl+Left") << QStringList{"Control_L+Left", "Control_L+Left"} << "ala ma kota"
+                               << 4 << "";
+    QTest::newRow("Ctrl+Right") << QStringList{"Home", "Control_L+Right"} << "ala ma kota" << 4
+                                << "";
+    QTest::newRow("Ctrl+A") << QStringList{"Home", "Control_L+a"} << "ala ma kota" << 11
+                            << "ala ma kota";
+    QTest::newRow("Backspace") << QStringList{"BackSpace"} << "ala ma kot" << 10 << "";
+    QTest::newRow("Delete") << QStringList{"Home", "Delete"} << "la ma kota" << 0 << "";
+    QTest::newRow("Ctrl+C, Ctrl+V")
+        << QStringList{"Shift_L+Home", "Control_L+c", "End", "Control_L+v"}
+        << "ala ma kotaala ma kota" << 22 << "";
+    QTest::newRow("Ctrl+X, Ctrl+V")
+        << QStringList{"Control_L+Left", "Shift_L+End", "Control_L+x", "Home", "Control_L+v"}
+        << "kotaala ma " << 4 << "";
+  }
+
+  void editingKeysStillEdit() {
+    QFETCH(QStringList, chords);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, selected);
+    QVERIFY(Type("ala ma kota"));
+    QVERIFY(Keys(chords));
+    QCOMPARE(Edit1()->text(), text);
+    QCOMPARE(Edit1()->cursorPosition(), cursor);
+    QCOMPARE(Edit1()->selectedText(), selected);
+  }
+
+  void enterAndSpaceSendOneTurn_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("chord");
+    QTest::newRow("Enter in the input box") << "Edit1"
+                                            << "Return";
+    QTest::newRow("keypad Enter in the input box") << "Edit1"
+                                                   << "KP_Enter";
+    QTest::newRow("Enter on the button") << "Button1"
+                                         << "Return";
+    QTest::newRow("Space on the button") << "Button1"
+                                         << "space";
+  }
+
+  void enterAndSpaceSendOneTurn() {
+    QFETCH(QString, control);
+    QFETCH(QString, chord);
+    QVERIFY(Type("Ala"));
+    window_->findChild<QWidget*>(control)->setFocus();
+    QVERIFY(Keys({chord}));
+    QCOMPARE(LogLines(), (QStringList{" <TY> ala", "eee?"}));
+    QVERIFY(Edit1()->text().isEmpty());
+    QCOMPARE(engine_->zdania.size(), std::size_t{2});
+  }
+
+  void exitQuestionByKeys_data() {
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Escape is Nie") << "Escape" << false;
+    QTest::newRow("N is Nie") << "n" << false;
+    QTest::newRow("Enter is Tak") << "Return" << true;
+    QTest::newRow("T is Tak") << "t" << true;
+  }
+
+  void exitQuestionByKeys() {
+    QFETCH(QString, chord);
+    QFETCH(bool, yes);
+    SetMessageBoxAnswer(nullptr);
+    dialogs_.clear();
+    QVERIFY(Type("Czesc\n"));
+
+    AnswerNextDialogWith({chord});
+    QVERIFY(keys_.Press("Alt_L+F4"));
+    QTRY_COMPARE(dialogs_,
+                 QStringList{QString::fromUtf8("Na pewno chcesz zakończyc działanie GADAKA?")});
+    QTRY_COMPARE(window_->isVisible(), !yes);
+    QCOMPARE(std::filesystem::exists(Dir() / "zdania.dat"), yes);
+    if (!yes) {
+      QVERIFY2(Type("hej"), "the keys reached no window of the program");
+      QCOMPARE(Edit1()->text(), QString("hej"));
+    }
+  }
+
+  void errorBoxClosesByKeysAndTheFocusComesBack_data() {
+    QTest::addColumn<QString>("chord");
+    QTest::newRow("Enter") << "Return";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Space") << "space";
+  }
+
+  void errorBoxClosesByKeysAndTheFocusComesBack() {
+    QFETCH(QString, chord);
+    SetMessageBoxAnswer(nullptr);
+    dialogs_.clear();
+    AnswerNextDialogWith({chord});
+    QVERIFY(keys_.Press("Control_L+o"));  // no knowledge files yet
+    QTRY_COMPARE(dialogs_,
+                 QStringList{QString::fromUtf8("Nie udało się otworzyc pliku z listą słów!")});
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+
+  void startsWithTheKeysInTheInputBox_data() {
+    QTest::addColumn<bool>("firstStart");
+    QTest::newRow("first start: the error box, then the window") << true;
+    QTest::newRow("knowledge saved: the window alone") << false;
+  }
+
+  void startsWithTheKeysInTheInputBox() {
+    QFETCH(bool, firstStart);
+    if (!firstStart) window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    window_.reset();
+    SetMessageBoxAnswer(nullptr);
+    dialogs_.clear();
+    CreateWindow();
+    if (firstStart) AnswerNextDialogWith({"Return"});
+    window_->show();
+    QTRY_VERIFY(!engine_->slowa.empty());  // the load at the first showing has run
+    QCOMPARE(dialogs_.size(), firstStart ? 1 : 0);
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+
+  void teachingFromAFileNamedInTheFileDialog() {
+    {
+      std::ofstream file(Dir() / "rozmowa.txt", std::ios::binary);
+      file << "Cze\x9C\xE6!\nJak si\xEA masz?\n";  // Windows-1250
+    }
+    SetOpenFileAnswer(nullptr);
+    dialogs_.clear();
+    AnswerNextDialogWith(ChordsFor(dir_->filePath("rozmowa.txt") + "\n"));
+    QVERIFY(keys_.Press("Control_L+l"));
+    QTRY_COMPARE(dialogs_, QStringList{"Naucz z pliku"});
+    QTRY_COMPARE(LogLines().size(), 1);
+    QVERIFY(LogLines()[0].startsWith("Nauka z pliku rozmowa.txt: wiersze 2,"));
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+};
+
+}  // namespace gadak
+
+int main(int argc, char* argv[]) {
+  if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
+    std::puts(
+        "fmain_x11_test: skipped: it needs an X server and QT_QPA_PLATFORM=xcb; "
+        "scripts/test-x11.sh runs it under Xvfb");
+    return gadak::kSkipped;
+  }
+  QApplication app(argc, argv);
+  if (!gadak::InstallPolishTranslation(app)) {
+    qCritical("Qt's Polish translation is not installed");
+    return 1;
+  }
+  gadak::FmainX11Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "fmain_x11_test.moc"
