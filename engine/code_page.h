@@ -117,6 +117,23 @@ inline bool Utf8ToCp1250(std::string_view utf8, std::string* out) {
   return DecodeUtf8(utf8, [out](char32_t code) { *out += UnicodeToCp1250(code); });
 }
 
+// Appends Windows-1250 text to `out` as UTF-8; Utf8ToCp1250 gives it back.
+inline void AppendCp1250AsUtf8(std::string_view text, std::string* out) {
+  for (char byte : text) {
+    const char16_t code = Cp1250ToUnicode(byte);
+    if (code < 0x80) {
+      *out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      *out += static_cast<char>(0xC0 | (code >> 6));
+      *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      *out += static_cast<char>(0xE0 | (code >> 12));
+      *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+}
+
 namespace code_page_detail {
 
 template <std::size_t N>

@@ -49,4 +49,11 @@ void LearnLine(Engine& engine, std::string_view line, Lesson& lesson) {
   ++lesson.lines;
 }
 
+std::string LessonLine(const Engine& engine, std::uint32_t s) {
+  const std::string text = RenderSentence(engine, engine.zdania[s]);
+  // "." is one empty token: a line that is not blank, read as no words.
+  if (text.empty()) return ".";
+  return text.substr(1);
+}
+
 }  // namespace gadak

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/tables.h"
@@ -21,5 +22,12 @@ struct Lesson {
 // Learns one line of Windows-1250 text. A blank line (spaces, tabs and a
 // carriage return at most) ends the dialogue and learns nothing.
 void LearnLine(Engine& engine, std::string_view line, Lesson& lesson);
+
+// The line LearnLine files as sentence `s`: its text as the log shows it,
+// without the leading space, and "." for a sentence with no words, which a
+// blank line could not say. Only a damaged table holds sentences that read
+// back as others (a word with a capital A..Z or a delimiter in it, a word
+// past the word table). REQUIRES: s < engine.zdania.size().
+std::string LessonLine(const Engine& engine, std::uint32_t s);
 
 }  // namespace gadak

@@ -6,6 +6,7 @@
 #include "engine/teach.h"
 #include "engine/code_page.h"
 #include "engine/words_sentences.h"
+#include "knowledge/file_name.h"
 
 namespace gadak {
 namespace {
@@ -183,13 +184,6 @@ Survey SurveyFile(ReadableFile& file) {
   return survey;
 }
 
-std::string FileName(const std::filesystem::path& file) {
-  const std::u8string name = file.filename().u8string();
-  const std::string_view bytes(reinterpret_cast<const char*>(name.data()), name.size());
-  std::string text;
-  return Utf8ToCp1250(bytes, &text) ? text : std::string(bytes);
-}
-
 }  // namespace
 
 void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
@@ -210,7 +204,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   }
 
   progress.SetCaption(kCaption);
-  progress.SetLabel(FileName(file));
+  progress.SetLabel(FileNameText(file));
   progress.SetPosition(0);
   progress.SetMaximum(survey.lines);
   progress.Show();
@@ -235,7 +229,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   if (read_again && survey.read_whole) cutter.Finish(learn);
   progress.Close();
 
-  log.Append("Nauka z pliku " + FileName(file) + ": wiersze " + std::to_string(lesson.lines) +
+  log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " + std::to_string(lesson.lines) +
              std::string(", nowe słowa "_cp1250) +
              std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
              std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +

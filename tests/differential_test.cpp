@@ -23,11 +23,6 @@ using testing::RandomLine;
 using testing::RandomTables;
 using testing::VectorLog;
 
-// Every word RandomLine can write, the empty one, and one cut to 20 letters.
-const char* const kVocabulary[] = {"",    "a",   "b",  "c",   "d",
-                                   "e",   "co",  "nie", "czaje", "Ala",
-                                   "\xA3" "A", "xxxxxxxxxxxxxxxxxxxx"};
-
 class Conversations : public ::testing::Test {
  protected:
   // A reload of what the engine knows, sometimes cut short as a damaged file
@@ -57,30 +52,10 @@ class Conversations : public ::testing::Test {
     }
   }
 
-  // The lookups of the next turn, on the tables as they stand: every word, the
-  // sentences just learnt or said, a random one and a made-up one as
-  // queries, and one key.
+  // The lookups of the next turn, on the tables as they stand.
   void CheckLookups(const std::string& where) {
-    for (const char* word : kVocabulary) testing::ExpectWordLookupAgrees(engine_, word, where);
-    std::vector<Tzdanie> queries;
-    const std::size_t sentences = engine_.zdania.size();
-    if (sentences > 0) {
-      queries.push_back(engine_.zdania.back());
-      queries.push_back(engine_.zdania[rng_() % sentences]);
-    }
-    if (static_cast<std::size_t>(engine_.ostatnie) < sentences) {
-      queries.push_back(engine_.zdania[engine_.ostatnie]);
-    }
-    Tzdanie made_up{};
-    for (std::size_t k = 0, n = rng_() % 4; k < n; ++k) made_up[k] = 1 + rng_() % 12;
-    queries.push_back(made_up);
-    for (const Tzdanie& q : queries) {
-      testing::ExpectSentenceLookupsAgree(engine_, q, rng_, counts_, where);
-    }
-    const std::uint32_t keys[] = {static_cast<std::uint32_t>(engine_.ostatnie),
-                                  static_cast<std::uint32_t>(sentences > 0 ? sentences - 1 : 0),
-                                  static_cast<std::uint32_t>(rng_() % (sentences + 3))};
-    testing::ExpectKeyLookupsAgree(engine_, keys[rng_() % 3], rng_, counts_, where);
+    testing::ExpectWordLookupsAgree(engine_, testing::kLineVocabulary, where);
+    testing::ExpectNextTurnLookupsAgree(engine_, rng_, counts_, where);
   }
 
   static bool IsStockReply(const std::string& line) {

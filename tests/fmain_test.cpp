@@ -1,6 +1,7 @@
 #include "ui/fmain.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 
 #include "engine/words_sentences.h"
 #include "knowledge/file_layer.h"
+#include "tests/typing.h"
 #include "ui/qt_text.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
@@ -29,6 +31,8 @@
 
 namespace gadak {
 namespace {
+
+using testing::Type;
 
 struct ShownBox {
   QMessageBox::Icon icon;
@@ -41,18 +45,6 @@ struct ShownBox {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Types `text` as key events that carry their characters, which also works for
-// letters outside Latin-1.
-void Type(QWidget* widget, const QString& text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    // A character outside the BMP goes as one key event of its two halves.
-    const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
-    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length),
-                        Qt::NoModifier);
-    i += length - 1;
-  }
 }
 
 }  // namespace
@@ -175,7 +167,9 @@ class FmainTest : public QObject {
                                 "Baza", QString::fromUtf8("Pokaż słowa "),
                                 QString::fromUtf8("Pokaż zdania "),
                                 QString::fromUtf8("Pokaż odpowiedzi "),
-                                "Naucz z pliku... Ctrl+L"}));
+                                "Naucz z pliku... Ctrl+L", "-",
+                                QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"),
+                                "Zapisz jako rozmowy... "}));
   }
 
   void layoutFollowsTheClientArea_data() {
@@ -452,6 +446,36 @@ class FmainTest : public QObject {
     // «Cześć!» now has an answer.
     SendLine(QString::fromUtf8("Cześć!"));
     QCOMPARE(LogLines().value(2), QString::fromUtf8(" jak się masz"));
+  }
+
+  void ctrlPOpensTheKnowledgeBrowserBesideTheChat() {
+    SendLine(QString::fromUtf8("Cześć!"));
+    QTest::keyClick(Edit1(), Qt::Key_P, Qt::ControlModifier);
+    auto* wiedza = window_->findChild<QWidget*>("wiedza");
+    QVERIFY(wiedza != nullptr);
+    QVERIFY(wiedza->isVisible());
+    QVERIFY(wiedza->isWindow());
+    QVERIFY(!wiedza->isModal());
+    QCOMPARE(wiedza->windowTitle(), QString::fromUtf8("Przeglądaj wiedzę"));
+    QCOMPARE(wiedza->findChild<QAbstractItemView*>("Zdania")->model()->rowCount(),
+             static_cast<int>(engine_->zdania.size()));
+  }
+
+  void savingAsDialoguesWritesWhatWasLearnt() {
+    SendLine(QString::fromUtf8("Cześć!"));
+    SendLine(QString::fromUtf8("Jak się masz?"));
+    QString asked_in;
+    SetSaveFileAnswer([&](const QString& directory) {
+      asked_in = directory;
+      return directory + "/rozmowy.txt";
+    });
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    SetSaveFileAnswer(nullptr);
+    QCOMPARE(asked_in, dir_->path());
+    QCOMPARE(LogLines().last(), QString::fromUtf8("Zapisano rozmowy do pliku rozmowy.txt: dialogi 1"));
+    // The stock reply "eee?" was said to «Cześć!», and «Jak się masz?» answered it.
+    QCOMPARE(QString::fromStdString(ReadFile(Dir() / "rozmowy.txt")),
+             QString::fromUtf8("cześć\n\neee\n\njak się masz\n\neee\njak się masz\n\n"));
   }
 
   void idleTimerRestartsAtEveryChange_data() {

@@ -97,4 +97,35 @@ inline void ExpectKeyLookupsAgree(Engine& engine, std::uint32_t a, std::mt19937_
       where + ", similar keys of " + std::to_string(a));
 }
 
+// Every word of `vocabulary`, the empty one included.
+template <typename Vocabulary>
+void ExpectWordLookupsAgree(const Engine& engine, const Vocabulary& vocabulary,
+                            const std::string& where) {
+  for (const char* word : vocabulary) ExpectWordLookupAgrees(engine, word, where);
+}
+
+// The lookups of the next turn, on the tables as they stand: the sentences
+// last learnt and said, a random one and a made-up one as queries, and one
+// key among the sentence said last, the last one and a random one.
+inline void ExpectNextTurnLookupsAgree(Engine& engine, std::mt19937_64& rng,
+                                       LookupCounts& counts, const std::string& where) {
+  std::vector<Tzdanie> queries;
+  const std::size_t sentences = engine.zdania.size();
+  if (sentences > 0) {
+    queries.push_back(engine.zdania.back());
+    queries.push_back(engine.zdania[rng() % sentences]);
+  }
+  if (static_cast<std::size_t>(engine.ostatnie) < sentences) {
+    queries.push_back(engine.zdania[engine.ostatnie]);
+  }
+  Tzdanie made_up{};
+  for (std::size_t k = 0, n = rng() % 4; k < n; ++k) made_up[k] = 1 + rng() % 12;
+  queries.push_back(made_up);
+  for (const Tzdanie& q : queries) ExpectSentenceLookupsAgree(engine, q, rng, counts, where);
+  const std::uint32_t keys[] = {static_cast<std::uint32_t>(engine.ostatnie),
+                                static_cast<std::uint32_t>(sentences > 0 ? sentences - 1 : 0),
+                                static_cast<std::uint32_t>(rng() % (sentences + 3))};
+  ExpectKeyLookupsAgree(engine, keys[rng() % 3], rng, counts, where);
+}
+
 }  // namespace gadak::testing

@@ -33,6 +33,11 @@ inline std::string RandomLine(std::mt19937_64& rng) {
   return line;
 }
 
+// Every word RandomLine can write, the empty one, and one cut to 20 letters.
+inline const char* const kLineVocabulary[] = {"",    "a",   "b",  "c",   "d",
+                                              "e",   "co",  "nie", "czaje", "Ala",
+                                              "\xA3" "A", "xxxxxxxxxxxxxxxxxxxx"};
+
 // Tables as a damaged file could leave them: word indices past the word table
 // and junk after the first empty slot, empty sentences, answer entries and
 // answers past the sentence table, empty answer lists, entry 0 of the word

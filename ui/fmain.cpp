@@ -13,11 +13,13 @@
 #include "engine/listings.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
+#include "knowledge/dialogue_export.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/teach_file.h"
 #include "ui/qt_text.h"
 #include "ui/file_dialog.h"
+#include "ui/fwiedza.h"
 #include "ui/menu_shortcuts.h"
 #include "ui/message_box.h"
 #include "ui/version.h"
@@ -131,6 +133,12 @@ void Tmain::CreateMenu() {
   Pokaodpowiedzi1 = baza->addAction(QString::fromUtf8("Pokaż odpowiedzi"));
   Nauczzpliku1 = baza->addAction(QString::fromUtf8("Naucz z pliku..."));
   Nauczzpliku1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  baza->addSeparator();
+  Przegladajwiedze1 = baza->addAction(QString::fromUtf8("Przeglądaj wiedzę..."));
+  // Ctrl+P: no line edit binds it. On X11 a line edit keeps Ctrl+A, Ctrl+E and
+  // Ctrl+U for itself, and Ctrl+K deletes to the end of the line.
+  Przegladajwiedze1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  Zapiszjakorozmowy1 = baza->addAction(QString::fromUtf8("Zapisz jako rozmowy..."));
 
   Wczytaj1->setObjectName("Wczytaj1");
   Zapiszwiedz1->setObjectName("Zapiszwiedz1");
@@ -141,6 +149,8 @@ void Tmain::CreateMenu() {
   Pokazdania1->setObjectName("Pokazdania1");
   Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
   Nauczzpliku1->setObjectName("Nauczzpliku1");
+  Przegladajwiedze1->setObjectName("Przegladajwiedze1");
+  Zapiszjakorozmowy1->setObjectName("Zapiszjakorozmowy1");
 
   PutMenuShortcutsFirst(*this);
 }
@@ -161,6 +171,8 @@ void Tmain::ConnectSignals() {
   connect(Pokazdania1, &QAction::triggered, this, &Tmain::Pokazdania1Click);
   connect(Pokaodpowiedzi1, &QAction::triggered, this, &Tmain::Pokaodpowiedzi1Click);
   connect(Nauczzpliku1, &QAction::triggered, this, &Tmain::Nauczzpliku1Click);
+  connect(Przegladajwiedze1, &QAction::triggered, this, &Tmain::Przegladajwiedze1Click);
+  connect(Zapiszjakorozmowy1, &QAction::triggered, this, &Tmain::Zapiszjakorozmowy1Click);
 }
 
 void Tmain::FormCreate() {
@@ -257,6 +269,25 @@ void Tmain::Nauczzpliku1Click() {
   if (file.isEmpty()) return;
   LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
                 *log_);
+}
+
+void Tmain::Przegladajwiedze1Click() {
+  if (wiedza_ == nullptr) {
+    wiedza_ = new Twiedza(engine_, this);
+  } else {
+    wiedza_->Refresh();
+  }
+  wiedza_->show();
+  wiedza_->raise();
+  wiedza_->activateWindow();
+}
+
+void Tmain::Zapiszjakorozmowy1Click() {
+  const QString file = AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"),
+                                       QString::fromStdU16String(directory_.u16string()));
+  if (file.isEmpty()) return;
+  SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
+                  *log_);
 }
 
 void Tmain::Oprogramie1Click() {

@@ -21,6 +21,8 @@ class QTimer;
 
 namespace gadak {
 
+class Twiedza;
+
 class Tmain : public QMainWindow {
   Q_OBJECT
 
@@ -58,6 +60,8 @@ class Tmain : public QMainWindow {
   void Pokazdania1Click();
   void Pokaodpowiedzi1Click();
   void Nauczzpliku1Click();
+  void Przegladajwiedze1Click();
+  void Zapiszjakorozmowy1Click();
   void Oprogramie1Click();
   void AppendLines(const std::vector<std::string>& lines);
 
@@ -82,6 +86,9 @@ class Tmain : public QMainWindow {
   QAction* Pokazdania1;
   QAction* Pokaodpowiedzi1;
   QAction* Nauczzpliku1;
+  QAction* Przegladajwiedze1;
+  QAction* Zapiszjakorozmowy1;
+  Twiedza* wiedza_ = nullptr;  // made at its first opening, owned as a child
 
   class MemoLog;
   class MessageErrorBox;

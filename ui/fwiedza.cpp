@@ -1,0 +1,294 @@
+#include "ui/fwiedza.h"
+
+#include <QAbstractListModel>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "engine/browse.h"
+#include "engine/sentence_search.h"
+#include "engine/words_sentences.h"
+#include "ui/message_box.h"
+#include "ui/qt_text.h"
+
+namespace gadak {
+
+namespace {
+
+constexpr int kSentenceRole = Qt::UserRole;
+
+// A sentence as the log shows it; a number past the table as in the listings.
+QString SentenceText(const Engine& engine, std::uint32_t s) {
+  if (s >= engine.zdania.size()) return QString::fromUtf8(" #%1").arg(s);
+  return FromCp1250(RenderSentence(engine, engine.zdania[s]));
+}
+
+// The text inside quotation marks, without the log's leading space.
+QString Quoted(const Engine& engine, std::uint32_t s) {
+  QString text = SentenceText(engine, s);
+  if (text.startsWith(' ')) text.remove(0, 1);
+  return QString::fromUtf8("„%1”").arg(text);
+}
+
+void Fill(QTreeWidget* tree, const Engine& engine, const std::vector<Taught>& taught) {
+  tree->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(taught.size()));
+  for (const Taught& t : taught) {
+    auto* item = new QTreeWidgetItem({SentenceText(engine, t.sentence), QString::number(t.times)});
+    item->setData(0, kSentenceRole, t.sentence);
+    items.append(item);
+  }
+  tree->addTopLevelItems(items);
+}
+
+QTreeWidget* NewTree(const QString& object_name, const QString& heading) {
+  auto* tree = new QTreeWidget;
+  tree->setObjectName(object_name);
+  tree->setColumnCount(2);
+  tree->setHeaderLabels({heading, QString::fromUtf8("Razy")});
+  tree->setRootIsDecorated(false);
+  tree->setUniformRowHeights(true);
+  tree->header()->setStretchLastSection(false);
+  tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  return tree;
+}
+
+}  // namespace
+
+// The sentences found, by number; each text is rendered only when the view
+// draws its row, so a million rows cost one number each.
+class Twiedza::SentenceList : public QAbstractListModel {
+ public:
+  SentenceList(const Engine& engine, QObject* parent)
+      : QAbstractListModel(parent), engine_(engine) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount({})) return {};
+    const std::uint32_t s = rows_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole) return SentenceText(engine_, s);
+    if (role == kSentenceRole) return s;
+    return {};
+  }
+
+  void Show(std::vector<std::uint32_t> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+  }
+
+  // The row showing sentence `s`, or -1.
+  int RowOf(std::uint32_t s) const {
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), s);
+    return at != rows_.end() && *at == s ? static_cast<int>(at - rows_.begin()) : -1;
+  }
+
+ private:
+  const Engine& engine_;
+  std::vector<std::uint32_t> rows_;  // ascending
+};
+
+Twiedza::Twiedza(Engine& engine, QWidget* owner) : QWidget(owner, Qt::Window), engine_(engine) {
+  CreateControls();
+  ConnectSignals();
+  Refresh();
+}
+
+Twiedza::~Twiedza() = default;
+
+void Twiedza::CreateControls() {
+  setObjectName("wiedza");
+  setWindowTitle(QString::fromUtf8("Przeglądaj wiedzę"));
+  resize(780, 500);
+
+  Szukaj = new QLineEdit;
+  Szukaj->setObjectName("Szukaj");
+  Szukaj->setPlaceholderText(QString::fromUtf8("Szukaj w zdaniach..."));
+  Szukaj->setClearButtonEnabled(true);
+
+  list_ = new SentenceList(engine_, this);
+  // A table of one column: unlike a list view, it lays out no row it does
+  // not draw, so a million rows cost what a thousand do.
+  Zdania = new QTableView;
+  Zdania->setObjectName("Zdania");
+  Zdania->setModel(list_);
+  Zdania->horizontalHeader()->hide();
+  Zdania->horizontalHeader()->setStretchLastSection(true);
+  Zdania->verticalHeader()->hide();
+  Zdania->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Zdania->verticalHeader()->setDefaultSectionSize(Zdania->fontMetrics().height() + 4);
+  Zdania->setShowGrid(false);
+  Zdania->setWordWrap(false);
+  Zdania->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Zdania->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  Zdanie = new QLabel;
+  Zdanie->setObjectName("Zdanie");
+  Zdanie->setWordWrap(true);
+  Odpowiedzi = NewTree("Odpowiedzi", QString::fromUtf8("Nauczone odpowiedzi"));
+  Pytania = NewTree("Pytania", QString::fromUtf8("Jest odpowiedzią na"));
+
+  UsunOdpowiedz = new QPushButton(QString::fromUtf8("Usuń odpowiedź"));
+  UsunOdpowiedz->setObjectName("UsunOdpowiedz");
+  UsunPowtorzenie = new QPushButton(QString::fromUtf8("Usuń jedno powtórzenie"));
+  UsunPowtorzenie->setObjectName("UsunPowtorzenie");
+  UsunZdanie = new QPushButton(QString::fromUtf8("Usuń zdanie"));
+  UsunZdanie->setObjectName("UsunZdanie");
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(Szukaj);
+  left->addWidget(Zdania);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(UsunOdpowiedz);
+  buttons->addWidget(UsunPowtorzenie);
+  buttons->addStretch();
+  buttons->addWidget(UsunZdanie);
+  auto* right = new QVBoxLayout;
+  right->addWidget(Zdanie);
+  right->addWidget(Odpowiedzi, 2);
+  right->addWidget(Pytania, 1);
+  right->addLayout(buttons);
+  auto* columns = new QHBoxLayout(this);
+  columns->addLayout(left, 1);
+  columns->addLayout(right, 1);
+}
+
+void Twiedza::ConnectSignals() {
+  connect(Szukaj, &QLineEdit::textChanged, this, &Twiedza::SzukajChange);
+  connect(Zdania->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &Twiedza::ZdaniaSelect);
+  connect(Odpowiedzi, &QTreeWidget::currentItemChanged, this, [this] {
+    UsunOdpowiedz->setEnabled(Odpowiedzi->currentItem() != nullptr);
+    UsunPowtorzenie->setEnabled(Odpowiedzi->currentItem() != nullptr);
+  });
+  connect(UsunOdpowiedz, &QPushButton::clicked, this,
+          [this] { UsunOdpowiedzClick(Repeats::kAll); });
+  connect(UsunPowtorzenie, &QPushButton::clicked, this,
+          [this] { UsunOdpowiedzClick(Repeats::kOne); });
+  connect(UsunZdanie, &QPushButton::clicked, this, &Twiedza::UsunZdanieClick);
+}
+
+void Twiedza::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  // Only a return from another window can find the tables changed; the first
+  // activation follows the refresh of opening.
+  if (!isActiveWindow()) {
+    left_ = true;
+  } else if (left_) {
+    left_ = false;
+    Refresh();
+  }
+}
+
+void Twiedza::Refresh() {
+  found_.clear();
+  const std::optional<std::uint32_t> kept =
+      chosen_ && *chosen_ < engine_.zdania.size() && engine_.zdania[*chosen_] == chosen_record_
+          ? chosen_
+          : std::nullopt;
+  SzukajChange();
+  const int row = kept ? list_->RowOf(*kept) : -1;
+  if (row >= 0) Zdania->setCurrentIndex(list_->index(row));
+}
+
+void Twiedza::SzukajChange() {
+  const std::string piece = FoldCase(ToCp1250(Szukaj->text()));
+  while (!found_.empty() && piece.find(found_.back().first) == std::string::npos) found_.pop_back();
+  if (found_.empty()) {
+    found_.emplace_back(std::string(), FindSentences(engine_, {}));
+  }
+  if (found_.back().first != piece) {
+    found_.emplace_back(piece, FindSentences(engine_, piece, found_.back().second));
+  }
+  list_->Show(found_.back().second);
+  ShowSentence(std::nullopt);
+}
+
+void Twiedza::ZdaniaSelect() {
+  const QModelIndex current = Zdania->currentIndex();
+  if (!current.isValid()) return ShowSentence(std::nullopt);
+  ShowSentence(current.data(kSentenceRole).toUInt());
+}
+
+void Twiedza::ShowSentence(std::optional<std::uint32_t> s) {
+  chosen_ = s;
+  Odpowiedzi->clear();
+  Pytania->clear();
+  if (s) {
+    chosen_record_ = engine_.zdania[*s];
+    Zdanie->setText(QString::fromUtf8("Zdanie nr %1: %2").arg(*s).arg(Quoted(engine_, *s)));
+    Fill(Odpowiedzi, engine_, LearntAnswers(engine_, *s));
+    Fill(Pytania, engine_, AnsweredSentences(engine_, *s));
+  } else {
+    Zdanie->setText(QString::fromUtf8("Wybierz zdanie z listy."));
+  }
+  UsunOdpowiedz->setEnabled(false);
+  UsunPowtorzenie->setEnabled(false);
+  // Sentence 0 keeps its place: it is what the first line of a run answers.
+  UsunZdanie->setEnabled(s && *s > 0);
+}
+
+bool Twiedza::StillCurrent() {
+  if (chosen_ && *chosen_ < engine_.zdania.size() && engine_.zdania[*chosen_] == chosen_record_) {
+    return true;
+  }
+  Refresh();
+  return false;
+}
+
+bool Twiedza::Confirm(const QString& caption, const QString& text) {
+  return AskMessageBox(this, QMessageBox::Question, caption, text,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
+  QTreeWidgetItem* item = Odpowiedzi->currentItem();
+  if (item == nullptr || !StillCurrent()) return;
+  const std::uint32_t k = *chosen_;
+  const std::uint32_t v = item->data(0, kSentenceRole).toUInt();
+  const QString question =
+      repeats == Repeats::kAll
+          ? QString::fromUtf8("Na pewno zapomnieć odpowiedź %1 na zdanie %2 (razy: %3)?")
+                .arg(Quoted(engine_, v), Quoted(engine_, k), item->text(1))
+          : QString::fromUtf8("Na pewno zapomnieć jedno powtórzenie odpowiedzi %1 na zdanie %2?")
+                .arg(Quoted(engine_, v), Quoted(engine_, k));
+  if (!Confirm(QString::fromUtf8("Zapomnieć odpowiedź?"), question)) return;
+  ForgetAnswer(engine_, k, v, repeats);
+  ShowSentence(k);
+}
+
+void Twiedza::UsunZdanieClick() {
+  if (!chosen_ || *chosen_ == 0 || !StillCurrent()) return;
+  const std::uint32_t s = *chosen_;
+  const int row = Zdania->currentIndex().row();
+  const QString question =
+      QString::fromUtf8(
+          "Na pewno zapomnieć zdanie %1 razem z jego odpowiedziami i wszędzie tam, gdzie było "
+          "odpowiedzią?")
+          .arg(Quoted(engine_, s));
+  if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question)) return;
+  ForgetSentence(engine_, s);
+  // Every sentence found above `s` has a new number.
+  found_.clear();
+  SzukajChange();
+  // The list stays where it was, with nothing chosen, so that a second click
+  // cannot remove the next sentence unasked.
+  if (list_->rowCount({}) > 0)
+    Zdania->scrollTo(list_->index(std::min(row, list_->rowCount({}) - 1)));
+}
+
+}  // namespace gadak
