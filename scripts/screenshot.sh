@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Starts GADAK for real under Xvfb in a fresh directory, holds a short
 # conversation in Polish, saves, restarts it, and takes a screenshot of the
-# window: docs/screenshot.png, or the path given.
+# window: docs/screenshot.png, or the path given. Then opens the knowledge
+# browser with Ctrl+P, searches it, chooses a sentence and takes a screenshot
+# of the browser: docs/wiedza.png, or the second path given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh test
 out=$(realpath -m "${1:-docs/screenshot.png}")
+browser_out=$(realpath -m "${2:-docs/wiedza.png}")
 [ -x build/gadak ] || { echo "build/gadak is missing: run scripts/build.sh first" >&2; exit 1; }
 
 source scripts/x11.sh
@@ -60,3 +63,14 @@ say "Dzień dobry!"
 sleep 0.5
 import -window root -crop 480x600+280+150 "$out"
 echo "screenshot: $out"
+
+xdotool windowfocus --sync "$main" key ctrl+p
+browser=$(wait_window 'Przeglądaj wiedzę')
+xdotool windowfocus --sync "$browser"
+sleep 0.5
+xdotool type --delay 60 "ja"
+# Into the list, whose first sentence becomes the chosen one.
+xdotool key Tab
+sleep 0.5
+import -window "$browser" "$browser_out"
+echo "screenshot: $browser_out"
