@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "knowledge/failure_reasons.h"
 #include "knowledge/file_layer.h"
 
 namespace gadak {
@@ -294,35 +295,34 @@ class PosixFileLayer final : public FileLayer {
   }
 
   std::string_view FailureReason() override {
-    // Windows-1250, octal escapes.
     switch (last_error) {
       case ENOSPC:
-        return "brak miejsca na dysku";
+        return reasons::kNoSpace;
       case EDQUOT:
-        return "przekroczony przydzia\263 miejsca na dysku";
+        return reasons::kQuota;
       case EACCES:
       case EPERM:
-        return "brak uprawnie\361";
+        return reasons::kDenied;
       case EROFS:
-        return "system plik\363w tylko do odczytu";
+        return reasons::kReadOnlyFileSystem;
       case EIO:
-        return "b\263\271d wej\234cia/wyj\234cia";
+        return reasons::kInputOutput;
       case EISDIR:
-        return "w tym miejscu jest folder";
+        return reasons::kFolder;
       case ENOENT:
       case ENOTDIR:
-        return "nie ma takiego pliku lub folderu";
+        return reasons::kMissing;
       case ELOOP:
-        return "p\352tla dowi\271za\361 symbolicznych";
+        return reasons::kLinkLoop;
       case EFBIG:
-        return "plik przekroczy\263by dozwolony rozmiar";
+        return reasons::kTooBig;
       case ENAMETOOLONG:
-        return "zbyt d\263uga nazwa pliku";
+        return reasons::kNameTooLong;
       case EMFILE:
       case ENFILE:
-        return "zbyt wiele otwartych plik\363w";
+        return reasons::kTooManyOpen;
       case ENOMEM:
-        return "za ma\263o pami\352ci";
+        return reasons::kNoMemory;
       default:
         return {};
     }
