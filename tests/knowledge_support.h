@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
+#include "knowledge/knowledge_files.h"
 #include "knowledge/reporting.h"
 #include "tests/cp1250_to_utf8.h"
 #include "tests/engine_support.h"
@@ -164,6 +166,18 @@ inline void MakeReadOnly(const std::filesystem::path& path) {
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
+}
+
+// The bytes of the three files that saving `engine` into an empty folder
+// writes, in the order slowa.dat, zdania.dat, odpwdz.dat.
+inline std::array<std::string, 3> SavedBytes(const Engine& engine) {
+  TempDir dir;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  SaveKnowledge(engine, dir.path(), progress, errors);
+  EXPECT_TRUE(errors.shown.empty());
+  return {ReadBytes(dir / "slowa.dat"), ReadBytes(dir / "zdania.dat"),
+          ReadBytes(dir / "odpwdz.dat")};
 }
 
 // The lock file that saving and loading leave in their folder.
