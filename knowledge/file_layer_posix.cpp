@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/code_page.h"
+#include "knowledge/failure_reasons.h"
 #include "knowledge/file_layer.h"
 #include "knowledge/folder_access.h"
 
@@ -303,32 +303,32 @@ class PosixFileLayer final : public FileLayer {
   std::string_view FailureReason() override {
     switch (last_error) {
       case ENOSPC:
-        return "brak miejsca na dysku"_cp1250;
+        return reasons::kNoSpace;
       case EDQUOT:
-        return "przekroczony przydział miejsca na dysku"_cp1250;
+        return reasons::kQuota;
       case EACCES:
       case EPERM:
-        return "brak uprawnień"_cp1250;
+        return reasons::kDenied;
       case EROFS:
-        return "system plików tylko do odczytu"_cp1250;
+        return reasons::kReadOnlyFileSystem;
       case EIO:
-        return "błąd wejścia/wyjścia"_cp1250;
+        return reasons::kInputOutput;
       case EISDIR:
-        return "w tym miejscu jest folder"_cp1250;
+        return reasons::kFolder;
       case ENOENT:
       case ENOTDIR:
-        return "nie ma takiego pliku lub folderu"_cp1250;
+        return reasons::kMissing;
       case ELOOP:
-        return "pętla dowiązań symbolicznych"_cp1250;
+        return reasons::kLinkLoop;
       case EFBIG:
-        return "plik przekroczyłby dozwolony rozmiar"_cp1250;
+        return reasons::kTooBig;
       case ENAMETOOLONG:
-        return "zbyt długa nazwa pliku"_cp1250;
+        return reasons::kNameTooLong;
       case EMFILE:
       case ENFILE:
-        return "zbyt wiele otwartych plików"_cp1250;
+        return reasons::kTooManyOpen;
       case ENOMEM:
-        return "za mało pamięci"_cp1250;
+        return reasons::kNoMemory;
       default:
         return {};
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds GADAK into build/. Arguments go to CMake; those after
-# "--" name the only targets to build (all when none are named).
+# Configures and builds GADAK into build/ (or $GADAK_BUILD_DIR). Arguments go
+# to CMake; those after "--" name the only targets to build (all when none are
+# named).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake_args=()
@@ -11,5 +12,6 @@ done
 [ $# -gt 0 ] && shift
 targets=()
 [ $# -gt 0 ] && targets=(--target "$@")
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}"
-cmake --build build -j"$(nproc)" "${targets[@]}"
+build=${GADAK_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}"
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

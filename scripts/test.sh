@@ -2,7 +2,9 @@
 # Installs what is missing, builds with warnings as errors and runs every
 # test, the window tests also on a real X server (Xvfb); builds the Debian
 # package and checks it; then runs every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a short while.
+# UndefinedBehaviorSanitizer, and each fuzz target for a short while. The
+# Windows build and its tests under Wine (scripts/test-windows.sh,
+# scripts/test-windows-zip.sh) are not part of it yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh run test package

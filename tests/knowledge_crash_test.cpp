@@ -22,15 +22,6 @@ namespace {
 using namespace gadak::testing;
 
 
-std::array<std::string, 3> SavedBytes(const Engine& engine) {
-  TempDir dir;
-  RecordingProgress progress;
-  RecordingErrors errors;
-  SaveKnowledge(engine, dir.path(), progress, errors);
-  EXPECT_TRUE(errors.shown.empty());
-  return {ReadBytes(dir / kFiles[0]), ReadBytes(dir / kFiles[1]), ReadBytes(dir / kFiles[2])};
-}
-
 // Passes everything through, but at the chosen operation tells the parent
 // through `signal_fd` and waits there to be killed.
 class StoppingFiles : public ForwardingFiles {

@@ -1,13 +1,10 @@
 // Helpers for the knowledge files' tests: a progress window and an error box
-// that record what they were shown (in UTF-8, converted by iconv, so every
-// Windows-1250 text is checked against its readable form), a file layer that
+// that record what they were shown (in UTF-8, converted by the system, so
+// every Windows-1250 text is checked against its readable form), a file layer that
 // fails chosen operations, temporary directories and generated tables.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -24,27 +21,13 @@
 
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
+#include "knowledge/knowledge_files.h"
 #include "knowledge/reporting.h"
+#include "tests/cp1250_to_utf8.h"
 #include "tests/engine_support.h"
 #include "tests/forwarding_files.h"
 
 namespace gadak::testing {
-
-inline std::string Cp1250ToUtf8(std::string_view bytes) {
-  iconv_t cd = iconv_open("UTF-8", "WINDOWS-1250");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv lacks WINDOWS-1250";
-  std::string in(bytes);
-  std::string out(in.size() * 4, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  std::size_t src_left = in.size();
-  std::size_t dst_left = out.size();
-  EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left), static_cast<std::size_t>(-1))
-      << "not Windows-1250: " << in;
-  iconv_close(cd);
-  out.resize(out.size() - dst_left);
-  return out;
-}
 
 // Records every call in order, runs of Advance as one "advance xN" line, and
 // keeps the window's resulting state.
@@ -155,8 +138,10 @@ class TempDir {
  public:
   TempDir() {
     static int counter = 0;
+    // Tells this run's folders from those of another run at the same time.
+    static const unsigned run = std::random_device()();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "gadak-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    std::string name = "gadak-" + std::to_string(run) + "-" + std::to_string(counter++);
     if (info != nullptr) name += std::string("-") + info->name();
     for (char& c : name) {
       if (c == '/') c = '_';
@@ -205,6 +190,18 @@ inline void MakeReadOnly(const std::filesystem::path& path) {
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
+}
+
+// The bytes of the three files that saving `engine` into an empty folder
+// writes, in the order slowa.dat, zdania.dat, odpwdz.dat.
+inline std::array<std::string, 3> SavedBytes(const Engine& engine) {
+  TempDir dir;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  SaveKnowledge(engine, dir.path(), progress, errors);
+  EXPECT_TRUE(errors.shown.empty());
+  return {ReadBytes(dir / "slowa.dat"), ReadBytes(dir / "zdania.dat"),
+          ReadBytes(dir / "odpwdz.dat")};
 }
 
 // The lock file that saving and loading leave in their folder.

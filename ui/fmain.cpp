@@ -60,8 +60,10 @@ Tmain::Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent)
   ConnectSignals();
   FormCreate();
   // The design's client area lies below the menu bar, so the menu's height is
-  // known only now.
-  resize(kDesignClientSize.width(), kDesignClientSize.height() + menuBar()->sizeHint().height());
+  // known only now. It is the height the window's layout will give the bar at
+  // this width: with the Windows style that is 1 px more than its size hint.
+  resize(kDesignClientSize.width(),
+         kDesignClientSize.height() + menuBar()->heightForWidth(kDesignClientSize.width()));
   move(kDesignPosition);
 }
 

@@ -1,0 +1,408 @@
+// The file layer on Windows: every system call of the knowledge files. Paths
+// go to the wide (UTF-16) functions, so folder names with Polish letters work
+// whatever the system's ANSI code page is.
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "knowledge/failure_reasons.h"
+#include "knowledge/file_layer.h"
+#include "knowledge/folder_access.h"
+
+namespace gadak {
+namespace {
+
+// ERROR_DIRECTORY_NOT_SUPPORTED, which MinGW's headers lack. Windows answers
+// "access denied" for a folder opened as a file; this is kept apart so that
+// the reason can say what is in the way.
+constexpr DWORD kIsFolder = 336;
+// ERROR_DISK_QUOTA_EXCEEDED, also missing there.
+constexpr DWORD kQuotaExceeded = 1295;
+// A device, a pipe or anything else but a file on a disk.
+constexpr DWORD kNotAFile = ERROR_INVALID_FUNCTION;
+
+// The error of the last failed operation of this thread, for FailureReason.
+thread_local DWORD last_error = 0;
+
+bool Failed() {
+  last_error = ::GetLastError();
+  return false;
+}
+
+bool Failed(DWORD error) {
+  last_error = error;
+  return false;
+}
+
+// ReadFile and WriteFile take at most a DWORD of bytes at a time.
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+// An open handle, closed once: by Close, or, unchecked, on destruction.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  bool Close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return ::CloseHandle(handle) || Failed();
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class WinReadableFile final : public ReadableFile {
+ public:
+  explicit WinReadableFile(HANDLE handle) : handle_(handle) {}
+
+  bool Read(char* data, std::size_t n, std::size_t* got) override {
+    DWORD read = 0;
+    if (!::ReadFile(handle_.get(), data, static_cast<DWORD>(std::min(n, kMaxChunk)), &read,
+                    nullptr)) {
+      return Failed();
+    }
+    *got = read;
+    return true;
+  }
+
+  bool Size(std::uint64_t* size) override {
+    LARGE_INTEGER value;
+    if (!::GetFileSizeEx(handle_.get(), &value)) return Failed();
+    *size = static_cast<std::uint64_t>(value.QuadPart);
+    return true;
+  }
+
+  bool Close() override { return handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+class WinWritableFile final : public WritableFile {
+ public:
+  explicit WinWritableFile(HANDLE handle) : handle_(handle) {}
+
+  bool Write(const char* data, std::size_t n) override {
+    while (n > 0) {
+      DWORD written = 0;
+      if (!::WriteFile(handle_.get(), data, static_cast<DWORD>(std::min(n, kMaxChunk)), &written,
+                       nullptr)) {
+        return Failed();
+      }
+      data += written;
+      n -= written;
+    }
+    return true;
+  }
+
+  bool Sync() override { return ::FlushFileBuffers(handle_.get()) || Failed(); }
+
+  bool Close() override { return handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+// Closing the handle releases the lock.
+class WinFolderLock final : public FolderLock {
+ public:
+  explicit WinFolderLock(HANDLE handle) : handle_(handle) {}
+
+ private:
+  Handle handle_;
+};
+
+// Opens what is at `path` for `access`, sharing it with every other opener.
+// Folders open too (for their attributes), never a link's own entry.
+HANDLE OpenExisting(const std::filesystem::path& path, DWORD access) {
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// True when `handle` is an ordinary file on a disk: not a folder, a device or
+// a pipe. Sets the reason otherwise.
+bool IsRegularFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return Failed(kNotAFile);
+  if (!::GetFileInformationByHandle(handle, info)) return Failed();
+  if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failed(kIsFolder);
+  return true;
+}
+
+// Sixteen hex digits no earlier run could have predicted, so that names of
+// temporary files differ between runs and between two programs at once.
+std::wstring UniqueSuffix() {
+  static std::random_device device;
+  const std::uint64_t value = (std::uint64_t{device()} << 32) ^ device();
+  wchar_t text[17];
+  for (int i = 0; i < 16; ++i) text[i] = L"0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
+  text[16] = L'\0';
+  return text;
+}
+
+class WinFileLayer final : public FileLayer {
+ public:
+  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+    // Opening a pipe or a device by name does not wait, so what was opened
+    // can be looked at before a byte is read.
+    const HANDLE handle = OpenExisting(path, GENERIC_READ);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Failed();
+      return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!IsRegularFile(handle, &info)) {
+      ::CloseHandle(handle);
+      return nullptr;
+    }
+    return std::make_unique<WinReadableFile>(handle);
+  }
+
+  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
+                                             std::filesystem::path* created) override {
+    // The attributes a user sets on a file and expects a save to keep. Its
+    // access list is not copied: the new file inherits the folder's, as any
+    // file made there does, which for a file the user made is the same list.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD existing = ::GetFileAttributesW(target.c_str());
+    const DWORD attributes = existing == INVALID_FILE_ATTRIBUTES
+                                 ? FILE_ATTRIBUTE_NORMAL
+                                 : (existing & kKept) | FILE_ATTRIBUTE_ARCHIVE;
+    // CREATE_NEW never opens what is there, a leftover of a crash, a link or a
+    // device name included; a taken name is passed over.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      std::filesystem::path candidate = target;
+      candidate += L"." + UniqueSuffix() + L".tmp";
+      const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, attributes, nullptr);
+      if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+        Failed(error);
+        return nullptr;
+      }
+      if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        Failed(kNotAFile);
+        ::CloseHandle(handle);
+        return nullptr;
+      }
+      *created = candidate;
+      return std::make_unique<WinWritableFile>(handle);
+    }
+    Failed(ERROR_FILE_EXISTS);
+    return nullptr;
+  }
+
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    // WRITE_THROUGH: returns once the new name is on the disk. ReplaceFileW
+    // would carry more of the old file's metadata over, but fails where
+    // MoveFileExW does not (on network shares, under Wine).
+    return ::MoveFileExW(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+           Failed();
+  }
+
+  bool SyncFolder(const std::filesystem::path& folder) override {
+    // Windows has no flush of a folder's entries that an ordinary user may
+    // call (FlushFileBuffers needs a folder handle open for writing, which
+    // only an administrator gets). It needs none: NTFS journals every change
+    // of a folder, and Rename already waits for its own (WRITE_THROUGH). So
+    // this only checks that the folder is there.
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || Failed(ERROR_DIRECTORY);
+  }
+
+  bool Remove(const std::filesystem::path& path) override {
+    // Cleaning up after a failure already reported: its own error would only
+    // hide the reason of that failure.
+    if (::DeleteFileW(path.c_str())) return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+
+  bool IsReadOnly(const std::filesystem::path& path) override {
+    const HANDLE handle = OpenExisting(path, 0);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      // Missing is not read-only; anything else there that cannot even be
+      // looked at must not be replaced.
+      return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && !Failed(error);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool regular = IsRegularFile(handle, &info);
+    ::CloseHandle(handle);
+    if (!regular) return true;
+    // The attribute alone decides, as the permission bits do elsewhere; an
+    // access list that denies writing makes the save fail with its reason.
+    last_error = ERROR_ACCESS_DENIED;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
+
+  std::filesystem::path ReplacedFile(const std::filesystem::path& path) override {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return path;
+    }
+    // A symbolic link or a junction: the system follows the whole chain.
+    const HANDLE handle = OpenExisting(path, 0);
+    if (handle == INVALID_HANDLE_VALUE) {
+      Failed();
+      return {};
+    }
+    std::wstring final_path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    for (;;) {
+      length = ::GetFinalPathNameByHandleW(handle, final_path.data(),
+                                           static_cast<DWORD>(final_path.size()), 0);
+      if (length < final_path.size()) break;
+      final_path.resize(length);
+    }
+    if (length == 0) Failed();
+    ::CloseHandle(handle);
+    if (length == 0) return {};
+    final_path.resize(length);
+    return final_path;
+  }
+
+  bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
+    BY_HANDLE_FILE_INFORMATION original;
+    if (!Identify(path, &original)) return false;
+    if (::CreateHardLinkW(keep.c_str(), path.c_str(), nullptr)) return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+      BY_HANDLE_FILE_INFORMATION kept;
+      return Identify(keep, &kept) && kept.dwVolumeSerialNumber == original.dwVolumeSerialNumber &&
+             kept.nFileIndexHigh == original.nFileIndexHigh &&
+             kept.nFileIndexLow == original.nFileIndexLow;
+    }
+    // Across volumes, or on a file system without links (FAT on a stick).
+    return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) || Failed();
+  }
+
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                         bool* busy) override {
+    *busy = false;
+    const std::filesystem::path path = folder / "gadak.lock";
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A lock file made by another user may still be locked for reading.
+    if (handle == INVALID_HANDLE_VALUE) {
+      handle = ::CreateFileW(path.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+      Failed();
+      return nullptr;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!IsRegularFile(handle, &info)) {
+      ::CloseHandle(handle);
+      return nullptr;
+    }
+    // Locks belong to a handle, so a second holder in this same process is
+    // refused as one in another process is.
+    OVERLAPPED at_start = {};
+    if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                      &at_start)) {
+      Failed();
+      *busy = last_error == ERROR_LOCK_VIOLATION;
+      ::CloseHandle(handle);
+      return nullptr;
+    }
+    return std::make_unique<WinFolderLock>(handle);
+  }
+
+  std::string_view FailureReason() override {
+    switch (last_error) {
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+        return reasons::kNoSpace;
+      case kQuotaExceeded:
+        return reasons::kQuota;
+      case ERROR_ACCESS_DENIED:
+      case ERROR_PRIVILEGE_NOT_HELD:
+        return reasons::kDenied;
+      case ERROR_WRITE_PROTECT:
+        return reasons::kReadOnlyFileSystem;
+      case ERROR_CRC:
+      case ERROR_READ_FAULT:
+      case ERROR_WRITE_FAULT:
+      case ERROR_IO_DEVICE:
+        return reasons::kInputOutput;
+      case kIsFolder:
+        return reasons::kFolder;
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_DIRECTORY:
+        return reasons::kMissing;
+      case ERROR_CANT_RESOLVE_FILENAME:
+        return reasons::kLinkLoop;
+      case ERROR_FILE_TOO_LARGE:
+        return reasons::kTooBig;
+      case ERROR_FILENAME_EXCED_RANGE:
+        return reasons::kNameTooLong;
+      case ERROR_TOO_MANY_OPEN_FILES:
+        return reasons::kTooManyOpen;
+      case ERROR_NOT_ENOUGH_MEMORY:
+      case ERROR_OUTOFMEMORY:
+        return reasons::kNoMemory;
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+        return reasons::kInUse;
+      default:
+        return {};
+    }
+  }
+
+ private:
+  // The identity of the regular file at `path`; false, with the reason, for
+  // anything else.
+  static bool Identify(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION* info) {
+    const HANDLE handle = OpenExisting(path, 0);
+    if (handle == INVALID_HANDLE_VALUE) return Failed();
+    const bool regular = IsRegularFile(handle, info);
+    ::CloseHandle(handle);
+    return regular;
+  }
+};
+
+}  // namespace
+
+FileLayer& DefaultFileLayer() {
+  static WinFileLayer layer;
+  return layer;
+}
+
+bool MayCreateFilesIn(const std::filesystem::path& folder) {
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return false;
+  }
+  // Windows decides by access lists, inherited and granted through groups,
+  // and ignores the read-only attribute on a folder. Making a file is the one
+  // answer that is never wrong; the file goes when its handle closes. An
+  // administrator's program runs without its rights unless started
+  // elevated, so Program Files is refused as for any user.
+  static std::random_device device;
+  std::filesystem::path probe = folder;
+  probe /= L"gadak-" + std::to_wstring(device()) + L".tmp";
+  const HANDLE handle =
+      ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                    nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(handle);
+  return true;
+}
+
+}  // namespace gadak

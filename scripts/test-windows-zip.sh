@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Checks the Windows zip for real: unpacked into a fresh Wine prefix and
+# started under Xvfb, it shows the first start's box, learns a dialogue file,
+# saves with Ctrl+S ("Zapisz wiedzę") and quits with "Tak"; the Linux build,
+# driven by the same keys, must save the very same bytes, the files being one
+# format on both systems. Started again, the Windows build loads without a
+# box, takes a typed line (its Polish letters only where xdotool can get them
+# through Wine's X11 driver), saves it, and loads and saves it again unchanged
+# on its next start.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/x11.sh
+source scripts/wine.sh
+
+fail() { echo "test-windows-zip: $*" >&2; exit 1; }
+
+scripts/package-windows.sh
+scripts/build.sh -- gadak
+zip=$(ls build-windows/gadak-*-windows-x64.zip)
+work=$(mktemp -d)
+gadak=""
+cleanup() {
+  [ -z "$gadak" ] || kill "$gadak" 2>/dev/null || true
+  stop_wine
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb
+start_wine
+
+line="dzien dobry, zażółć gęślą jaźń"
+
+# The window named $1 that is shown: Wine also makes hidden windows of the
+# same name, which cannot take the focus.
+shown_window() {
+  wait_window "$1" >/dev/null
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 | grep . && return
+    sleep 0.2
+  done
+  fail "no window named '$1' is shown"
+}
+
+# Quits the program $1 (a process) with "Tak", which saves.
+quit_with_yes() {
+  xdotool windowfocus --sync "$(shown_window '^GADAK$')" key alt+F4
+  xdotool windowfocus --sync "$(shown_window 'GADKA')" key Return   # "Tak"
+  wait_exit "$1"
+  gadak=""
+}
+
+# Runs "$@" (the program) for the first time: answers the first start's box,
+# teaches it docs/rozmowa.txt (typed as $teach into the file dialog) with
+# Ctrl+L, saves with Ctrl+S ("Zapisz wiedzę") and quits. Nothing of this
+# draws a random number, so both systems must save the same bytes.
+first_start_and_teach() {
+  "$@" &
+  gadak=$!
+  local main
+  main=$(shown_window '^GADAK$')
+  xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
+  sleep 1
+  xdotool windowfocus --sync "$main" key ctrl+l
+  xdotool windowfocus --sync "$(shown_window 'Naucz z pliku')" type --delay 20 "$teach"
+  xdotool key Return
+  sleep 2
+  xdotool windowfocus --sync "$main" key ctrl+s
+  sleep 1
+  quit_with_yes "$gadak"
+}
+
+# Runs "$@" again: it must start without a box, loading what was saved.
+start_without_a_box() {
+  "$@" &
+  gadak=$!
+  wait_window '^GADAK$' >/dev/null
+  sleep 3
+  ! xdotool search --name 'odczytu' >/dev/null 2>&1 || fail "a box came up on a later start: $*"
+}
+
+echo "== the zip, unpacked into a fresh Wine prefix"
+unzip -q "$zip" -d "$WINEPREFIX/drive_c"
+windows=$(ls -d "$WINEPREFIX"/drive_c/gadak-*-windows-x64)
+exe="C:\\$(basename "$windows")\\gadak.exe"
+cp docs/rozmowa.txt "$WINEPREFIX/drive_c/"
+teach='C:\rozmowa.txt' first_start_and_teach wine "$exe"
+mkdir "$work/taught"
+cp "$windows"/*.dat "$work/taught/"
+
+echo "== the Linux build, the same keys"
+mkdir "$work/linux"
+cp build/gadak "$work/linux/"
+teach=$PWD/docs/rozmowa.txt first_start_and_teach env QT_QPA_PLATFORM=xcb "$work/linux/gadak"
+for file in slowa.dat zdania.dat odpwdz.dat; do
+  cmp "$work/linux/$file" "$work/taught/$file" || fail "$file differs between Linux and Windows"
+  echo "$file: $(stat -c %s "$work/taught/$file") bytes, the same from both builds"
+done
+
+echo "== the Windows build: a typed line, saved, found again"
+start_without_a_box wine "$exe"
+xdotool windowfocus --sync "$(shown_window '^GADAK$')"
+xdotool type --delay 40 "$line"
+xdotool key Return
+sleep 1
+xdotool key ctrl+s
+sleep 1
+quit_with_yes "$gadak"
+grep -qa dobry "$windows/slowa.dat" || fail "the typed line is not in slowa.dat"
+# xdotool types a letter its keyboard map lacks by mapping it onto a spare key
+# for a moment; Wine reads the keyboard map once, at its start, and drops
+# those keys. (The Polish layout, which has them all, could not be set on
+# Xvfb here.) Said, not hidden: the letters themselves are checked above, in
+# the taught dialogues compared with Linux, and by fmain_test under Wine.
+polish="$(printf 'g\xea\x9cl\xb9')"
+if grep -qa "$polish" "$windows/slowa.dat"; then
+  echo "the typed Polish letters reached the program"
+else
+  echo "SKIPPED: the Polish letters typed by xdotool did not reach the program under Wine"
+fi
+cp "$windows"/*.dat "$work/taught/"
+start_without_a_box wine "$exe"
+quit_with_yes "$gadak"
+for file in slowa.dat zdania.dat odpwdz.dat; do
+  cmp "$work/taught/$file" "$windows/$file" || fail "$file changed by loading and saving it again"
+done
+echo "test-windows-zip: all checks passed"

@@ -1,0 +1,135 @@
+// The operating system's file layer keeps the same promises on every system
+// it is built for; these tests run on Linux and, cross-built, under Wine.
+#include "knowledge/file_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/knowledge_support.h"
+
+namespace gadak {
+namespace {
+
+using namespace gadak::testing;
+namespace fs = std::filesystem;
+
+FileLayer& files = DefaultFileLayer();
+
+std::string Reason() { return Cp1250ToUtf8(files.FailureReason()); }
+
+// Writes `bytes` beside `target` and puts them in its place, as a save does.
+void Replace(const fs::path& target, const std::string& bytes) {
+  fs::path created;
+  auto file = files.CreateBeside(target, &created);
+  ASSERT_NE(file, nullptr) << Reason();
+  EXPECT_EQ(created.parent_path(), target.parent_path());
+  EXPECT_EQ(created.filename().u8string().rfind(target.filename().u8string(), 0), 0u)
+      << "the temporary name starts with the target's";
+  ASSERT_TRUE(file->Write(bytes.data(), bytes.size()) && file->Sync() && file->Close()) << Reason();
+  ASSERT_TRUE(files.Rename(created, target)) << Reason();
+  ASSERT_TRUE(files.SyncFolder(target.parent_path())) << Reason();
+}
+
+std::string ReadThrough(const fs::path& path) {
+  auto file = files.OpenForReading(path);
+  EXPECT_NE(file, nullptr) << Reason();
+  if (file == nullptr) return {};
+  std::uint64_t size = 0;
+  EXPECT_TRUE(file->Size(&size));
+  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+  std::size_t got = 0;
+  EXPECT_TRUE(file->Read(bytes.data(), bytes.size(), &got));
+  bytes.resize(got);
+  EXPECT_TRUE(file->Close());
+  return bytes;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(FileLayerTest, ReplacesAFileInAFolderWithPolishLettersAndLeavesNothingBehind) {
+  TempDir dir;
+  const fs::path folder = dir.path() / fs::path(u8"Wiedza żółć ĄĘŚ");
+  fs::create_directory(folder);
+  const fs::path target = folder / "slowa.dat";
+  const std::string binary("\0\x01\xFF\x8C\r\n\x1A", 7);
+
+  Replace(target, binary);
+  EXPECT_EQ(ReadThrough(target), binary);
+  Replace(target, "second");
+  EXPECT_EQ(ReadThrough(target), "second");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"slowa.dat"});
+}
+
+TEST(FileLayerTest, ReadOnlyFilesFoldersAndDevicesAreNeverToBeReplaced) {
+  TempDir dir;
+  const fs::path file = dir / "slowa.dat";
+  WriteBytes(file, "old");
+  EXPECT_FALSE(files.IsReadOnly(file));
+  EXPECT_FALSE(files.IsReadOnly(dir / "missing.dat"));
+  MakeReadOnly(file);
+  EXPECT_TRUE(files.IsReadOnly(file));
+  EXPECT_TRUE(files.IsReadOnly(dir.path()));
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+
+  // Each system's null device; elsewhere the name is missing, or, under
+  // Wine, reaches the same Linux device.
+  int devices = 0;
+  for (const char* device : {"/dev/null", "NUL"}) {
+    EXPECT_EQ(files.OpenForReading(device), nullptr) << device;
+    devices += files.IsReadOnly(device) ? 1 : 0;
+  }
+  EXPECT_GE(devices, 1);
+}
+
+TEST(FileLayerTest, FailuresSayWhy) {
+  TempDir dir;
+  EXPECT_EQ(files.OpenForReading(dir / "missing.dat"), nullptr);
+  EXPECT_EQ(Reason(), "nie ma takiego pliku lub folderu");
+  EXPECT_EQ(files.OpenForReading(dir.path()), nullptr);
+  EXPECT_EQ(Reason(), "w tym miejscu jest folder");
+  fs::path created;
+  EXPECT_EQ(files.CreateBeside(dir / "missing" / "slowa.dat", &created), nullptr);
+  EXPECT_EQ(Reason(), "nie ma takiego pliku lub folderu");
+}
+
+TEST(FileLayerTest, AFolderIsHeldByOneLockAtATime) {
+  TempDir dir;
+  bool busy = true;
+  auto first = files.LockFolder(dir.path(), &busy);
+  ASSERT_NE(first, nullptr) << Reason();
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(files.LockFolder(dir.path(), &busy), nullptr);
+  EXPECT_TRUE(busy);
+  first.reset();
+  EXPECT_NE(files.LockFolder(dir.path(), &busy), nullptr);
+
+  EXPECT_EQ(files.LockFolder(dir / "missing", &busy), nullptr);
+  EXPECT_FALSE(busy);
+}
+
+TEST(FileLayerTest, AKeptFileOutlivesTheReplacementOfTheOriginal) {
+  TempDir dir;
+  const fs::path file = dir / "zdania.dat";
+  const fs::path kept = dir / "zdania.dat.uszkodzony";
+  WriteBytes(file, "damaged");
+  ASSERT_TRUE(files.Keep(file, kept)) << Reason();
+  EXPECT_TRUE(files.Keep(file, kept)) << "already kept";
+  Replace(file, "whole");
+  EXPECT_EQ(ReadBytes(kept), "damaged");
+  EXPECT_EQ(ReadBytes(file), "whole");
+  EXPECT_FALSE(files.Keep(file, kept)) << "the kept name belongs to another file now";
+  EXPECT_FALSE(files.Keep(dir.path(), dir / "folder.uszkodzony"));
+}
+
+}  // namespace
+}  // namespace gadak

@@ -1,0 +1,91 @@
+// Saves killed for real on Windows: the test starts itself again as a child
+// that saves without end, and ends it with TerminateProcess at chosen
+// moments; the three files must each stay whole, old or new.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "knowledge/knowledge_files.h"
+#include "tests/knowledge_support.h"
+
+namespace gadak {
+namespace {
+
+using namespace gadak::testing;
+
+const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
+// Set, to the folder to save into, for the child alone.
+constexpr wchar_t kChildFolder[] = L"GADAK_CRASH_CHILD_FOLDER";
+// The event the child sets as it starts saving: starting a process takes
+// longer than most of the delays, which must count from the first save.
+constexpr wchar_t kSavingEvent[] = L"Local\\gadak-crash-test-saving";
+
+std::array<Engine, 2> Versions() {
+  return {GeneratedTables(20, 3000, 4000, 4000), GeneratedTables(21, 3500, 5000, 3000)};
+}
+
+// In the child: saves the two versions in turn until killed.
+[[noreturn]] void SaveWithoutEnd(const wchar_t* folder) {
+  const std::array<Engine, 2> versions = Versions();
+  RecordingProgress progress;
+  RecordingErrors errors;
+  const HANDLE saving = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, kSavingEvent);
+  if (saving == nullptr || !::SetEvent(saving)) std::_Exit(3);
+  for (int round = 1;; ++round) {
+    SaveKnowledge(versions[round % 2], folder, progress, errors);
+    if (!errors.shown.empty()) std::_Exit(2);
+  }
+}
+
+TEST(KnowledgeCrashWinTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
+  wchar_t child_folder[MAX_PATH];
+  if (::GetEnvironmentVariableW(kChildFolder, child_folder, MAX_PATH) > 0) {
+    SaveWithoutEnd(child_folder);
+  }
+  const std::array<Engine, 2> versions = Versions();
+  const std::array<std::array<std::string, 3>, 2> bytes = {SavedBytes(versions[0]),
+                                                           SavedBytes(versions[1])};
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(self) +
+                         L"\" --gtest_filter=KnowledgeCrashWinTest.SavesKilledAtRandomMoments*";
+  const HANDLE saving = ::CreateEventW(nullptr, TRUE, FALSE, kSavingEvent);
+  ASSERT_NE(saving, nullptr);
+  int new_files_seen = 0;
+  for (DWORD delay_ms : {1, 3, 7, 15, 30, 60, 100, 200}) {
+    ::ResetEvent(saving);
+    TempDir dir;
+    for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], bytes[0][i]);
+    ASSERT_TRUE(::SetEnvironmentVariableW(kChildFolder, dir.path().c_str()));
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    const BOOL started = ::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0,
+                                          nullptr, nullptr, &startup, &child);
+    ::SetEnvironmentVariableW(kChildFolder, nullptr);
+    ASSERT_TRUE(started) << "error " << ::GetLastError();
+    ASSERT_EQ(::WaitForSingleObject(saving, 60000), WAIT_OBJECT_0) << "the child never started";
+    ::Sleep(delay_ms);
+    ASSERT_TRUE(::TerminateProcess(child.hProcess, 9));
+    ASSERT_EQ(::WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD status = 0;
+    ::GetExitCodeProcess(child.hProcess, &status);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    EXPECT_EQ(status, 9u) << "the child ended on its own after " << delay_ms << " ms";
+    for (int i = 0; i < 3; ++i) {
+      const std::string now = ReadBytes(dir / kFiles[i]);
+      EXPECT_TRUE(now == bytes[0][i] || now == bytes[1][i])
+          << kFiles[i] << " is not whole after a kill at " << delay_ms << " ms";
+      new_files_seen += now == bytes[1][i] ? 1 : 0;
+    }
+  }
+  ::CloseHandle(saving);
+  EXPECT_GT(new_files_seen, 0) << "no save was ever finished before a kill";
+}
+
+}  // namespace
+}  // namespace gadak

@@ -1,0 +1,114 @@
+// The folder rule where folders have permission bits and an owner: read-only
+// folders and someone else's folder (POSIX only; Windows decides by access
+// lists, which Wine does not enforce).
+#include "knowledge/knowledge_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/turn.h"
+#include "engine/words_sentences.h"
+#include "knowledge/folder_access.h"
+#include "knowledge/knowledge_files.h"
+#include "knowledge_support.h"
+#include "quiet_screen.h"
+
+namespace gadak {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+// A folder that loses its write bits for the length of a test and gets them
+// back, so that it can be removed afterwards.
+class ReadOnlyWhileAlive {
+ public:
+  explicit ReadOnlyWhileAlive(fs::path folder) : folder_(std::move(folder)) {
+    testing::MakeReadOnly(folder_);
+  }
+  ~ReadOnlyWhileAlive() {
+    fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+  }
+
+ private:
+  fs::path folder_;
+};
+
+TEST(KnowledgeFolderTest, ExecutableFolderWhenItHoldsKnowledgeOrIsWritable) {
+  struct Case {
+    std::string name;
+    bool read_only;
+    std::vector<std::string> files;
+    bool beside_executable;
+  };
+  const std::vector<Case> cases = {
+      {"writable, empty (a fresh build folder)", false, {}, true},
+      {"writable, with its files (a portable copy)", false, {"slowa.dat", "zdania.dat"}, true},
+      {"read-only, holds the word file", true, {"slowa.dat"}, true},
+      {"read-only, holds only the answer file", true, {"gadak", "odpwdz.dat"}, true},
+      {"read-only, holds only the sentence file", true, {"zdania.dat"}, true},
+      {"read-only, only the program (an installed copy)", true, {"gadak"}, false},
+      {"read-only, a name that is not a knowledge file", true, {"slowa.dat.tmp", "slowa"}, false},
+  };
+  for (const Case& c : cases) {
+    TempDir executable;
+    TempDir data;
+    for (const std::string& file : c.files) testing::WriteBytes(executable / file, "x");
+    std::optional<ReadOnlyWhileAlive> read_only;
+    if (c.read_only) read_only.emplace(executable.path());
+
+    EXPECT_EQ(MayCreateFilesIn(executable.path()), !c.read_only) << "case: " << c.name;
+    EXPECT_EQ(KnowledgeFolder(executable.path(), data / "GADAK"),
+              c.beside_executable ? executable.path() : data / "GADAK")
+        << "case: " << c.name;
+  }
+}
+
+TEST(KnowledgeFolderTest, SomeoneElsesFolderIsNotWritableEvenForTheSuperuser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder to another user";
+  // Like /usr/bin for an ordinary user: owned by someone else, writable by its
+  // owner alone. The superuser is judged by the same bits.
+  TempDir executable;
+  TempDir data;
+  ASSERT_EQ(::chown(executable.path().c_str(), 65534, 65534), 0);
+  fs::permissions(executable.path(), fs::perms(0755));
+  EXPECT_FALSE(MayCreateFilesIn(executable.path()));
+  EXPECT_EQ(KnowledgeFolder(executable.path(), data / "GADAK"), data / "GADAK");
+}
+
+TEST(KnowledgeFolderTest, MissingDataFolderIsMadeAndTheFirstSaveLandsThere) {
+  TempDir executable;
+  TempDir home;
+  ReadOnlyWhileAlive read_only(executable.path());
+  const fs::path data = home / ".local/share/GADAK";
+  const fs::path folder = KnowledgeFolder(executable.path(), data);
+  ASSERT_EQ(folder, data);
+  EXPECT_FALSE(fs::exists(data)) << "the choice alone must not make the folder";
+
+  Engine engine;
+  testing::QuietScreen screen;
+  LoadKnowledge(engine, folder, screen, screen);  // the first start: nothing to load
+  EXPECT_EQ(screen.errors, 1);
+  Send(engine, "dzien dobry", screen);
+
+  ASSERT_TRUE(MakeKnowledgeFolder(folder));
+  testing::QuietScreen saving;
+  SaveKnowledge(engine, folder, saving, saving);
+  EXPECT_EQ(saving.errors, 0) << saving.first_error;
+  for (const char* name : kKnowledgeFileNames) EXPECT_TRUE(fs::is_regular_file(data / name)) << name;
+  EXPECT_TRUE(fs::is_empty(executable.path()));
+
+  Engine again;
+  testing::QuietScreen loading;
+  LoadKnowledge(again, folder, loading, loading);
+  EXPECT_EQ(loading.errors, 0) << loading.first_error;
+  EXPECT_TRUE(WordExists(again, "dobry"));
+  EXPECT_EQ(again.zdania.size(), engine.zdania.size());
+}
+
+}  // namespace
+}  // namespace gadak
