@@ -26,14 +26,14 @@ printf '[Paths]\nPlugins = qt6-win/plugins\nTranslations = translations\n' >"$bu
 
 echo "Not run under Wine, because they are built on POSIX alone:"
 echo "  knowledge_crash_test (fork and kill: knowledge_crash_win_test is its Windows form),"
-echo "  fault_injection_test (fork, tmpfs mounts, rlimits),"
+echo "  fault_injection_posix_test (tmpfs mounts, rlimits, named pipes, fork),"
 echo "  knowledge_safety_test (file modes, owners, links, signals), knowledge_power_cut_test"
 echo "  (ext4 on a loop device), knowledge_folder_posix_test (permission bits and owners,"
 echo "  which Wine maps onto Linux's and does not enforce for root)."
 failed=()
 suites=(words_sentences_test answers_test turn_test listings_test code_page_test
         differential_test search_differential_test knowledge_files_test teach_file_test
-        knowledge_folder_test file_layer_test knowledge_crash_win_test qt_text_test fprogres_test fmain_test)
+        knowledge_folder_test file_layer_test fault_injection_test knowledge_crash_win_test qt_text_test fprogres_test fmain_test)
 for suite in "${suites[@]}"; do
   start=$SECONDS
   # Qt Test writes its report to a file: its console output is lost under Wine.
