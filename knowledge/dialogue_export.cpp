@@ -5,24 +5,19 @@
 
 #include "engine/code_page.h"
 #include "engine/teach.h"
+#include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
 #include "knowledge/record_files.h"
 
 namespace gadak {
 namespace {
 
-constexpr std::string_view kSaveCaption = "Błąd zapisu"_cp1250;
-constexpr std::string_view kCannotCreate = "Nie udało się utworzyc pliku!"_cp1250;
-constexpr std::string_view kWriteFailed = "Błąd podczas zapisywania pliku!"_cp1250;
-constexpr std::string_view kSaving = "Zapisywanie ... ";
+using messages::kSaveCaption;
+using messages::kSaving;
+using messages::kWriteFailed;
+using messages::WithLine;
 
-// The message, and under it why the file layer failed when it can say.
-std::string Failure(std::string_view text, FileLayer& files) {
-  std::string message(text);
-  const std::string_view reason = files.FailureReason();
-  if (!reason.empty()) message.append("\n").append(reason);
-  return message;
-}
+constexpr std::string_view kCannotCreate = "Nie udało się utworzyc pliku!"_cp1250;
 
 }  // namespace
 
@@ -30,7 +25,7 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file, Pr
                      ErrorBox& errors, ChatLog& log, FileLayer& files) {
   ReplacingWriter out(files, file);
   if (!out.Create()) {
-    errors.ShowError(Failure(kCannotCreate, files), kSaveCaption);
+    errors.ShowError(WithLine(kCannotCreate, files.FailureReason()), kSaveCaption);
     return;
   }
   progress.SetCaption(kSaving);
@@ -72,7 +67,7 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file, Pr
   written = written && out.Commit();
   progress.Close();
   if (!written) {
-    errors.ShowError(Failure(kWriteFailed, files), kSaveCaption);
+    errors.ShowError(WithLine(kWriteFailed, files.FailureReason()), kSaveCaption);
     return;
   }
   log.Append("Zapisano rozmowy do pliku " + FileNameText(file) + ": dialogi " +

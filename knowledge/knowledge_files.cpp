@@ -11,6 +11,7 @@
 
 #include "engine/code_page.h"
 #include "knowledge/coding.h"
+#include "knowledge/file_messages.h"
 #include "knowledge/record_files.h"
 
 namespace gadak {
@@ -30,17 +31,17 @@ constexpr const char* kSentencesFile = kKnowledgeFileNames[1];
 constexpr const char* kAnswersFile = kKnowledgeFileNames[2];
 
 // The texts shown to the user.
-constexpr std::string_view kSaveCaption = "Błąd zapisu"_cp1250;
+using messages::kSaveCaption;
 constexpr std::string_view kCannotCreateWords = "Nie udało się utworzyc pliku z listą słów!"_cp1250;
 constexpr std::string_view kCannotCreateSentences = "Nie udało się utworzyc pliku z definicją zdań!"_cp1250;
 constexpr std::string_view kCannotCreateAnswers = "Nie udało się utworzyc pliku z definicją odpowiedzi!"_cp1250;
-constexpr std::string_view kWriteFailed = "Błąd podczas zapisywania pliku!"_cp1250;
-constexpr std::string_view kSaving = "Zapisywanie ... "_cp1250;
+using messages::kWriteFailed;
+using messages::kSaving;
 constexpr std::string_view kSavingWords = "Zapisywanie bazy słów ... "_cp1250;
 constexpr std::string_view kSavingSentences = "Zapisywanie bazy zdań ... "_cp1250;
 constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... "_cp1250;
 
-constexpr std::string_view kLoadCaption = "Błąd odczytu"_cp1250;
+constexpr std::string_view kLoadCaption = messages::kReadCaption;
 constexpr std::string_view kCannotOpenWords = "Nie udało się otworzyc pliku z listą słów!"_cp1250;
 constexpr std::string_view kCannotOpenSentences = "Nie udało się otworzyc pliku z definicją zdań!"_cp1250;
 constexpr std::string_view kCannotOpenAnswers = "Nie udało się otworzyc pliku z definicją odpowiedzi!"_cp1250;
@@ -60,12 +61,7 @@ constexpr std::string_view kKeptAs = "plik zachowano obok jako "_cp1250;
 constexpr std::string_view kKeptSuffix = ".uszkodzony"_cp1250;
 constexpr int kKeptNames = 9;
 
-// The design's text, then a second line when there is more to say.
-std::string WithLine(std::string_view text, std::string_view line) {
-  std::string message(text);
-  if (!line.empty()) message.append("\n").append(line);
-  return message;
-}
+using messages::WithLine;
 
 // Holds the one failure a routine reports until the folder is unlocked, so
 // that a message box waiting for the user never keeps the other copy out.

@@ -6,12 +6,13 @@
 #include "engine/teach.h"
 #include "engine/code_page.h"
 #include "engine/words_sentences.h"
+#include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
 
 namespace gadak {
 namespace {
 
-constexpr std::string_view kReadError = "Błąd odczytu"_cp1250;
+constexpr std::string_view kReadError = messages::kReadCaption;
 constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
 constexpr std::string_view kReadFailedAtLine = "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
 constexpr std::string_view kCaption = "Nauka ... "_cp1250;
