@@ -267,7 +267,6 @@ constexpr std::size_t kFirstEntry = SIZE_MAX - 1;
 struct LoadFailure {
   std::string name{};
   std::function<void(const TempDir&)> damage{};
-  std::vector<Fault> faults{};
   ShownError error{};
   // Where the progress window stays; it never came up when there is no label.
   std::string label{};
@@ -275,6 +274,8 @@ struct LoadFailure {
   std::size_t words = kFirstEntry, sentences = kKept, answers = kKept;
 };
 
+// Files missing, unreadable or cut short; a failure at every read, open, size
+// and close is swept in fault_injection_test.
 TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
   const Engine disk = TablesOnDisk();
   const Engine memory = TablesInMemory();
@@ -301,16 +302,6 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
       {.name = "no files at all", .damage = remove_all, .error = kCannotOpen[0]},
       {.name = "word file missing", .damage = remove(kFiles[0]), .error = kCannotOpen[0]},
       {.name = "word file read-only", .damage = read_only(kFiles[0]), .error = kCannotOpen[0]},
-      {.name = "word file of unknown size",
-       .faults = {{kFiles[0], Op::kSize}},
-       .error = KeptAs(kCannotOpen[0], kFiles[0])},
-      {.name = "word file fails after three records",
-       .faults = {{kFiles[0], Op::kRead, 3 * 21 + 4}},
-       .error = KeptAs(kReadFailed, kFiles[0]),
-       .label = words_label,
-       .position = 3,
-       .maximum = 5,
-       .words = 3},
       {.name = "sentence file missing",
        .damage = remove(kFiles[1]),
        .error = kCannotOpen[1],
@@ -325,25 +316,9 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .position = 5,
        .maximum = 5,
        .words = 5},
-      {.name = "sentence file fails to close",
-       .faults = {{kFiles[1], Op::kClose}},
-       .error = KeptAs(kReadFailed, kFiles[1]),
-       .label = sentences_label,
-       .position = 5,
-       .maximum = 5,
-       .words = 5,
-       .sentences = 5},
       {.name = "answer file missing",
        .damage = remove(kFiles[2]),
        .error = kCannotOpen[2],
-       .label = sentences_label,
-       .position = 5,
-       .maximum = 5,
-       .words = 5,
-       .sentences = 5},
-      {.name = "answer file of unknown size",
-       .faults = {{kFiles[2], Op::kSize}},
-       .error = KeptAs(kCannotOpen[2], kFiles[2]),
        .label = sentences_label,
        .position = 5,
        .maximum = 5,
@@ -358,26 +333,16 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
        .words = 5,
        .sentences = 5,
        .answers = 5},
-      {.name = "answer file fails in its fourth entry",
-       .faults = {{kFiles[2], Op::kRead, 4 * 10}},
-       .error = KeptAs(kReadFailed, kFiles[2]),
-       .label = answers_label,
-       .position = AnswerAdvances(disk, 3),
-       .maximum = answer_records,
-       .words = 5,
-       .sentences = 5,
-       .answers = 3},
   };
   for (const LoadFailure& c : cases) {
     TempDir dir;
     SaveCleanly(disk, dir.path());
     if (c.damage) c.damage(dir);
-    FaultyFiles files(c.faults);
     Engine engine = TablesInMemory();
     engine.ostatnie = 8;
     RecordingProgress progress;
     RecordingErrors errors;
-    LoadKnowledge(engine, dir.path(), progress, errors, files);
+    LoadKnowledge(engine, dir.path(), progress, errors);
 
     EXPECT_EQ(errors.shown, std::vector<ShownError>{c.error}) << "case: " << c.name;
     if (c.label.empty()) {
