@@ -2,17 +2,24 @@
 # Installs what is missing, builds with warnings as errors and runs every
 # test, the window tests also on a real X server (Xvfb); builds the Debian
 # package and checks it; then runs every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a short while. The
-# Windows build and its tests under Wine (scripts/test-windows.sh,
-# scripts/test-windows-zip.sh) are not part of it yet.
+# UndefinedBehaviorSanitizer, and each fuzz target for a short while; last,
+# cross-builds the Windows program and runs its suites and its zip under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install.sh run test package
+scripts/install.sh run test package windows
 scripts/build.sh -DGADAK_WERROR=ON -DGADAK_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") | tee build/ctest.log
 scripts/test-package.sh
 scripts/test-x11.sh
 scripts/sanitize.sh
 scripts/fuzz.sh "${GADAK_FUZZ_SECONDS:-60}"
+# The Windows build needs the Qt for Windows kept beside the repository; a
+# machine without it says so loudly rather than failing everything above.
+if [ -f ../shared/windows/qt6-base-6.4.2-mingw-w64.tar.xz ]; then
+  scripts/test-windows.sh
+  scripts/test-windows-zip.sh
+else
+  echo "SKIPPED: the Windows build and its tests under Wine: no Qt for Windows in ../shared/windows"
+fi
 # Everything passed; close with the plain suite's own summary.
 grep -E '^[0-9]+% tests passed' build/ctest.log
