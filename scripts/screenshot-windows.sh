@@ -2,8 +2,6 @@
 # Starts the Windows zip (scripts/package-windows.sh) under Wine and Xvfb in a
 # fresh Wine prefix, teaches it docs/rozmowa.txt, talks a little, and takes a
 # screenshot of its window: docs/screenshot-windows.png, or the path given.
-# The lines typed have no Polish letters: xdotool cannot type those into Wine
-# here (see scripts/test-windows-zip.sh); the program's answers have them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/screenshot-windows.png}")
@@ -18,17 +16,16 @@ start_wine
 unzip -q "$zip" -d "$WINEPREFIX/drive_c"
 cp docs/rozmowa.txt "$WINEPREFIX/drive_c/"
 wine "C:\\$(basename "$zip" .zip)\\gadak.exe" &
-shown() { wait_window "$1" >/dev/null; sleep 0.5; xdotool search --onlyvisible --name "$1" | tail -n1; }
-main=$(shown '^GADAK$')
-xdotool windowfocus --sync "$(shown 'odczytu')" key Return
+main=$(shown_window '^GADAK$')
+xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
 sleep 1
 xdotool windowfocus --sync "$main" key ctrl+l
-xdotool windowfocus --sync "$(shown 'Naucz z pliku')" type --delay 20 'C:\rozmowa.txt'
+xdotool windowfocus --sync "$(shown_window 'Naucz z pliku')" type --delay 20 'C:\rozmowa.txt'
 xdotool key Return
 sleep 2
-for line in "Jak masz na imie?" "Co lubisz robic?" "Dzien dobry!"; do
+for line in "Jak masz na imię?" "Co lubisz robić?" "Dzień dobry!"; do
   xdotool windowfocus --sync "$main"
-  xdotool type --delay 40 "$line"
+  type_with_altgr "$line"
   xdotool key Return
   sleep 0.7
 done

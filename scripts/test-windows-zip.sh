@@ -4,9 +4,9 @@
 # saves with Ctrl+S ("Zapisz wiedzę") and quits with "Tak"; the Linux build,
 # driven by the same keys, must save the very same bytes, the files being one
 # format on both systems. Started again, the Windows build loads without a
-# box, takes a typed line (its Polish letters only where xdotool can get them
-# through Wine's X11 driver), saves it, and loads and saves it again unchanged
-# on its next start.
+# box, takes a typed line with Polish letters, saves it, and loads and saves it again unchanged
+# on its next start. Last, unpacked where it may not make files, it keeps its
+# knowledge in %APPDATA%\GADAK.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/x11.sh
@@ -19,8 +19,10 @@ scripts/build.sh -- gadak
 zip=$(ls build-windows/gadak-*-windows-x64.zip)
 work=$(mktemp -d)
 gadak=""
+readonly_folder=""
 cleanup() {
   [ -z "$gadak" ] || kill "$gadak" 2>/dev/null || true
+  [ -z "$readonly_folder" ] || umount "$readonly_folder" 2>/dev/null || true
   stop_wine
   stop_xvfb
   rm -rf "$work"
@@ -30,17 +32,6 @@ start_xvfb
 start_wine
 
 line="dzien dobry, zażółć gęślą jaźń"
-
-# The window named $1 that is shown: Wine also makes hidden windows of the
-# same name, which cannot take the focus.
-shown_window() {
-  wait_window "$1" >/dev/null
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 | grep . && return
-    sleep 0.2
-  done
-  fail "no window named '$1' is shown"
-}
 
 # Quits the program $1 (a process) with "Tak", which saves.
 quit_with_yes() {
@@ -100,28 +91,46 @@ done
 echo "== the Windows build: a typed line, saved, found again"
 start_without_a_box wine "$exe"
 xdotool windowfocus --sync "$(shown_window '^GADAK$')"
-xdotool type --delay 40 "$line"
+type_with_altgr "$line"
 xdotool key Return
 sleep 1
 xdotool key ctrl+s
 sleep 1
 quit_with_yes "$gadak"
 grep -qa dobry "$windows/slowa.dat" || fail "the typed line is not in slowa.dat"
-# xdotool types a letter its keyboard map lacks by mapping it onto a spare key
-# for a moment; Wine reads the keyboard map once, at its start, and drops
-# those keys. (The Polish layout, which has them all, could not be set on
-# Xvfb here.) Said, not hidden: the letters themselves are checked above, in
-# the taught dialogues compared with Linux, and by fmain_test under Wine.
-polish="$(printf 'g\xea\x9cl\xb9')"
-if grep -qa "$polish" "$windows/slowa.dat"; then
-  echo "the typed Polish letters reached the program"
-else
-  echo "SKIPPED: the Polish letters typed by xdotool did not reach the program under Wine"
-fi
+for word in zażółć gęślą jaźń; do
+  grep -qaF "$(printf '%s' "$word" | iconv -f UTF-8 -t CP1250)" "$windows/slowa.dat" ||
+    fail "the typed word $word is not in slowa.dat"
+done
 cp "$windows"/*.dat "$work/taught/"
 start_without_a_box wine "$exe"
 quit_with_yes "$gadak"
 for file in slowa.dat zdania.dat odpwdz.dat; do
   cmp "$work/taught/$file" "$windows/$file" || fail "$file changed by loading and saving it again"
 done
+
+echo "== unpacked where no file may be made: the knowledge goes to %APPDATA%\\GADAK"
+mkdir "$work/unpacked" "$work/readonly"
+unzip -q "$zip" -d "$work/unpacked"
+# A read-only bind mount refuses new files even to root, as Program Files
+# refuses them to a user.
+if mount --bind "$work/unpacked" "$work/readonly" 2>/dev/null; then
+  readonly_folder=$work/readonly
+  mount -o remount,ro,bind "$readonly_folder"
+  wine "$(winepath -w "$readonly_folder"/gadak-*-windows-x64/gadak.exe)" &
+  gadak=$!
+  xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
+  xdotool windowfocus --sync "$(shown_window '^GADAK$')" type --delay 40 "z folderu tylko do odczytu"
+  xdotool key Return
+  sleep 1
+  xdotool key ctrl+s
+  sleep 1
+  quit_with_yes "$gadak"
+  appdata=$(find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Roaming/GADAK' -type d | head -n1)
+  [ -n "$appdata" ] || fail "no GADAK folder under the user's AppData\\Roaming"
+  grep -qa odczytu "$appdata/slowa.dat" || fail "the typed line is not in $appdata/slowa.dat"
+  echo "the knowledge was saved in ${appdata#"$WINEPREFIX"/}"
+else
+  echo "SKIPPED: the %APPDATA% fallback: this user cannot bind-mount a folder read-only"
+fi
 echo "test-windows-zip: all checks passed"

@@ -23,3 +23,41 @@ stop_wine() {
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
 }
+
+# Prints the id of the shown window named $1 (a regular expression), waiting
+# for it: Wine also makes hidden windows of the same name, which cannot take
+# the focus. Needs scripts/x11.sh.
+shown_window() {
+  wait_window "$1" >/dev/null
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 | grep . && return
+    sleep 0.2
+  done
+  echo "no window named '$1' is shown" >&2
+  return 1
+}
+
+# Types $1 letter by letter, each Polish letter as its AltGr chord on the
+# Polish layout. Left to itself, xdotool types a letter by mapping it onto a
+# spare key for a moment, and Wine, which reads the keyboard map once at its
+# start, drops those keys. Cutting $1 into letters takes a UTF-8 locale.
+type_with_altgr() {
+  local LC_ALL=C.UTF-8
+  local -A altgr=([ą]=a [ć]=c [ę]=e [ł]=l [ń]=n [ó]=o [ś]=s [ź]=x [ż]=z)
+  local i letter
+  # A program just started under Wine loses track of AltGr on its first
+  # chord, and keeps it wrong until AltGr is pressed alone: a chord typed and
+  # rubbed out, then a lone AltGr, set it right. Done again, it changes nothing.
+  xdotool keydown ISO_Level3_Shift key e keyup ISO_Level3_Shift
+  sleep 0.5
+  xdotool key BackSpace ISO_Level3_Shift
+  for ((i = 0; i < ${#1}; i++)); do
+    letter=${1:i:1}
+    if [ -n "${altgr[$letter]:-}" ]; then
+      xdotool keydown ISO_Level3_Shift key "${altgr[$letter]}" keyup ISO_Level3_Shift
+    else
+      xdotool type "$letter"
+    fi
+    sleep 0.04
+  done
+}
