@@ -193,12 +193,31 @@ void BM_StartToReady(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToReady)->Iterations(7)->Unit(benchmark::kMillisecond);
 
-void BM_ShowSentences(benchmark::State& state) {
+// A listing of the "Baza" menu: its menu item, its name in the goals, its
+// line, and the size of its table.
+struct Listing {
+  const char* action;
+  const char* name;
+  ListingLine line;
+  std::size_t (*count)(const Engine&);
+};
+
+const Listing kListings[] = {
+    {"Pokasowa1", "Pokaż słowa", WordLine, [](const Engine& e) { return e.slowa.size(); }},
+    {"Pokazdania1", "Pokaż zdania", SentenceLine, [](const Engine& e) { return e.zdania.size(); }},
+    {"Pokaodpowiedzi1", "Pokaż odpowiedzi", AnswerLine,
+     [](const Engine& e) { return e.odpowiedzi.size(); }},
+};
+
+// The listing of state.range(0) in kListings.
+void BM_ShowListing(benchmark::State& state) {
+  const Listing& listing = kListings[state.range(0)];
+  state.SetLabel(listing.name);
   Program program;
   program.Start();
   double text_bytes = 0;
-  for (std::size_t n = 0; n < program.engine.zdania.size(); ++n) {
-    text_bytes += static_cast<double>(SentenceLine(program.engine, n).size() + 1);
+  for (std::size_t n = 0; n < listing.count(program.engine); ++n) {
+    text_bytes += static_cast<double>(listing.line(program.engine, n).size() + 1);
   }
   std::vector<double> wall, cpu, memory, log_gap, bar_gap;
   for (auto _ : state) {
@@ -207,7 +226,7 @@ void BM_ShowSentences(benchmark::State& state) {
     PaintTimes log(program.Log()), bar(program.Bar());
     const double resident = StatusBytes("VmRSS");
     ResetPeakMemory();
-    const Run run = RunUntilIdle(program, "Pokazdania1");
+    const Run run = RunUntilIdle(program, listing.action);
     cpu.push_back(run.cpu_ms);
     wall.push_back(Milliseconds(run.end - run.start));
     memory.push_back(StatusBytes("VmHWM") - resident);
@@ -220,13 +239,14 @@ void BM_ShowSentences(benchmark::State& state) {
   state.counters["peak_growth_MB"] = Median(memory) / 1e6;
   state.counters["log_gap_ms"] = Median(log_gap);
   state.counters["bar_gap_ms"] = Median(bar_gap);
-  PrintGoal("Pokaż zdania until idle, median wall", Median(wall) / 1000, "s", 3);
-  PrintGoal("Pokaż zdania memory / its text (Windows-1250 bytes)", Median(memory) / text_bytes, "x",
-            2);
-  PrintGoal("longest time the log went undrawn, median", Median(log_gap), "ms", 100);
-  PrintGoal("longest time the progress bar went undrawn, median", Median(bar_gap), "ms", 100);
+  const std::string name = listing.name;
+  PrintGoal((name + " until idle, median wall").c_str(), Median(wall) / 1000, "s", 3);
+  PrintGoal((name + ": memory / its text (Windows-1250 bytes)").c_str(),
+            Median(memory) / text_bytes, "x", 2);
+  PrintGoal((name + ": longest time the log went undrawn").c_str(), Median(log_gap), "ms", 100);
+  PrintGoal((name + ": longest time the bar went undrawn").c_str(), Median(bar_gap), "ms", 100);
 }
-BENCHMARK(BM_ShowSentences)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowListing)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The save writes and syncs each file; the bar cannot be drawn while a sync
 // waits for the disk, so its longest gap is shown, not held to a goal.
