@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/generated_base.h"
+#include "bench/timing.h"
 #include "engine/browse.h"
 #include "engine/forget.h"
 #include "engine/words_sentences.h"
@@ -25,19 +26,6 @@
 
 namespace gadak::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double CpuMilliseconds() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 const BaseShape kMillion{};
 

@@ -11,42 +11,44 @@ std::string SentenceText(const Engine& engine, std::uint32_t index) {
   return RenderSentence(engine, engine.zdania[index]);
 }
 
+std::vector<std::string> AllLines(const Engine& engine, std::size_t count, ListingLine line) {
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  for (std::size_t n = 0; n < count; ++n) lines.push_back(line(engine, n));
+  return lines;
+}
+
 }  // namespace
 
-std::vector<std::string> ListWords(const Engine& engine) {
-  std::vector<std::string> lines;
-  lines.reserve(engine.slowa.size());
-  for (std::size_t n = 0; n < engine.slowa.size(); ++n) {
-    lines.push_back(" [[ " + std::to_string(n) + ". " + std::string(engine.slowa[n].Text()) +
-                    " ]] ");
+std::string WordLine(const Engine& engine, std::size_t n) {
+  return " [[ " + std::to_string(n) + ". " + std::string(engine.slowa[n].Text()) + " ]] ";
+}
+
+std::string SentenceLine(const Engine& engine, std::size_t n) {
+  return " [[ " + std::to_string(n) + "." + SentenceText(engine, static_cast<std::uint32_t>(n)) +
+         " ]] ";
+}
+
+std::string AnswerLine(const Engine& engine, std::size_t n) {
+  const Todpowiedz& entry = engine.odpowiedzi[n];
+  std::string line = " [[ " + std::to_string(n) + "." + SentenceText(engine, entry.zdanie) + " =>";
+  for (std::size_t i = 0; i < entry.odp.size(); ++i) {
+    if (i > 0) line += " |";
+    line += SentenceText(engine, entry.odp[i]);
   }
-  return lines;
+  return line + " ]] ";
+}
+
+std::vector<std::string> ListWords(const Engine& engine) {
+  return AllLines(engine, engine.slowa.size(), WordLine);
 }
 
 std::vector<std::string> ListSentences(const Engine& engine) {
-  std::vector<std::string> lines;
-  lines.reserve(engine.zdania.size());
-  for (std::size_t n = 0; n < engine.zdania.size(); ++n) {
-    lines.push_back(" [[ " + std::to_string(n) + "." +
-                    SentenceText(engine, static_cast<std::uint32_t>(n)) + " ]] ");
-  }
-  return lines;
+  return AllLines(engine, engine.zdania.size(), SentenceLine);
 }
 
 std::vector<std::string> ListAnswers(const Engine& engine) {
-  std::vector<std::string> lines;
-  lines.reserve(engine.odpowiedzi.size());
-  for (std::size_t n = 0; n < engine.odpowiedzi.size(); ++n) {
-    const Todpowiedz& entry = engine.odpowiedzi[n];
-    std::string line =
-        " [[ " + std::to_string(n) + "." + SentenceText(engine, entry.zdanie) + " =>";
-    for (std::size_t i = 0; i < entry.odp.size(); ++i) {
-      if (i > 0) line += " |";
-      line += SentenceText(engine, entry.odp[i]);
-    }
-    lines.push_back(line + " ]] ");
-  }
-  return lines;
+  return AllLines(engine, engine.odpowiedzi.size(), AnswerLine);
 }
 
 }  // namespace gadak

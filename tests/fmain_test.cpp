@@ -8,7 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "knowledge/file_layer.h"
 #include "tests/typing.h"
 #include "ui/qt_text.h"
+#include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
 #include "ui/message_box.h"
@@ -40,6 +42,25 @@ struct ShownBox {
   QString text;
   QStringList buttons;
   QString default_button;
+};
+
+// What a widget showed each time it was drawn.
+template <typename Seen>
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* widget, std::function<Seen()> seen) : seen_(std::move(seen)) {
+    widget->installEventFilter(this);
+  }
+  QList<Seen> drawn;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) drawn << seen_();
+    return false;
+  }
+
+ private:
+  std::function<Seen()> seen_;
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -68,11 +89,11 @@ class FmainTest : public QObject {
   std::filesystem::path folder_;
 
   std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
-  QPlainTextEdit* Memo1() { return window_->findChild<QPlainTextEdit*>("Memo1"); }
+  ChatMemo* Memo1() { return window_->findChild<ChatMemo*>("Memo1"); }
   QLineEdit* Edit1() { return window_->findChild<QLineEdit*>("Edit1"); }
   QPushButton* Button1() { return window_->findChild<QPushButton*>("Button1"); }
   QTimer* Timer1() { return window_->findChild<QTimer*>("Timer1"); }
-  QStringList LogLines() { return Memo1()->toPlainText().split('\n', Qt::SkipEmptyParts); }
+  QStringList LogLines() { return Memo1()->Text().split('\n', Qt::SkipEmptyParts); }
 
   // A window on the test directory, shown and loaded, drawing stock reply 1
   // ("eee?") or answer position 0 at every draw.
@@ -147,9 +168,18 @@ class FmainTest : public QObject {
     QCOMPARE(window_->centralWidget()->size(), QSize(461, 529));
     QCOMPARE(Button1()->text(), QString("Wyslij"));
     QVERIFY(Button1()->isDefault());
-    QVERIFY(Memo1()->isReadOnly());
     QCOMPARE(Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(Memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // Long lines wrap at the width: there is nothing to scroll sideways to.
+    QCOMPARE(Memo1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Read-only: keys typed into the log change nothing.
+    SendLine("Czesc");
+    const QString said = Memo1()->Text();
+    Memo1()->setFocus();
+    QTest::keyClicks(Memo1(), "abc");
+    QTest::keyClick(Memo1(), Qt::Key_Backspace);
+    QTest::keyClick(Memo1(), Qt::Key_Delete);
+    QCOMPARE(Memo1()->Text(), said);
+    Edit1()->setFocus();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit1()));
     QVERIFY(window_->findChild<QGroupBox*>("GroupBox1")->title().isEmpty());
 
@@ -373,7 +403,7 @@ class FmainTest : public QObject {
 
     QVERIFY(!LogLines().isEmpty());
     QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier);
-    QVERIFY(Memo1()->toPlainText().isEmpty());
+    QVERIFY(Memo1()->Text().isEmpty());
 
     boxes_.clear();
     QTest::keyClick(window_.get(), Qt::Key_F4, Qt::AltModifier);
@@ -408,7 +438,7 @@ class FmainTest : public QObject {
     const auto sentences = engine_->zdania;
     const auto answers = engine_->odpowiedzi;
     window_->findChild<QAction*>("Wyczy1")->trigger();
-    QVERIFY(Memo1()->toPlainText().isEmpty());
+    QVERIFY(Memo1()->Text().isEmpty());
     QCOMPARE(engine_->slowa.size(), words);
     QVERIFY(engine_->zdania == sentences);
     QVERIFY(engine_->odpowiedzi == answers);
@@ -420,10 +450,65 @@ class FmainTest : public QObject {
     window_->findChild<QAction*>("Pokasowa1")->trigger();
     window_->findChild<QAction*>("Pokazdania1")->trigger();
     window_->findChild<QAction*>("Pokaodpowiedzi1")->trigger();
-    QCOMPARE(Memo1()->toPlainText(),
+    QCOMPARE(Memo1()->Text(),
              QString::fromUtf8(" [[ 0.  ]] \n [[ 1. cześć ]] \n [[ 2. eee ]] \n"
                                " [[ 0. cześć ]] \n [[ 1. eee ]] \n"
                                " [[ 0. cześć => cześć ]] "));
+  }
+
+  // Sentences of three words each, w1 to w1000, loaded as from the files.
+  void LoadLargeBase(std::size_t sentences) {
+    Tables tables;
+    tables.slowa.resize(1001);
+    for (std::size_t n = 1; n < tables.slowa.size(); ++n) {
+      const std::string text = "w" + std::to_string(n);
+      tables.slowa[n].length = static_cast<std::uint8_t>(text.size());
+      std::copy(text.begin(), text.end(), tables.slowa[n].chars.begin());
+    }
+    tables.zdania.resize(sentences);
+    for (std::size_t n = 0; n < sentences; ++n) {
+      tables.zdania[n] = {static_cast<std::uint32_t>(1 + n % 1000),
+                          static_cast<std::uint32_t>(1 + n / 1000 % 1000), 7};
+    }
+    engine_->ReplaceTables(std::move(tables));
+  }
+
+  void longWorkDrawsAsItGoes_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Pokaż zdania") << "Pokazdania1";
+    QTest::newRow("Zapisz wiedzę") << "Zapiszwiedz1";
+  }
+
+  // Nothing returns to the event loop while the work runs, yet the progress
+  // bar is drawn part way, and a listing draws the log part way too.
+  void longWorkDrawsAsItGoes() {
+    QFETCH(QString, action);
+    constexpr std::size_t kSentences = 400'000;
+    LoadLargeBase(kSentences);
+    // Closed, as after a load that went well.
+    progres_->Close();
+    QCoreApplication::processEvents();
+    const std::size_t lines_before = Memo1()->LineCount();
+    auto* bar = progres_->findChild<QProgressBar*>("ProgressBar1");
+    PaintWatch<QPair<int, int>> bar_watch(
+        bar, [bar] { return qMakePair(bar->value(), bar->maximum()); });
+    PaintWatch<std::size_t> log_watch(Memo1()->viewport(), [this] { return Memo1()->LineCount(); });
+    window_->findChild<QAction*>(action)->trigger();
+
+    const bool bar_drawn_part_way =
+        std::any_of(bar_watch.drawn.begin(), bar_watch.drawn.end(), [](QPair<int, int> drawn) {
+          return drawn.first > 0 && drawn.first < drawn.second && drawn.second > 1000;
+        });
+    QVERIFY2(bar_drawn_part_way, qPrintable(QString::number(bar_watch.drawn.size())));
+    QVERIFY(!progres_->isVisible());
+    if (action == "Pokazdania1") {
+      QCOMPARE(Memo1()->LineCount(), lines_before + kSentences);
+      const bool log_drawn_part_way =
+          std::any_of(log_watch.drawn.begin(), log_watch.drawn.end(), [&](std::size_t lines) {
+            return lines > lines_before && lines < lines_before + kSentences;
+          });
+      QVERIFY(log_drawn_part_way);
+    }
   }
 
   void teachingFromAFileLearnsItsDialogues() {

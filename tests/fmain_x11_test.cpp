@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +22,7 @@
 
 #include "engine/tables.h"
 #include "tests/fake_keyboard.h"
+#include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
@@ -90,9 +90,9 @@ class FmainX11Test : public QObject {
   QStringList dialogs_;  // the texts of the boxes shown (a file dialog's caption), in order
 
   std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
-  QPlainTextEdit* Memo1() { return window_->findChild<QPlainTextEdit*>("Memo1"); }
+  ChatMemo* Memo1() { return window_->findChild<ChatMemo*>("Memo1"); }
   QLineEdit* Edit1() { return window_->findChild<QLineEdit*>("Edit1"); }
-  QStringList LogLines() { return Memo1()->toPlainText().split('\n', Qt::SkipEmptyParts); }
+  QStringList LogLines() { return Memo1()->Text().split('\n', Qt::SkipEmptyParts); }
 
   // A window on the test directory, not shown yet, drawing stock reply 1
   // ("eee?") or answer position 0 at every draw.
@@ -230,7 +230,7 @@ class FmainX11Test : public QObject {
 
     QVERIFY(Type(QString::fromUtf8("Dzień")));
     QVERIFY(Keys({"Home", "Control_L+e"}));
-    QVERIFY(Memo1()->toPlainText().isEmpty());
+    QVERIFY(Memo1()->Text().isEmpty());
     QCOMPARE(Edit1()->text(), QString::fromUtf8("Dzień"));
     QCOMPARE(Edit1()->cursorPosition(), 0);
     QCOMPARE(engine_->slowa.size(), words);

@@ -116,12 +116,26 @@ class FprogresTest : public QObject {
     QCOMPARE(ProgressBar1(progres)->minimum(), 0);
   }
 
+  void RepaintsDuringLongWorkButNotPerRecord_data() {
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("first showing") << false;
+    QTest::newRow("shown again after a Close") << true;
+  }
+
+  // Show() alone must do: the work starts right after it, without the event
+  // loop that would bring the window on screen.
   void RepaintsDuringLongWorkButNotPerRecord() {
+    QFETCH(bool, shownBefore);
     Tprogres progres;
+    if (shownBefore) {
+      progres.Show();
+      QVERIFY(QTest::qWaitForWindowExposed(&progres));
+      progres.Close();
+      QCoreApplication::processEvents();
+    }
     progres.SetPosition(0);
     progres.SetMaximum(1'000'000'000);
     progres.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&progres));
     PaintCounter counter;
     ProgressBar1(progres)->installEventFilter(&counter);
 

@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringList>
 #include <QTimer>
 
+#include "engine/code_page.h"
 #include "engine/listings.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
@@ -17,11 +17,13 @@
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/teach_file.h"
-#include "ui/qt_text.h"
+#include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
+#include "ui/fprogres.h"
 #include "ui/fwiedza.h"
 #include "ui/menu_shortcuts.h"
 #include "ui/message_box.h"
+#include "ui/qt_text.h"
 #include "ui/version.h"
 
 namespace gadak {
@@ -30,15 +32,16 @@ namespace {
 constexpr int kIdleMilliseconds = 7000;
 constexpr QSize kDesignClientSize(461, 529);
 constexpr QPoint kDesignPosition(291, 163);
+constexpr std::string_view kListing = "Wypisywanie ... "_cp1250;
 }  // namespace
 
 class Tmain::MemoLog : public ChatLog {
  public:
-  explicit MemoLog(QPlainTextEdit* memo) : memo_(memo) {}
-  void Append(std::string_view line) override { memo_->appendPlainText(FromCp1250(line)); }
+  explicit MemoLog(ChatMemo* memo) : memo_(memo) {}
+  void Append(std::string_view line) override { memo_->Append(line); }
 
  private:
-  QPlainTextEdit* memo_;
+  ChatMemo* memo_;
 };
 
 class Tmain::MessageErrorBox : public ErrorBox {
@@ -81,12 +84,9 @@ void Tmain::CreateControls() {
   GroupBox1->setObjectName("GroupBox1");
   GroupBox1->setGeometry(8, 0, 441, 521);
 
-  Memo1 = new QPlainTextEdit(GroupBox1);
+  Memo1 = new ChatMemo(GroupBox1);
   Memo1->setObjectName("Memo1");
   Memo1->setGeometry(8, 16, 425, 465);
-  Memo1->setReadOnly(true);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
   Edit1 = new QLineEdit(GroupBox1);
   Edit1->setObjectName("Edit1");
@@ -257,13 +257,19 @@ bool Tmain::SaveToKnowledgeFolder() {
   return true;
 }
 
-void Tmain::Wyczy1Click() { Memo1->clear(); }
+void Tmain::Wyczy1Click() { Memo1->Clear(); }
 
-void Tmain::Pokasowa1Click() { AppendLines(ListWords(engine_)); }
+void Tmain::Pokasowa1Click() {
+  AppendListing(engine_.slowa.size(), WordLine, "Wypisywanie bazy słów ... "_cp1250);
+}
 
-void Tmain::Pokazdania1Click() { AppendLines(ListSentences(engine_)); }
+void Tmain::Pokazdania1Click() {
+  AppendListing(engine_.zdania.size(), SentenceLine, "Wypisywanie bazy zdań ... "_cp1250);
+}
 
-void Tmain::Pokaodpowiedzi1Click() { AppendLines(ListAnswers(engine_)); }
+void Tmain::Pokaodpowiedzi1Click() {
+  AppendListing(engine_.odpowiedzi.size(), AnswerLine, "Wypisywanie bazy odpowiedzi ... "_cp1250);
+}
 
 void Tmain::Nauczzpliku1Click() {
   const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
@@ -302,14 +308,27 @@ void Tmain::Oprogramie1Click() {
                 QMessageBox::Ok);
 }
 
-void Tmain::AppendLines(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  // One append for the whole listing: a line at a time takes minutes on a
-  // large table.
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines) texts.append(FromCp1250(line));
-  Memo1->appendPlainText(texts.join(QChar('\n')));
+void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view label) {
+  if (count == 0) return;
+  progress_->SetCaption(kListing);
+  progress_->SetLabel(label);
+  progress_->SetPosition(0);
+  progress_->SetMaximum(static_cast<std::int64_t>(count));
+  progress_->Show();
+  // Line by line, so that the listing is held once, as the log's bytes. The
+  // log is drawn as it grows, as often as the progress bar; user input waits
+  // until the listing is done, as it does for a save.
+  QElapsedTimer since_drawn;
+  since_drawn.start();
+  for (std::size_t n = 0; n < count; ++n) {
+    Memo1->Append(line(engine_, n));
+    progress_->Advance();
+    if (n % 256 == 255 && since_drawn.elapsed() >= Tprogres::kRepaintInterval) {
+      Memo1->ShowNow();
+      since_drawn.restart();
+    }
+  }
+  progress_->Close();
 }
 
 void Tmain::closeEvent(QCloseEvent* event) {

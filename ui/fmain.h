@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/listings.h"
 #include "engine/tables.h"
 #include "knowledge/reporting.h"
 
@@ -15,12 +16,12 @@ class QAction;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
 namespace gadak {
 
+class ChatMemo;
 class Twiedza;
 
 class Tmain : public QMainWindow {
@@ -63,7 +64,8 @@ class Tmain : public QMainWindow {
   void Przegladajwiedze1Click();
   void Zapiszjakorozmowy1Click();
   void Oprogramie1Click();
-  void AppendLines(const std::vector<std::string>& lines);
+  // Every line of a listing of `count` entries, with the progress window.
+  void AppendListing(std::size_t count, ListingLine line, std::string_view label);
 
   Engine& engine_;
   const std::filesystem::path directory_;
@@ -73,7 +75,7 @@ class Tmain : public QMainWindow {
   bool folder_unread_ = false;
 
   QGroupBox* GroupBox1;
-  QPlainTextEdit* Memo1;
+  ChatMemo* Memo1;
   QLineEdit* Edit1;
   QPushButton* Button1;
   QTimer* Timer1;

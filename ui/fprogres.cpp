@@ -1,8 +1,10 @@
 #include "ui/fprogres.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <algorithm>
 #include <limits>
 
@@ -72,6 +74,18 @@ void Tprogres::SetMaximum(std::int64_t maximum) {
 
 void Tprogres::Show() {
   show();
+  // A window is drawn only once the window system has put it on screen, and
+  // that news comes through the event loop, to which the work that follows
+  // does not return: shown again after a Close, the window would stay blank
+  // until the work is done. So it is awaited here, for a moment at most,
+  // letting no user input through, nor (where the platform allows) a timer.
+  QElapsedTimer waited;
+  waited.start();
+  while (!testAttribute(Qt::WA_Mapped) && waited.elapsed() < kShowWait) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::X11ExcludeTimers);
+    if (!testAttribute(Qt::WA_Mapped)) QThread::msleep(1);
+  }
   repaint();
 }
 

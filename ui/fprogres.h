@@ -25,6 +25,8 @@ class Tprogres : public QWidget, public Progress {
   void SetLabel(std::string_view text) override;
   void SetPosition(std::int64_t position) override;
   void SetMaximum(std::int64_t maximum) override;
+  // Waits, at most kShowWait, until the window is on screen, so that it is
+  // drawn while the work goes on.
   void Show() override;
   // Cheap enough to call per record: the bar is repainted at most every
   // kRepaintInterval, and otherwise once control is back in the event loop.
@@ -32,6 +34,7 @@ class Tprogres : public QWidget, public Progress {
   void Close() override;
 
   static constexpr int kRepaintInterval = 30;  // milliseconds
+  static constexpr int kShowWait = 500;        // milliseconds
 
  private:
   void CreateControls();

@@ -1,0 +1,286 @@
+// The real program on the generated million-sentence base, its files in a
+// temporary folder: from start to ready (the main window shown and drawn, the
+// knowledge loaded, the event loop idle) against `LoadKnowledge` alone; "Pokaż
+// zdania" until the event loop is idle, with the memory it takes; and Ctrl+S.
+// The windows run offscreen unless a platform is chosen. Each goal is printed
+// with whether it is met.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/generated_base.h"
+#include "bench/timing.h"
+#include "engine/listings.h"
+#include "knowledge/knowledge_files.h"
+#include "tests/quiet_screen.h"
+#include "ui/fmain.h"
+#include "ui/fprogres.h"
+
+namespace gadak::bench {
+namespace {
+
+void PrintGoal(const char* what, double value, const char* unit, double goal) {
+  std::printf("GOAL %-52s %10.2f %-3s <= %8.2f  %s\n", what, value, unit, goal,
+              value <= goal ? "met" : "NOT MET");
+  std::fflush(stdout);
+}
+
+// A field of /proc/self/status, in bytes.
+double StatusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  double kib = 0;
+  while (status >> name) {
+    if (name == field + ":") {
+      status >> kib;
+      return kib * 1024;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+// From now on VmHWM, the peak resident memory, counts from the present.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The million-sentence base in the three files, written once.
+const std::filesystem::path& BaseFolder() {
+  static QTemporaryDir* dir = [] {
+    auto* made = new QTemporaryDir;
+    Engine engine;
+    engine.ReplaceTables(GenerateBase(BaseShape{}));
+    testing::QuietScreen quiet;
+    if (!SaveKnowledge(engine, made->path().toStdU16String(), quiet, quiet)) std::abort();
+    return made;
+  }();
+  static const std::filesystem::path path = dir->path().toStdU16String();
+  return path;
+}
+
+// Runs the event loop until nothing is left to do: the posted events, the
+// drawing they ask for, and the timers due now.
+void UntilIdle() {
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec();
+  QCoreApplication::processEvents();
+}
+
+// The program as gadak.cpp makes it: the window, the hidden progress window,
+// shown, and ready once the knowledge is loaded and the loop is idle.
+struct Program {
+  Engine engine;
+  Tmain window{engine, BaseFolder()};
+  Tprogres progres{&window};
+
+  void Start() {
+    window.SetProgressWindow(&progres);
+    window.show();
+    while (engine.zdania.size() < BaseShape{}.sentences) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    UntilIdle();
+  }
+  QWidget* Bar() { return progres.findChild<QProgressBar*>("ProgressBar1"); }
+  QWidget* Log() { return window.findChild<QAbstractScrollArea*>("Memo1")->viewport(); }
+  void Trigger(const char* action) { window.findChild<QAction*>(action)->trigger(); }
+};
+
+// A menu item chosen, and the event loop run until idle.
+struct Run {
+  Clock::time_point start, end;
+  double cpu_ms;
+};
+
+Run RunUntilIdle(Program& program, const char* action) {
+  Run run;
+  run.start = Clock::now();
+  const double cpu_start = CpuMilliseconds();
+  program.Trigger(action);
+  UntilIdle();
+  run.cpu_ms = CpuMilliseconds() - cpu_start;
+  run.end = Clock::now();
+  return run;
+}
+
+// When a widget was drawn, and, for a progress bar, whether it stood part way.
+class PaintTimes : public QObject {
+ public:
+  explicit PaintTimes(QWidget* widget) { widget->installEventFilter(this); }
+  std::vector<Clock::time_point> times;
+  int part_way = 0;
+
+  // The longest time between the start, each drawing, and `end`.
+  double LongestGapMs(Clock::time_point start, Clock::time_point end) const {
+    double longest = 0;
+    Clock::time_point last = start;
+    for (Clock::time_point t : times) {
+      if (t > end) break;
+      longest = std::max(longest, Milliseconds(t - last));
+      last = t;
+    }
+    return std::max(longest, Milliseconds(end - last));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    times.push_back(Clock::now());
+    if (const auto* bar = qobject_cast<QProgressBar*>(watched)) {
+      if (bar->value() > 0 && bar->value() < bar->maximum()) ++part_way;
+    }
+    return false;
+  }
+};
+
+// Each round times LoadKnowledge alone into a fresh engine and the program's
+// start, in turn first, so that both meet the machine in the same state. The
+// first start of the process also loads Qt's fonts and style; it is one of
+// the starts counted, and shown apart.
+void BM_StartToReady(benchmark::State& state) {
+  BaseFolder();
+  std::vector<double> start_wall, start_cpu, load_wall, load_cpu;
+  bool program_first = true;
+  const auto time_program = [&] {
+    const auto start = Clock::now();
+    const double cpu_start = CpuMilliseconds();
+    Program program;
+    program.Start();
+    start_cpu.push_back(CpuMilliseconds() - cpu_start);
+    start_wall.push_back(Milliseconds(Clock::now() - start));
+  };
+  const auto time_load = [&] {
+    Engine engine;
+    testing::QuietScreen quiet;
+    const auto start = Clock::now();
+    const double cpu_start = CpuMilliseconds();
+    if (!LoadKnowledge(engine, BaseFolder(), quiet, quiet)) state.SkipWithError("load failed");
+    load_cpu.push_back(CpuMilliseconds() - cpu_start);
+    load_wall.push_back(Milliseconds(Clock::now() - start));
+  };
+  for (auto _ : state) {
+    if (program_first) {
+      time_program();
+      time_load();
+    } else {
+      time_load();
+      time_program();
+    }
+    program_first = !program_first;
+  }
+  state.counters["start_median_ms"] = Median(start_wall);
+  state.counters["start_median_cpu_ms"] = Median(start_cpu);
+  state.counters["first_start_ms"] = start_wall.front();
+  state.counters["first_start_cpu_ms"] = start_cpu.front();
+  state.counters["load_median_ms"] = Median(load_wall);
+  state.counters["load_median_cpu_ms"] = Median(load_cpu);
+  PrintGoal("start to ready / LoadKnowledge alone (wall, medians)",
+            Median(start_wall) / Median(load_wall), "x", 1.5);
+  PrintGoal("start to ready / LoadKnowledge alone (processor)",
+            Median(start_cpu) / Median(load_cpu), "x", 1.5);
+}
+BENCHMARK(BM_StartToReady)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// A listing of the "Baza" menu: its menu item, its name in the goals, its
+// line, and the size of its table.
+struct Listing {
+  const char* action;
+  const char* name;
+  ListingLine line;
+  std::size_t (*count)(const Engine&);
+};
+
+const Listing kListings[] = {
+    {"Pokasowa1", "Pokaż słowa", WordLine, [](const Engine& e) { return e.slowa.size(); }},
+    {"Pokazdania1", "Pokaż zdania", SentenceLine, [](const Engine& e) { return e.zdania.size(); }},
+    {"Pokaodpowiedzi1", "Pokaż odpowiedzi", AnswerLine,
+     [](const Engine& e) { return e.odpowiedzi.size(); }},
+};
+
+// The listing of state.range(0) in kListings.
+void BM_ShowListing(benchmark::State& state) {
+  const Listing& listing = kListings[state.range(0)];
+  state.SetLabel(listing.name);
+  Program program;
+  program.Start();
+  double text_bytes = 0;
+  for (std::size_t n = 0; n < listing.count(program.engine); ++n) {
+    text_bytes += static_cast<double>(listing.line(program.engine, n).size() + 1);
+  }
+  std::vector<double> wall, cpu, memory, log_gap, bar_gap;
+  for (auto _ : state) {
+    program.Trigger("Wyczy1");
+    UntilIdle();
+    PaintTimes log(program.Log()), bar(program.Bar());
+    const double resident = StatusBytes("VmRSS");
+    ResetPeakMemory();
+    const Run run = RunUntilIdle(program, listing.action);
+    cpu.push_back(run.cpu_ms);
+    wall.push_back(Milliseconds(run.end - run.start));
+    memory.push_back(StatusBytes("VmHWM") - resident);
+    log_gap.push_back(log.LongestGapMs(run.start, run.end));
+    bar_gap.push_back(bar.LongestGapMs(run.start, run.end));
+  }
+  state.counters["median_ms"] = Median(wall);
+  state.counters["median_cpu_ms"] = Median(cpu);
+  state.counters["text_MB"] = text_bytes / 1e6;
+  state.counters["peak_growth_MB"] = Median(memory) / 1e6;
+  state.counters["log_gap_ms"] = Median(log_gap);
+  state.counters["bar_gap_ms"] = Median(bar_gap);
+  const std::string name = listing.name;
+  PrintGoal((name + " until idle, median wall").c_str(), Median(wall) / 1000, "s", 3);
+  PrintGoal((name + ": memory / its text (Windows-1250 bytes)").c_str(),
+            Median(memory) / text_bytes, "x", 2);
+  PrintGoal((name + ": longest time the log went undrawn").c_str(), Median(log_gap), "ms", 100);
+  PrintGoal((name + ": longest time the bar went undrawn").c_str(), Median(bar_gap), "ms", 100);
+}
+BENCHMARK(BM_ShowListing)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The save writes and syncs each file; the bar cannot be drawn while a sync
+// waits for the disk, so its longest gap is shown, not held to a goal.
+void BM_SaveCtrlS(benchmark::State& state) {
+  Program program;
+  program.Start();
+  std::vector<double> wall, cpu, bar_gap, part_way;
+  for (auto _ : state) {
+    PaintTimes bar(program.Bar());
+    const Run run = RunUntilIdle(program, "Zapiszwiedz1");
+    cpu.push_back(run.cpu_ms);
+    wall.push_back(Milliseconds(run.end - run.start));
+    bar_gap.push_back(bar.LongestGapMs(run.start, run.end));
+    part_way.push_back(bar.part_way);
+  }
+  state.counters["median_ms"] = Median(wall);
+  state.counters["median_cpu_ms"] = Median(cpu);
+  state.counters["bar_gap_ms"] = Median(bar_gap);
+  state.counters["bar_drawn_part_way"] = Median(part_way);
+  std::printf("GOAL %-52s %10.0f     >= %8d  %s\n",
+              "Ctrl+S: times the bar was drawn part way, median", Median(part_way), 1,
+              Median(part_way) >= 1 ? "met" : "NOT MET");
+}
+BENCHMARK(BM_SaveCtrlS)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace gadak::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("GADAK");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,116 @@
+// The chat log: read-only lines that are only appended, or cleared all at
+// once, wrapped at the width, selectable with the mouse and copied. A line is
+// laid out only while it is on screen, so a listing of a million lines costs
+// little more than its bytes and is shown at once.
+//
+// It scrolls by rows, not pixels; the scroll bar counts lines. Shown at its
+// last row, it keeps showing the last row as lines are appended.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QPoint>
+#include <QTimer>
+#include <compare>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ui/memo_lines.h"
+
+class QTextLayout;
+
+namespace gadak {
+
+class ChatMemo : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit ChatMemo(QWidget* parent = nullptr);
+  ~ChatMemo() override;
+
+  // Windows-1250 bytes; each '\n' starts another line.
+  void Append(std::string_view text);
+  void Clear();
+
+  std::size_t LineCount() const { return lines_.Size(); }
+  // The lines joined by '\n'.
+  QString Text() const;
+  QString SelectedText() const;
+  void SelectAll();
+  // The selection to the clipboard; nothing when nothing is selected.
+  void Copy() const;
+
+  // Brings the scroll bar up to date and draws now, without the event loop:
+  // for long work that appends line after line.
+  void ShowNow();
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // A character of a line; column == the line's length is its end.
+  struct Place {
+    std::size_t line = 0;
+    int column = 0;
+    friend auto operator<=>(const Place&, const Place&) = default;
+  };
+  // A row of the wrapped text: the row-th row of a line.
+  struct Row {
+    std::size_t line = 0;
+    int row = 0;
+    friend auto operator<=>(const Row&, const Row&) = default;
+  };
+  // A line on screen, its first row `top` pixels down the viewport.
+  struct Shown {
+    std::size_t line;
+    int top;
+    std::unique_ptr<QTextLayout> layout;
+  };
+
+  int RowHeight() const;
+  int PageRows() const;
+  std::unique_ptr<QTextLayout> Layout(std::size_t line) const;
+  int Rows(std::size_t line) const;
+  // The top row when the last row is at the bottom.
+  Row LastPageTop() const;
+  Row TopRow() const;
+  std::vector<Shown> Page() const;
+  Place PlaceAt(QPoint point) const;
+
+  // Clamped to the text; reaching the last page makes the view follow the end.
+  void ScrollTo(Row top);
+  void ScrollRows(int rows);
+  void SyncScrollBar();
+  void RequestPaint();
+  void Select(Place anchor, Place cursor);
+  void SelectTo(QPoint point);
+  void CopyTo(QClipboard::Mode mode) const;
+
+  MemoLines lines_;
+  bool at_end_ = true;  // showing the last page, whatever lines come
+  Row top_;             // the top row when not at_end_
+  Place anchor_, cursor_;
+  bool selecting_ = false;
+  QPoint drag_point_;
+  bool syncing_ = false;
+  bool paint_requested_ = false;
+  // Brings the scroll bar up to date once the event loop runs: appending a
+  // line must not cost a layout.
+  QTimer sync_;
+  // Scrolls while a selection is dragged past the top or the bottom.
+  QTimer drag_scroll_;
+};
+
+}  // namespace gadak

@@ -1,0 +1,31 @@
+#include "ui/memo_lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gadak {
+
+void MemoLines::Append(std::string_view line) {
+  if (chunks_.empty() || line.size() > last_capacity_ - last_used_) {
+    // A line longer than a chunk gets one of its own size.
+    last_capacity_ = std::max(kChunkSize, line.size());
+    // Not value-initialised: a page is touched only when a line is written there.
+    chunks_.push_back(std::unique_ptr<char[]>(new char[last_capacity_]));
+    last_used_ = 0;
+  }
+  if (!line.empty()) std::memcpy(chunks_.back().get() + last_used_, line.data(), line.size());
+  lines_.push_back({static_cast<std::uint32_t>(chunks_.size() - 1),
+                    static_cast<std::uint32_t>(last_used_),
+                    static_cast<std::uint32_t>(line.size())});
+  last_used_ += line.size();
+}
+
+void MemoLines::Clear() {
+  // Swapped out, so that the memory goes back now, not at the next growth.
+  std::vector<std::unique_ptr<char[]>>().swap(chunks_);
+  std::vector<Line>().swap(lines_);
+  last_capacity_ = 0;
+  last_used_ = 0;
+}
+
+}  // namespace gadak

@@ -1,0 +1,42 @@
+// The chat log's text: lines of Windows-1250 bytes, appended one by one or all
+// dropped at once. The bytes go into chunks of a mebibyte that are never moved
+// or regrown, so a million lines cost their bytes and 12 more each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace gadak {
+
+class MemoLines {
+ public:
+  // REQUIRES: `line` is shorter than 4 GiB.
+  void Append(std::string_view line);
+  void Clear();
+
+  std::size_t Size() const { return lines_.size(); }
+  // REQUIRES: n < Size(). Valid until the next Clear().
+  std::string_view operator[](std::size_t n) const {
+    const Line& line = lines_[n];
+    return {chunks_[line.chunk].get() + line.begin, line.size};
+  }
+
+ private:
+  static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+  struct Line {
+    std::uint32_t chunk;
+    std::uint32_t begin;
+    std::uint32_t size;
+  };
+
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t last_capacity_ = 0;  // of chunks_.back()
+  std::size_t last_used_ = 0;
+  std::vector<Line> lines_;
+};
+
+}  // namespace gadak
