@@ -9,7 +9,6 @@
 #include "knowledge/knowledge_folder.h"
 #include "ui/command_line.h"
 #include "ui/fmain.h"
-#include "ui/fprogres.h"
 #include "ui/polish.h"
 #include "ui/version.h"
 
@@ -33,8 +32,6 @@ int main(int argc, char* argv[]) {
       QCoreApplication::applicationDirPath().toStdU16String(),
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
   gadak::Tmain main_window(engine, directory);
-  gadak::Tprogres progres(&main_window);
-  main_window.SetProgressWindow(&progres);
   main_window.show();
   return app.exec();
 }

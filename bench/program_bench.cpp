@@ -26,7 +26,6 @@
 #include "knowledge/knowledge_files.h"
 #include "tests/quiet_screen.h"
 #include "ui/fmain.h"
-#include "ui/fprogres.h"
 
 namespace gadak::bench {
 namespace {
@@ -83,17 +82,15 @@ void UntilIdle() {
 struct Program {
   Engine engine;
   Tmain window{engine, BaseFolder()};
-  Tprogres progres{&window};
 
   void Start() {
-    window.SetProgressWindow(&progres);
     window.show();
     while (engine.zdania.size() < BaseShape{}.sentences) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     UntilIdle();
   }
-  QWidget* Bar() { return progres.findChild<QProgressBar*>("ProgressBar1"); }
+  QWidget* Bar() { return window.findChild<QProgressBar*>("ProgressBar1"); }
   QWidget* Log() { return window.findChild<QAbstractScrollArea*>("Memo1")->viewport(); }
   void Trigger(const char* action) { window.findChild<QAction*>(action)->trigger(); }
 };

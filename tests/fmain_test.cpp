@@ -101,8 +101,7 @@ class FmainTest : public QObject {
     boxes_.clear();
     engine_ = std::make_unique<Engine>();
     window_ = std::make_unique<Tmain>(*engine_, folder_);
-    progres_ = new Tprogres(window_.get());
-    window_->SetProgressWindow(progres_);
+    progres_ = window_->findChild<Tprogres*>();
     engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
     window_->show();
     QTRY_VERIFY(!engine_->slowa.empty());  // the load at the first showing has run

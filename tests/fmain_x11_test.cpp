@@ -25,7 +25,6 @@
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
-#include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
 
@@ -99,7 +98,6 @@ class FmainX11Test : public QObject {
   void CreateWindow() {
     engine_ = std::make_unique<Engine>();
     window_ = std::make_unique<Tmain>(*engine_, Dir());
-    window_->SetProgressWindow(new Tprogres(window_.get()));
     engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
   }
 

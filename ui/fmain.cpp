@@ -57,7 +57,10 @@ class Tmain::MessageErrorBox : public ErrorBox {
 };
 
 Tmain::Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent)
-    : QMainWindow(parent), engine_(engine), directory_(std::move(directory)) {
+    : QMainWindow(parent),
+      engine_(engine),
+      directory_(std::move(directory)),
+      progress_(new Tprogres(this)) {
   CreateControls();
   CreateMenu();
   ConnectSignals();
@@ -71,8 +74,6 @@ Tmain::Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent)
 }
 
 Tmain::~Tmain() = default;
-
-void Tmain::SetProgressWindow(Progress* progress) { progress_ = progress; }
 
 void Tmain::CreateControls() {
   setObjectName("main");

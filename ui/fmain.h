@@ -22,19 +22,17 @@ class QTimer;
 namespace gadak {
 
 class ChatMemo;
+class Tprogres;
 class Twiedza;
 
 class Tmain : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `engine` and `progress` outlive the window; the knowledge files live in
-  // `directory`.
+  // `engine` outlives the window; the knowledge files live in `directory`.
+  // The window makes its own progress window, which goes with it.
   Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent = nullptr);
   ~Tmain() override;
-
-  // REQUIRES: called before the window is first shown.
-  void SetProgressWindow(Progress* progress);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,7 +67,7 @@ class Tmain : public QMainWindow {
 
   Engine& engine_;
   const std::filesystem::path directory_;
-  Progress* progress_ = nullptr;
+  Tprogres* progress_;
   bool wczytano = false;
   // The last load found the folder busy with another copy and read nothing.
   bool folder_unread_ = false;
