@@ -40,12 +40,13 @@ const Engine& LargeBase() {
       const std::size_t n = 1 + rng() % 10;
       for (std::size_t k = 0; k < n; ++k) s[k] = 1 + rng() % (kWords - 1);
     }
-    e.odpowiedzi.resize(kEntries);
-    for (Todpowiedz& entry : e.odpowiedzi) {
+    std::vector<Todpowiedz> entries(kEntries);
+    for (Todpowiedz& entry : entries) {
       entry.zdanie = rng() % kSentences;
       entry.odp.resize(1 + rng() % 5);
       for (std::uint32_t& v : entry.odp) v = rng() % kSentences;
     }
+    e.odpowiedzi = entries;
     Engine engine;
     engine.ReplaceTables(std::move(e));
     return engine;

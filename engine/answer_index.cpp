@@ -7,7 +7,7 @@
 namespace gadak {
 
 void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
-                          const std::vector<Todpowiedz>& odpowiedzi,
+                          const AnswerTable& odpowiedzi,
                           const SentenceIndex& sentences, std::size_t word_limit,
                           const std::vector<std::uint32_t>& rarest) {
   entries_ = odpowiedzi.size();
@@ -58,7 +58,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
 }
 
 void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
-                                const std::vector<Todpowiedz>& odpowiedzi,
+                                const AnswerTable& odpowiedzi,
                                 const SentenceIndex& sentences) {
   entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
@@ -72,7 +72,7 @@ void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
 }
 
 void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania,
-                                   const std::vector<Todpowiedz>&,
+                                   const AnswerTable&,
                                    const SentenceIndex& sentences) {
   first_entry_.push_back(0);
   const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
@@ -120,7 +120,7 @@ std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) con
 }
 
 void AnswerIndex::CollectSimilar(const std::vector<Tzdanie>& zdania,
-                                 const std::vector<Todpowiedz>& odpowiedzi,
+                                 const AnswerTable& odpowiedzi,
                                  const SentenceIndex& sentences, std::uint32_t a,
                                  PassList& list) const {
   if (odpowiedzi.size() < 2 || a >= zdania.size()) return;

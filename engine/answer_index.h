@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/answer_table.h"
 #include "engine/pass_list.h"
 #include "engine/records.h"
 #include "engine/sentence_index.h"
@@ -21,15 +22,15 @@ class AnswerIndex {
  public:
   // `rarest` holds each sentence's signature word as SentenceIndex::Rebuild
   // gave it; signatures from `word_limit` up are kept apart.
-  void Rebuild(const std::vector<Tzdanie>& zdania, const std::vector<Todpowiedz>& odpowiedzi,
+  void Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                const SentenceIndex& sentences, std::size_t word_limit,
                const std::vector<std::uint32_t>& rarest);
   // Follows odpowiedzi.push_back.
-  void EntryAppended(const std::vector<Tzdanie>& zdania, const std::vector<Todpowiedz>& odpowiedzi,
+  void EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                      const SentenceIndex& sentences);
   // Follows zdania.push_back, after `sentences` has followed it.
   void SentenceAppended(const std::vector<Tzdanie>& zdania,
-                        const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences);
+                        const AnswerTable& odpowiedzi, const SentenceIndex& sentences);
 
   // How many sentences and entries it has followed.
   std::size_t SentenceCount() const { return first_entry_.size(); }
@@ -42,7 +43,7 @@ class AnswerIndex {
   // which holds views into this index: use it before the next change. Passes:
   // odpowiedzi.size() - 1.
   void CollectSimilar(const std::vector<Tzdanie>& zdania,
-                      const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences,
+                      const AnswerTable& odpowiedzi, const SentenceIndex& sentences,
                       std::uint32_t a, PassList& list) const;
 
  private:

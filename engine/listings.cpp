@@ -37,7 +37,7 @@ std::vector<std::string> ListAnswers(const Engine& engine) {
   std::vector<std::string> lines;
   lines.reserve(engine.odpowiedzi.size());
   for (std::size_t n = 0; n < engine.odpowiedzi.size(); ++n) {
-    const Todpowiedz& entry = engine.odpowiedzi[n];
+    const AnswerEntry entry = engine.odpowiedzi[n];
     std::string line =
         " [[ " + std::to_string(n) + "." + SentenceText(engine, entry.zdanie) + " =>";
     for (std::size_t i = 0; i < entry.odp.size(); ++i) {
