@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/generated_base.h"
+#include "bench/goal.h"
 #include "engine/answers.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
@@ -71,6 +72,8 @@ void BM_SendOnMillion(benchmark::State& state) {
   state.counters["median_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
   state.counters["max_ms"] = turns.back();
+  ReportGoal(state, "median <= 1 ms, p99 <= 1 ms, slowest <= 5 ms",
+             at(0.5) <= 1 && at(0.99) <= 1 && turns.back() <= 5);
   state.counters["sentences"] = static_cast<double>(engine.zdania.size());
   state.counters["entries"] = static_cast<double>(engine.odpowiedzi.size());
 }
@@ -120,6 +123,7 @@ void BM_IndexedAgainstOracle(benchmark::State& state) {
     state.counters["oracle_ms_per_turn"] = slow_ms;
     state.counters["indexed_ms_per_turn"] = fast_ms;
     state.counters["speedup"] = slow_ms / fast_ms;
+    ReportGoal(state, ">= 1000x", slow_ms / fast_ms >= 1000);
   }
 }
 BENCHMARK(BM_IndexedAgainstOracle)->Iterations(1)->Unit(benchmark::kSecond);
@@ -140,7 +144,9 @@ void BM_MemoryOfMillion(benchmark::State& state) {
     state.counters["files_MB"] = static_cast<double>(image.Size()) / 1e6;
     state.counters["tables_MB"] = tables;
     state.counters["indexes_MB"] = indexes;
-    state.counters["ratio_to_files"] = (tables + indexes) / (static_cast<double>(image.Size()) / 1e6);
+    const double ratio = (tables + indexes) / (static_cast<double>(image.Size()) / 1e6);
+    state.counters["ratio_to_files"] = ratio;
+    ReportGoal(state, "tables + indexes <= 1.5 x files", ratio <= 1.5);
   }
 }
 BENCHMARK(BM_MemoryOfMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -169,6 +175,7 @@ void BM_LoadMillion(benchmark::State& state) {
     state.counters["tables_cpu_ms"] = fill[2];
     state.counters["indexes_cpu_ms"] = index[2];
     state.counters["ratio_to_tables"] = (fill[2] + index[2]) / fill[2];
+    ReportGoal(state, "(fill + indexes) <= 2 x fill", (fill[2] + index[2]) / fill[2] <= 2);
   }
 }
 BENCHMARK(BM_LoadMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -208,6 +215,7 @@ void BM_LoadMillionFromFiles(benchmark::State& state) {
     state.counters["load_with_indexes_cpu_ms"] = load[1];
     state.counters["indexes_cpu_ms"] = index[1];
     state.counters["ratio_to_tables"] = load[1] / (load[1] - index[1]);
+    ReportGoal(state, "load <= 2 x (load - indexes)", load[1] / (load[1] - index[1]) <= 2);
   }
   std::filesystem::remove_all(directory);
 }

@@ -97,7 +97,7 @@ FileImage ImageOf(const Engine& engine) {
   for (const Tzdanie& s : engine.zdania) {
     for (std::uint32_t slot : s) Put32(image.sentences, slot);
   }
-  for (const Todpowiedz& e : engine.odpowiedzi) {
+  for (const AnswerEntry e : engine.odpowiedzi) {
     Put32(image.answers, e.zdanie);
     Put32(image.answers, static_cast<std::uint32_t>(e.odp.size()));
     for (std::uint32_t v : e.odp) Put32(image.answers, v);
@@ -107,7 +107,7 @@ FileImage ImageOf(const Engine& engine) {
 
 void FillTables(const FileImage& image, Tables& tables) {
   // Sized as LoadKnowledge sizes them: each table allocated once, the
-  // sentences with room for one in eight more, nothing zero-filled first.
+  // sentences with room for one in sixteen more, nothing zero-filled first.
   constexpr std::size_t kWordRecord = 1 + kMaxWordLength, kSentenceRecord = 4 * kSlotCount;
   const std::size_t words = image.words.size() / kWordRecord;
   tables.slowa.clear();
@@ -121,7 +121,7 @@ void FillTables(const FileImage& image, Tables& tables) {
   }
   const std::size_t sentences = image.sentences.size() / kSentenceRecord;
   tables.zdania.clear();
-  tables.zdania.reserve(sentences + sentences / 8);
+  tables.zdania.reserve(sentences + sentences / 16);
   for (std::size_t j = 0; j < sentences; ++j) {
     const char* record = image.sentences.data() + j * kSentenceRecord;
     Tzdanie s;

@@ -102,7 +102,7 @@ void BM_Load(benchmark::State& state) {
     testing::QuietScreen screen;
     LoadKnowledge(engine, Directory(), screen, screen);
     if (!screen.first_error.empty()) state.SkipWithError("loading failed");
-    benchmark::DoNotOptimize(engine.odpowiedzi.data());
+    benchmark::DoNotOptimize(engine.odpowiedzi.size());
     state.PauseTiming();  // releasing the tables is not part of loading
     engine = Engine();
     state.ResumeTiming();
@@ -118,7 +118,7 @@ void BM_Reload(benchmark::State& state) {
     testing::QuietScreen screen;
     LoadKnowledge(engine, Directory(), screen, screen);
     if (!screen.first_error.empty()) state.SkipWithError("loading failed");
-    benchmark::DoNotOptimize(engine.odpowiedzi.data());
+    benchmark::DoNotOptimize(engine.odpowiedzi.size());
   }
   state.SetBytesProcessed(state.iterations() * FilesSize());
 }
@@ -129,7 +129,7 @@ void BM_CopyTables(benchmark::State& state) {
   const Engine& base = LargeBase();
   for (auto _ : state) {
     Tables tables{base.slowa, base.zdania, base.odpowiedzi};
-    benchmark::DoNotOptimize(tables.odpowiedzi.data());
+    benchmark::DoNotOptimize(tables.odpowiedzi.size());
     state.PauseTiming();
     tables = Tables();
     state.ResumeTiming();

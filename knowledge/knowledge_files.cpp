@@ -24,7 +24,7 @@ constexpr std::size_t kAnswerRecordSize = 4;
 // every turn may add to it, and without room to spare the first turn after
 // loading a large table would copy the whole table to grow it. (The answer
 // table grows in segments.)
-constexpr std::uint64_t kSpareFraction = 8;
+constexpr std::uint64_t kSpareFraction = 16;
 
 constexpr const char* kWordsFile = kKnowledgeFileNames[0];
 constexpr const char* kSentencesFile = kKnowledgeFileNames[1];
