@@ -107,11 +107,12 @@ FileImage ImageOf(const Engine& engine) {
 
 void FillTables(const FileImage& image, Tables& tables) {
   // Sized as LoadKnowledge sizes them: each table allocated once, the
-  // sentences with room for one in sixteen more, nothing zero-filled first.
+  // words and sentences with room for one in sixteen more, nothing
+  // zero-filled first.
   constexpr std::size_t kWordRecord = 1 + kMaxWordLength, kSentenceRecord = 4 * kSlotCount;
   const std::size_t words = image.words.size() / kWordRecord;
   tables.slowa.clear();
-  tables.slowa.reserve(words);
+  tables.slowa.reserve(words + words / 16);
   for (std::size_t i = 0; i < words; ++i) {
     const char* record = image.words.data() + i * kWordRecord;
     slowo word;

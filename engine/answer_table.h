@@ -43,6 +43,10 @@ class AnswerTable {
   // REQUIRES: e < size().
   AnswerEntry operator[](std::size_t e) const;
   AnswerEntry back() const { return (*this)[size() - 1]; }
+  // The sentence entry `e` answers, without its list. REQUIRES: e < size().
+  std::uint32_t ZdanieOf(std::size_t e) const { return slots_[e].zdanie; }
+  // Asks the processor to fetch entry `e`, which is read soon. REQUIRES: e < size().
+  void Prefetch(std::size_t e) const { __builtin_prefetch(&slots_[e]); }
 
   class Iterator {
    public:
@@ -70,7 +74,7 @@ class AnswerTable {
   // Empties the table, keeping what it has allocated.
   void clear();
   // Keeps the first `n` entries, as a damaged file leaves them. REQUIRES: n <= size().
-  void resize(std::size_t n) { slots_.Truncate(n); }
+  void resize(std::size_t n) { slots_.resize(n); }
   void push_back(std::uint32_t zdanie, std::span<const std::uint32_t> odp);
   void push_back(const Todpowiedz& entry) { push_back(entry.zdanie, entry.odp); }
   // Appends `value` to entry `e`'s list. REQUIRES: e < size().

@@ -45,9 +45,12 @@ class Segmented {
     ++size_;
   }
   // Keeps the segments, so that filling the table again allocates nothing.
-  void clear() { Truncate(0); }
-  // Keeps the first `n` items. REQUIRES: n <= size().
-  void Truncate(std::size_t n) { size_ = n; }
+  void clear() { size_ = 0; }
+  // Makes the table `n` items long; items added hold `value`.
+  void resize(std::size_t n, const T& value = T{}) {
+    if (n < size_) size_ = n;
+    while (size_ < n) push_back(value);
+  }
 
  private:
   // Segment `s`, allocated when first asked for; REQUIRES: s <= segments_.size().

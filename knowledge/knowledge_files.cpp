@@ -20,10 +20,10 @@ constexpr std::size_t kWordRecordSize = 1 + kMaxWordLength;
 constexpr std::size_t kSentenceRecordSize = 4 * kSlotCount;
 constexpr std::size_t kAnswerRecordSize = 4;
 
-// The sentence table is loaded with room for one record in this many more:
-// every turn may add to it, and without room to spare the first turn after
-// loading a large table would copy the whole table to grow it. (The answer
-// table grows in segments.)
+// The word and sentence tables are loaded with room for one record in this
+// many more: every turn may add to them, and without room to spare the first
+// turn after loading a large table would copy the whole table to grow it.
+// (The answer table grows in segments.)
 constexpr std::uint64_t kSpareFraction = 16;
 
 constexpr const char* kWordsFile = kKnowledgeFileNames[0];
@@ -324,7 +324,8 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
       /*first=*/true, progress, errors,
       [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
         RecordReader in(std::move(file));
-        return ReadRecords<kWordRecordSize>(in, count, 0, tables.slowa, progress, DecodeWord) &&
+        return ReadRecords<kWordRecordSize>(in, count, count / kSpareFraction, tables.slowa,
+                                            progress, DecodeWord) &&
                in.Close();
       });
   if (words == Loaded::kCannotOpen) tables.slowa.resize(1);
