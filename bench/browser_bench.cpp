@@ -152,7 +152,7 @@ void BM_ForgetAnswer(benchmark::State& state) {
   std::vector<double> removals;
   std::size_t entry = engine.odpowiedzi.size() / 2;
   for (auto _ : state) {
-    const Todpowiedz& chosen = engine.odpowiedzi[entry++];
+    const AnswerEntry chosen = engine.odpowiedzi[entry++];
     const double start = CpuMilliseconds();
     ForgetAnswer(engine, chosen.zdanie, chosen.odp.front(), Repeats::kAll);
     removals.push_back(CpuMilliseconds() - start);

@@ -3,6 +3,7 @@
 // the memory and load time that the indexes add.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench/generated_base.h"
+#include "bench/goal.h"
 #include "engine/answers.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
@@ -32,6 +34,13 @@ struct NullLog : ChatLog {
 
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Processor time of the calling thread alone.
+double ThreadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double MegabytesAllocated() {
@@ -58,19 +67,31 @@ void BM_SendOnMillion(benchmark::State& state) {
   engine.ReplaceTables(std::move(tables));
   engine.random.Seed(7);
   const std::vector<std::string> lines = UserLines(engine, kMillion, 4096, 11);
-  std::vector<double> turns;
+  std::vector<double> turns, cpu_turns;
   NullLog log;
   std::size_t next = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double cpu_start = ThreadCpuMs();
     Send(engine, lines[next++ % lines.size()], log);
+    cpu_turns.push_back(ThreadCpuMs() - cpu_start);
     turns.push_back(Milliseconds(Clock::now() - start));
   }
   std::sort(turns.begin(), turns.end());
-  const auto at = [&](double q) { return turns[static_cast<std::size_t>(q * (turns.size() - 1))]; };
-  state.counters["median_ms"] = at(0.5);
-  state.counters["p99_ms"] = at(0.99);
+  std::sort(cpu_turns.begin(), cpu_turns.end());
+  const auto at = [](const std::vector<double>& sorted, double q) {
+    return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))];
+  };
+  state.counters["median_ms"] = at(turns, 0.5);
+  state.counters["p99_ms"] = at(turns, 0.99);
   state.counters["max_ms"] = turns.back();
+  state.counters["cpu_median_ms"] = at(cpu_turns, 0.5);
+  state.counters["cpu_p99_ms"] = at(cpu_turns, 0.99);
+  state.counters["cpu_max_ms"] = cpu_turns.back();
+  // Judged on the thread's processor time: on a shared machine a turn's wall
+  // time also counts the time slices other programs took from it.
+  ReportGoal(state, "processor time: median <= 1 ms, p99 <= 1 ms, slowest <= 5 ms",
+             at(cpu_turns, 0.5) <= 1 && at(cpu_turns, 0.99) <= 1 && cpu_turns.back() <= 5);
   state.counters["sentences"] = static_cast<double>(engine.zdania.size());
   state.counters["entries"] = static_cast<double>(engine.odpowiedzi.size());
 }
@@ -120,6 +141,7 @@ void BM_IndexedAgainstOracle(benchmark::State& state) {
     state.counters["oracle_ms_per_turn"] = slow_ms;
     state.counters["indexed_ms_per_turn"] = fast_ms;
     state.counters["speedup"] = slow_ms / fast_ms;
+    ReportGoal(state, ">= 1000x", slow_ms / fast_ms >= 1000);
   }
 }
 BENCHMARK(BM_IndexedAgainstOracle)->Iterations(1)->Unit(benchmark::kSecond);
@@ -140,7 +162,9 @@ void BM_MemoryOfMillion(benchmark::State& state) {
     state.counters["files_MB"] = static_cast<double>(image.Size()) / 1e6;
     state.counters["tables_MB"] = tables;
     state.counters["indexes_MB"] = indexes;
-    state.counters["ratio_to_files"] = (tables + indexes) / (static_cast<double>(image.Size()) / 1e6);
+    const double ratio = (tables + indexes) / (static_cast<double>(image.Size()) / 1e6);
+    state.counters["ratio_to_files"] = ratio;
+    ReportGoal(state, "tables + indexes <= 1.5 x files", ratio <= 1.5);
   }
 }
 BENCHMARK(BM_MemoryOfMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -169,6 +193,7 @@ void BM_LoadMillion(benchmark::State& state) {
     state.counters["tables_cpu_ms"] = fill[2];
     state.counters["indexes_cpu_ms"] = index[2];
     state.counters["ratio_to_tables"] = (fill[2] + index[2]) / fill[2];
+    ReportGoal(state, "(fill + indexes) <= 2 x fill", (fill[2] + index[2]) / fill[2] <= 2);
   }
 }
 BENCHMARK(BM_LoadMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -208,6 +233,7 @@ void BM_LoadMillionFromFiles(benchmark::State& state) {
     state.counters["load_with_indexes_cpu_ms"] = load[1];
     state.counters["indexes_cpu_ms"] = index[1];
     state.counters["ratio_to_tables"] = load[1] / (load[1] - index[1]);
+    ReportGoal(state, "load <= 2 x (load - indexes)", load[1] / (load[1] - index[1]) <= 2);
   }
   std::filesystem::remove_all(directory);
 }

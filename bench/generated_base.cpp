@@ -73,16 +73,17 @@ Tables GenerateBase(const BaseShape& shape) {
   std::vector<std::uint32_t> answered(shape.sentences);
   std::iota(answered.begin(), answered.end(), 0u);
   std::shuffle(answered.begin(), answered.end(), rng);
-  t.odpowiedzi.clear();
-  t.odpowiedzi.reserve(shape.entries);
+  std::vector<Todpowiedz> entries;
+  entries.reserve(shape.entries);
   for (std::size_t j = 0; j < shape.entries; ++j) {
     Todpowiedz entry{answered[j % answered.size()], {}};
     const std::size_t answers = 1 + rng() % 5;
     for (std::size_t k = 0; k < answers; ++k) {
       entry.odp.push_back(static_cast<std::uint32_t>(rng() % shape.sentences));
     }
-    t.odpowiedzi.push_back(std::move(entry));
+    entries.push_back(std::move(entry));
   }
+  t.odpowiedzi = entries;
   return t;
 }
 
@@ -96,7 +97,7 @@ FileImage ImageOf(const Engine& engine) {
   for (const Tzdanie& s : engine.zdania) {
     for (std::uint32_t slot : s) Put32(image.sentences, slot);
   }
-  for (const Todpowiedz& e : engine.odpowiedzi) {
+  for (const AnswerEntry e : engine.odpowiedzi) {
     Put32(image.answers, e.zdanie);
     Put32(image.answers, static_cast<std::uint32_t>(e.odp.size()));
     for (std::uint32_t v : e.odp) Put32(image.answers, v);
@@ -106,12 +107,12 @@ FileImage ImageOf(const Engine& engine) {
 
 void FillTables(const FileImage& image, Tables& tables) {
   // Sized as LoadKnowledge sizes them: each table allocated once, the
-  // sentences and entries with room for one in eight more, nothing zero-filled
-  // first.
+  // words and sentences with room for one in sixteen more, nothing
+  // zero-filled first.
   constexpr std::size_t kWordRecord = 1 + kMaxWordLength, kSentenceRecord = 4 * kSlotCount;
   const std::size_t words = image.words.size() / kWordRecord;
   tables.slowa.clear();
-  tables.slowa.reserve(words);
+  tables.slowa.reserve(words + words / 16);
   for (std::size_t i = 0; i < words; ++i) {
     const char* record = image.words.data() + i * kWordRecord;
     slowo word;
@@ -121,7 +122,7 @@ void FillTables(const FileImage& image, Tables& tables) {
   }
   const std::size_t sentences = image.sentences.size() / kSentenceRecord;
   tables.zdania.clear();
-  tables.zdania.reserve(sentences + sentences / 8);
+  tables.zdania.reserve(sentences + sentences / 16);
   for (std::size_t j = 0; j < sentences; ++j) {
     const char* record = image.sentences.data() + j * kSentenceRecord;
     Tzdanie s;
@@ -130,21 +131,22 @@ void FillTables(const FileImage& image, Tables& tables) {
   }
   const char* const begin = image.answers.data();
   const char* const end = begin + image.answers.size();
-  std::size_t entries = 0;
-  for (const char* at = begin; end - at >= 8; at += 8 + 4 * std::size_t{Get32(at + 4)}) ++entries;
+  std::size_t answers = 0;
+  for (const char* at = begin; end - at >= 8; at += 8 + 4 * std::size_t{Get32(at + 4)}) {
+    answers += Get32(at + 4);
+  }
   tables.odpowiedzi.clear();
-  tables.odpowiedzi.reserve(entries + entries / 8);
+  tables.odpowiedzi.Reserve(answers);
+  std::vector<std::uint32_t> list;
   for (const char* at = begin; end - at >= 8;) {
-    Todpowiedz entry;
-    entry.zdanie = Get32(at);
-    const std::uint32_t count = Get32(at + 4);
+    const std::uint32_t zdanie = Get32(at);
+    list.resize(Get32(at + 4));
     at += 8;
-    entry.odp.resize(count);
-    for (std::uint32_t& v : entry.odp) {
+    for (std::uint32_t& v : list) {
       v = Get32(at);
       at += 4;
     }
-    tables.odpowiedzi.push_back(std::move(entry));
+    tables.odpowiedzi.push_back(zdanie, list);
   }
 }
 

@@ -6,6 +6,8 @@
 // peak is that benchmark's own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/teach_file.h"
 #include "tests/quiet_screen.h"
@@ -123,19 +126,33 @@ void BM_LoadOrdinaryWords(benchmark::State& state) { Load(state, WordBase(false)
 BENCHMARK(BM_LoadOrdinaryWords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 64 MB of sentences whose 20 slots all name words past a 10-word table, and
-// 32 MB of answer entries naming sentences past the sentence table.
+// 32 MB of answer entries naming sentences past the sentence table. The files
+// are written by a child process, so that the peak is the load's alone.
 void BM_LoadNumbersPastTheTables(benchmark::State& state) {
   const std::filesystem::path folder = Folder("far");
-  std::mt19937 rng(3);
-  std::string slowa(10 * 21, '\0'), zdania, odpowiedzi;
-  for (int s = 0; s < 800'000; ++s) {
-    for (int k = 0; k < 20; ++k) zdania += Le32(1'000 + rng() % 0xFFFF0000u);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    std::mt19937 rng(3);
+    std::string slowa(10 * 21, '\0'), zdania, odpowiedzi;
+    for (int s = 0; s < 800'000; ++s) {
+      for (int k = 0; k < 20; ++k) zdania += Le32(1'000 + rng() % 0xFFFF0000u);
+    }
+    for (int e = 0; e < 4'000'000; ++e) {
+      odpowiedzi += Le32(1'000'000 + rng() % 0xFFF00000u) + Le32(0);
+    }
+    WriteFile(folder / "slowa.dat", slowa);
+    WriteFile(folder / "zdania.dat", zdania);
+    WriteFile(folder / "odpwdz.dat", odpowiedzi);
+    ::_exit(0);
   }
-  for (int e = 0; e < 4'000'000; ++e) odpowiedzi += Le32(1'000'000 + rng() % 0xFFF00000u) + Le32(0);
-  WriteFile(folder / "slowa.dat", slowa);
-  WriteFile(folder / "zdania.dat", zdania);
-  WriteFile(folder / "odpwdz.dat", odpowiedzi);
+  int status = 0;
+  if (writer < 0 || ::waitpid(writer, &status, 0) != writer || status != 0) {
+    state.SkipWithError("could not write the files");
+    return;
+  }
   Load(state, folder);
+  const double files = static_cast<double>(FolderBytes(folder)) / 1e6;
+  ReportGoal(state, "peak <= 2 x files", PeakResidentMb() <= 2 * files);
 }
 BENCHMARK(BM_LoadNumbersPastTheTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -40,12 +40,13 @@ const Engine& LargeBase() {
       const std::size_t n = 1 + rng() % 10;
       for (std::size_t k = 0; k < n; ++k) s[k] = 1 + rng() % (kWords - 1);
     }
-    e.odpowiedzi.resize(kEntries);
-    for (Todpowiedz& entry : e.odpowiedzi) {
+    std::vector<Todpowiedz> entries(kEntries);
+    for (Todpowiedz& entry : entries) {
       entry.zdanie = rng() % kSentences;
       entry.odp.resize(1 + rng() % 5);
       for (std::uint32_t& v : entry.odp) v = rng() % kSentences;
     }
+    e.odpowiedzi = entries;
     Engine engine;
     engine.ReplaceTables(std::move(e));
     return engine;
@@ -101,7 +102,7 @@ void BM_Load(benchmark::State& state) {
     testing::QuietScreen screen;
     LoadKnowledge(engine, Directory(), screen, screen);
     if (!screen.first_error.empty()) state.SkipWithError("loading failed");
-    benchmark::DoNotOptimize(engine.odpowiedzi.data());
+    benchmark::DoNotOptimize(engine.odpowiedzi.size());
     state.PauseTiming();  // releasing the tables is not part of loading
     engine = Engine();
     state.ResumeTiming();
@@ -117,7 +118,7 @@ void BM_Reload(benchmark::State& state) {
     testing::QuietScreen screen;
     LoadKnowledge(engine, Directory(), screen, screen);
     if (!screen.first_error.empty()) state.SkipWithError("loading failed");
-    benchmark::DoNotOptimize(engine.odpowiedzi.data());
+    benchmark::DoNotOptimize(engine.odpowiedzi.size());
   }
   state.SetBytesProcessed(state.iterations() * FilesSize());
 }
@@ -128,7 +129,7 @@ void BM_CopyTables(benchmark::State& state) {
   const Engine& base = LargeBase();
   for (auto _ : state) {
     Tables tables{base.slowa, base.zdania, base.odpowiedzi};
-    benchmark::DoNotOptimize(tables.odpowiedzi.data());
+    benchmark::DoNotOptimize(tables.odpowiedzi.size());
     state.PauseTiming();
     tables = Tables();
     state.ResumeTiming();

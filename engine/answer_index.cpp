@@ -7,14 +7,16 @@
 namespace gadak {
 
 void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
-                          const std::vector<Todpowiedz>& odpowiedzi,
+                          const AnswerTable& odpowiedzi,
                           const SentenceIndex& sentences, std::size_t word_limit,
                           const std::vector<std::uint32_t>& rarest) {
   entries_ = odpowiedzi.size();
-  first_entry_.assign(zdania.size(), 0);
+  first_entry_.clear();
+  first_entry_.resize(zdania.size(), 0);
   waiting_.clear();
   waiting_rebuilt_.clear();
   for (auto& list : by_length_) list.clear();
+  for (auto& list : by_length_since_) list.clear();
   signed_since_.clear();
   signed_start_.assign(word_limit + 1, 0);
 
@@ -58,7 +60,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
 }
 
 void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
-                                const std::vector<Todpowiedz>& odpowiedzi,
+                                const AnswerTable& odpowiedzi,
                                 const SentenceIndex& sentences) {
   entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
@@ -72,7 +74,7 @@ void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
 }
 
 void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania,
-                                   const std::vector<Todpowiedz>&,
+                                   const AnswerTable&,
                                    const SentenceIndex& sentences) {
   first_entry_.push_back(0);
   const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
@@ -105,7 +107,7 @@ void AnswerIndex::Activate(const std::vector<Tzdanie>& zdania, const SentenceInd
   if (first_entry_[k] == 0) first_entry_[k] = entry;
   const int count = sentences.CountOf(k);
   // Entries that waited for their sentence may be older than ones already here.
-  std::vector<std::uint32_t>& same_length = by_length_[count];
+  std::vector<std::uint32_t>& same_length = by_length_since_[count];
   same_length.insert(std::upper_bound(same_length.begin(), same_length.end(), entry), entry);
   if (count != 0) signed_since_[sentences.RarestWord(zdania[k])].push_back(entry);
 }
@@ -120,41 +122,86 @@ std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) con
 }
 
 void AnswerIndex::CollectSimilar(const std::vector<Tzdanie>& zdania,
-                                 const std::vector<Todpowiedz>& odpowiedzi,
+                                 const AnswerTable& odpowiedzi,
                                  const SentenceIndex& sentences, std::uint32_t a,
                                  PassList& list) const {
-  if (odpowiedzi.size() < 2 || a >= zdania.size()) return;
+  ForEachSimilar(
+      zdania, odpowiedzi, sentences, a,
+      [&](std::span<const std::uint32_t> entries, int difference) {
+        list.AddGroup(entries, difference);
+        return true;
+      },
+      [&](std::uint32_t entry, int difference) {
+        list.AddItem(entry, difference);
+        return true;
+      });
+}
+
+bool AnswerIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                             const SentenceIndex& sentences, std::uint32_t a,
+                             std::uint64_t passes) const {
+  if (passes == 0) return false;
+  // Pass k's tolerance is k mod 256, so the passes reach every tolerance up
+  // to min(passes, 255), and a difference is at most 20.
+  const auto limit = static_cast<int>(std::min<std::uint64_t>(passes, PassList::kMaxDifference));
+  return !ForEachSimilar(
+      zdania, odpowiedzi, sentences, a,
+      [&](std::span<const std::uint32_t> entries, int difference) {
+        return entries.empty() || difference > limit;
+      },
+      [&](std::uint32_t, int difference) { return difference > limit; });
+}
+
+template <typename Group, typename Item>
+bool AnswerIndex::ForEachSimilar(const std::vector<Tzdanie>& zdania,
+                                 const AnswerTable& odpowiedzi, const SentenceIndex& sentences,
+                                 std::uint32_t a, Group group, Item item) const {
+  if (odpowiedzi.size() < 2 || a >= zdania.size()) return true;
   const int query_count = sentences.CountOf(a);
   if (query_count == 0) {
     // Every counted word passes against an empty query: every findable entry
     // is an item, its difference the length of the sentence it answers.
-    for (int c = 0; c <= static_cast<int>(kSlotCount); ++c) list.AddGroup(by_length_[c], c);
-    return;
+    for (int c = 0; c <= static_cast<int>(kSlotCount); ++c) {
+      if (!group(by_length_[c], c) || !group(by_length_since_[c], c)) return false;
+    }
+    return true;
   }
   // An empty answered sentence passes the word test against any query.
-  list.AddGroup(by_length_[0], query_count);
+  if (!group(by_length_[0], query_count) || !group(by_length_since_[0], query_count)) {
+    return false;
+  }
   std::array<std::uint32_t, kSlotCount> words;
   const auto distinct = std::span(words).first(DistinctWords(zdania[a], words));
   // An item's answered sentence has all its words in the query, so its
   // signature is one of the query's words.
   const auto consider = [&](std::uint32_t entry) {
-    const std::uint32_t k = odpowiedzi[entry].zdanie;
+    const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
     const int count = sentences.CountOf(k);
-    if (HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count))) {
-      list.AddItem(entry, std::abs(count - query_count));
-    }
+    return !HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count)) ||
+           item(entry, std::abs(count - query_count));
   };
   for (std::uint32_t word : distinct) {
     if (word + std::size_t{1} < signed_start_.size()) {
-      for (std::uint32_t i = signed_start_[word]; i < signed_start_[word + 1]; ++i) {
-        consider(signed_[i]);
+      // The entries and their sentences lie anywhere in large tables: each is
+      // fetched some candidates ahead, the entry first, then its sentence.
+      constexpr std::uint32_t kEntryAhead = 16, kSentenceAhead = 8;
+      const std::uint32_t end = signed_start_[word + 1];
+      for (std::uint32_t i = signed_start_[word]; i < end; ++i) {
+        if (i + kEntryAhead < end) odpowiedzi.Prefetch(signed_[i + kEntryAhead]);
+        if (i + kSentenceAhead < end) {
+          __builtin_prefetch(&zdania[odpowiedzi.ZdanieOf(signed_[i + kSentenceAhead])]);
+        }
+        if (!consider(signed_[i])) return false;
       }
     }
     const auto since = signed_since_.find(word);
     if (since != signed_since_.end()) {
-      for (std::uint32_t entry : since->second) consider(entry);
+      for (std::uint32_t entry : since->second) {
+        if (!consider(entry)) return false;
+      }
     }
   }
+  return true;
 }
 
 }  // namespace gadak

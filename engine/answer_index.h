@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/answer_table.h"
 #include "engine/pass_list.h"
 #include "engine/records.h"
+#include "engine/segmented.h"
 #include "engine/sentence_index.h"
 
 namespace gadak {
@@ -21,15 +23,15 @@ class AnswerIndex {
  public:
   // `rarest` holds each sentence's signature word as SentenceIndex::Rebuild
   // gave it; signatures from `word_limit` up are kept apart.
-  void Rebuild(const std::vector<Tzdanie>& zdania, const std::vector<Todpowiedz>& odpowiedzi,
+  void Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                const SentenceIndex& sentences, std::size_t word_limit,
                const std::vector<std::uint32_t>& rarest);
   // Follows odpowiedzi.push_back.
-  void EntryAppended(const std::vector<Tzdanie>& zdania, const std::vector<Todpowiedz>& odpowiedzi,
+  void EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                      const SentenceIndex& sentences);
   // Follows zdania.push_back, after `sentences` has followed it.
   void SentenceAppended(const std::vector<Tzdanie>& zdania,
-                        const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences);
+                        const AnswerTable& odpowiedzi, const SentenceIndex& sentences);
 
   // How many sentences and entries it has followed.
   std::size_t SentenceCount() const { return first_entry_.size(); }
@@ -42,16 +44,26 @@ class AnswerIndex {
   // which holds views into this index: use it before the next change. Passes:
   // odpowiedzi.size() - 1.
   void CollectSimilar(const std::vector<Tzdanie>& zdania,
-                      const std::vector<Todpowiedz>& odpowiedzi, const SentenceIndex& sentences,
+                      const AnswerTable& odpowiedzi, const SentenceIndex& sentences,
                       std::uint32_t a, PassList& list) const;
+  // Whether that search has any item within its `passes` passes, stopping at
+  // the first: cheaper than collecting them all.
+  bool HasSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                  const SentenceIndex& sentences, std::uint32_t a, std::uint64_t passes) const;
 
  private:
+  // Calls group(ascending entries, difference) and item(entry, difference)
+  // for the loose key search's items until one returns false; false then.
+  template <typename Group, typename Item>
+  bool ForEachSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                      const SentenceIndex& sentences, std::uint32_t a, Group group,
+                      Item item) const;
   // Makes entry `entry`, answering the learnt sentence `k`, findable.
   void Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
                 std::uint32_t entry, std::uint32_t k);
 
   std::size_t entries_ = 0;
-  std::vector<std::uint32_t> first_entry_;  // per sentence; 0 when none answers it
+  Segmented<std::uint32_t, 16> first_entry_;  // per sentence; 0 when none answers it
   // Entries answering sentences past the table: as rebuilt, sentence << 32 |
   // entry, ascending, in one flat array so that any numbers a file holds cost
   // 8 bytes an entry; then those added since, by sentence, ascending.
@@ -59,8 +71,11 @@ class AnswerIndex {
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> waiting_;
   // The rebuilt entries waiting for sentence `k`.
   std::pair<const std::uint64_t*, const std::uint64_t*> RebuiltWaiting(std::uint32_t k) const;
-  // Findable entries by the counted length of the sentence they answer, ascending.
+  // Findable entries by the counted length of the sentence they answer,
+  // ascending: as rebuilt, then those made findable since, which stay apart
+  // so that the rebuilt lists never regrow.
   std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_;
+  std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_since_;
   // Findable entries with a non-empty answered sentence, filed under one of
   // its words (its signature): as rebuilt, entries of word w are
   // signed_[signed_start_[w] .. signed_start_[w + 1]); then those filed since.

@@ -39,7 +39,8 @@ std::uint64_t Passes(const Engine& engine) {
 }  // namespace
 
 bool SimilarKeyExists(const Engine& engine, std::uint32_t a) {
-  return SimilarKeys(engine, a).Length(Passes(engine)) > 0;
+  return engine.index.answers.HasSimilar(engine.zdania, engine.odpowiedzi, engine.index.sentences,
+                                         a, Passes(engine));
 }
 
 std::uint32_t PickSimilarKey(Engine& engine, std::uint32_t a) {

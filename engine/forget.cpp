@@ -6,29 +6,33 @@
 namespace gadak {
 namespace {
 
-// Applies `edit` to every entry and removes, keeping the order of the rest,
-// those it returns false for and those from 1 up whose lists it empties.
-// Entry 0 is never removed: `edit` must keep it.
+// Applies `edit` to a copy of every entry and keeps, in order, all but those
+// it returns false for and those from 1 up whose lists it empties. Entry 0 is
+// never removed: `edit` must keep it.
 template <typename Edit>
-void EditEntries(std::vector<Todpowiedz>& odpowiedzi, Edit edit) {
-  std::size_t kept = 0;
+void EditEntries(AnswerTable& odpowiedzi, Edit edit) {
+  std::size_t answers = 0;
+  for (const AnswerEntry entry : odpowiedzi) answers += entry.odp.size();
+  AnswerTable edited;
+  edited.Reserve(answers);
+  Todpowiedz entry;
   for (std::size_t e = 0; e < odpowiedzi.size(); ++e) {
-    Todpowiedz& entry = odpowiedzi[e];
+    const AnswerEntry held = odpowiedzi[e];
+    entry.zdanie = held.zdanie;
+    entry.odp.assign(held.odp.begin(), held.odp.end());
     const bool was_empty = entry.odp.empty();
     const bool keep = edit(entry, e) && (e == 0 || was_empty || !entry.odp.empty());
-    if (!keep) continue;
-    if (kept != e) odpowiedzi[kept] = std::move(entry);
-    ++kept;
+    if (keep) edited.push_back(entry);
   }
-  odpowiedzi.resize(kept);
+  odpowiedzi = std::move(edited);
 }
 
 }  // namespace
 
 std::size_t ForgetAnswer(Engine& engine, std::uint32_t k, std::uint32_t v, Repeats repeats) {
   Tables tables = engine.TakeTables();
-  std::vector<Todpowiedz>& odpowiedzi = tables.odpowiedzi;
-  const auto holds = [&](const Todpowiedz& entry) {
+  AnswerTable& odpowiedzi = tables.odpowiedzi;
+  const auto holds = [&](const AnswerEntry entry) {
     return entry.zdanie == k && std::find(entry.odp.begin(), entry.odp.end(), v) != entry.odp.end();
   };
   // With one repeat to go, the last entry holding it is the one edited.

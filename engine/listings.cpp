@@ -30,7 +30,7 @@ std::string SentenceLine(const Engine& engine, std::size_t n) {
 }
 
 std::string AnswerLine(const Engine& engine, std::size_t n) {
-  const Todpowiedz& entry = engine.odpowiedzi[n];
+  const AnswerEntry entry = engine.odpowiedzi[n];
   std::string line = " [[ " + std::to_string(n) + "." + SentenceText(engine, entry.zdanie) + " =>";
   for (std::size_t i = 0; i < entry.odp.size(); ++i) {
     if (i > 0) line += " |";

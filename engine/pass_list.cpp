@@ -18,14 +18,18 @@ void PassList::AddItem(std::uint32_t index, int difference) {
 }
 
 void PassList::Finish() {
-  std::sort(loose_.begin(), loose_.end());
+  // Placed by difference first, so that only the indices of each difference
+  // are sorted, not (difference, index) pairs.
+  std::array<std::size_t, kMaxDifference + 2> start{};
+  for (const auto& [difference, index] : loose_) ++start[difference + 1];
+  for (int d = 0; d <= kMaxDifference; ++d) start[d + 1] += start[d];
   sorted_loose_.resize(loose_.size());
-  for (std::size_t i = 0; i < loose_.size(); ++i) sorted_loose_[i] = loose_[i].second;
-  for (std::size_t begin = 0; begin < loose_.size();) {
-    std::size_t end = begin;
-    while (end < loose_.size() && loose_[end].first == loose_[begin].first) ++end;
-    groups_.push_back({std::span(sorted_loose_).subspan(begin, end - begin), loose_[begin].first});
-    begin = end;
+  std::array<std::size_t, kMaxDifference + 2> cursor = start;
+  for (const auto& [difference, index] : loose_) sorted_loose_[cursor[difference]++] = index;
+  for (int d = 0; d <= kMaxDifference; ++d) {
+    const auto items = std::span(sorted_loose_).subspan(start[d], start[d + 1] - start[d]);
+    std::sort(items.begin(), items.end());
+    if (!items.empty()) groups_.push_back({items, d});
   }
   within_.fill(0);
   for (const Group& group : groups_) within_[group.difference] += group.items.size();

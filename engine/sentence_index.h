@@ -13,6 +13,7 @@
 
 #include "engine/pass_list.h"
 #include "engine/records.h"
+#include "engine/segmented.h"
 
 namespace gadak {
 
@@ -82,7 +83,7 @@ class SentenceIndex {
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
   void AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count);
 
-  std::vector<std::uint8_t> word_counts_;  // per sentence
+  Segmented<std::uint8_t, 16> word_counts_;  // per sentence
   std::vector<std::uint32_t> empty_;       // sentences with no counted word, ascending
   // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
   std::vector<std::uint8_t> base_;

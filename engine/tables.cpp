@@ -55,15 +55,15 @@ void Engine::AppendSentence(const Tzdanie& sentence) {
   CheckIndexes();
 }
 
-void Engine::AppendEntry(Todpowiedz entry) {
-  tables_.odpowiedzi.push_back(std::move(entry));
+void Engine::AppendEntry(const Todpowiedz& entry) {
+  tables_.odpowiedzi.push_back(entry);
   index_.answers.EntryAppended(tables_.zdania, tables_.odpowiedzi, index_.sentences);
   CheckIndexes();
 }
 
 void Engine::AppendAnswer(std::uint32_t entry, std::uint32_t value) {
   // The indexes look at which sentence an entry answers, never at its answers.
-  tables_.odpowiedzi[entry].odp.push_back(value);
+  tables_.odpowiedzi.AppendAnswer(entry, value);
 }
 
 void Engine::CheckIndexes() const {

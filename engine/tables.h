@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/answer_table.h"
 #include "engine/index.h"
 #include "engine/random.h"
 #include "engine/records.h"
@@ -18,7 +19,7 @@ namespace gadak {
 struct Tables {
   std::vector<slowo> slowa;
   std::vector<Tzdanie> zdania;
-  std::vector<Todpowiedz> odpowiedzi;
+  AnswerTable odpowiedzi;
 
   friend bool operator==(const Tables&, const Tables&) = default;
 };
@@ -36,7 +37,7 @@ class Engine {
 
   const std::vector<slowo>& slowa = tables_.slowa;
   const std::vector<Tzdanie>& zdania = tables_.zdania;
-  const std::vector<Todpowiedz>& odpowiedzi = tables_.odpowiedzi;
+  const AnswerTable& odpowiedzi = tables_.odpowiedzi;
   const Indexes& index = index_;
 
   std::int32_t ostatnie = 0;  // the sentence the program said last
@@ -50,7 +51,7 @@ class Engine {
 
   void AppendWord(const slowo& word);
   void AppendSentence(const Tzdanie& sentence);
-  void AppendEntry(Todpowiedz entry);
+  void AppendEntry(const Todpowiedz& entry);
   // REQUIRES: entry < odpowiedzi.size().
   void AppendAnswer(std::uint32_t entry, std::uint32_t value);
 

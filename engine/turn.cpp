@@ -38,7 +38,7 @@ namespace {
 // Says one of the answers of entry `e`; false when the entry holds none that
 // can be said.
 bool SayAnswer(Engine& engine, std::uint32_t e, ChatLog& log) {
-  const std::vector<std::uint32_t>& odp = engine.odpowiedzi[e].odp;
+  const std::span<const std::uint32_t> odp = engine.odpowiedzi[e].odp;
   if (odp.empty()) return false;
   const std::uint32_t r = odp[Random(engine, odp.size())];
   if (r >= engine.zdania.size()) return false;

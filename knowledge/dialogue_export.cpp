@@ -48,7 +48,7 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file, Pr
   }
   std::uint64_t dialogues = 0;
   for (std::size_t e = 1; e < engine.odpowiedzi.size() && written; ++e) {
-    const Todpowiedz& entry = engine.odpowiedzi[e];
+    const AnswerEntry entry = engine.odpowiedzi[e];
     if (entry.zdanie < sentences) {
       std::string sentence;
       AppendCp1250AsUtf8(LessonLine(engine, entry.zdanie), &sentence);

@@ -21,10 +21,11 @@ constexpr std::size_t kWordRecordSize = 1 + kMaxWordLength;
 constexpr std::size_t kSentenceRecordSize = 4 * kSlotCount;
 constexpr std::size_t kAnswerRecordSize = 4;
 
-// The sentence and answer tables are loaded with room for one record in this
+// The word and sentence tables are loaded with room for one record in this
 // many more: every turn may add to them, and without room to spare the first
 // turn after loading a large table would copy the whole table to grow it.
-constexpr std::uint64_t kSpareFraction = 8;
+// (The answer table grows in segments.)
+constexpr std::uint64_t kSpareFraction = 16;
 
 constexpr const char* kWordsFile = kKnowledgeFileNames[0];
 constexpr const char* kSentencesFile = kKnowledgeFileNames[1];
@@ -110,8 +111,8 @@ bool WriteRecords(ReplacingWriter& out, const Table& table, Progress& progress, 
   return true;
 }
 
-bool WriteAnswers(ReplacingWriter& out, const std::vector<Todpowiedz>& table, Progress& progress) {
-  for (const Todpowiedz& entry : table) {
+bool WriteAnswers(ReplacingWriter& out, const AnswerTable& table, Progress& progress) {
+  for (const AnswerEntry entry : table) {
     // One check for the whole entry: after a failed write the writer refuses
     // the rest, so nothing of the entry is written past the failure.
     bool written = out.AppendFixed32(entry.zdanie);
@@ -217,24 +218,24 @@ bool WalkEntries(const char* values, std::uint64_t records, std::uint64_t availa
 
 // Replaces `table` with the file's entries. An entry the file cuts short is
 // reported as a failure and left out, so every entry held is whole. The file is
-// read whole first, so that the entries can be counted and the table sized
+// read whole first, so that the answers can be counted and their array sized
 // once instead of regrown; the table needs at least that much memory anyway.
-bool ReadAnswers(ReadableFile& file, std::uint64_t records, std::vector<Todpowiedz>& table,
+bool ReadAnswers(ReadableFile& file, std::uint64_t records, AnswerTable& table,
                  Progress& progress) {
   const auto bytes = std::make_unique_for_overwrite<char[]>(records * kAnswerRecordSize);
   std::size_t got = 0;
   const bool read = ReadWhole(file, bytes.get(), records * kAnswerRecordSize, &got);
   const std::uint64_t available = got / kAnswerRecordSize;
 
-  std::size_t whole = 0;
+  std::size_t answers = 0;
   WalkEntries(bytes.get(), records, available,
               [&](std::uint32_t, std::uint32_t count, const char*, std::uint64_t in) {
-                if (in == count) ++whole;
+                if (in == count) answers += count;
               });
-  table.reserve(whole + whole / kSpareFraction);
-  // Entries already in the table are overwritten in place, so a reload reuses
-  // their lists instead of allocating a million new ones.
-  std::size_t held = 0;
+  // A reload reuses what the table has allocated.
+  table.clear();
+  table.Reserve(answers);
+  std::vector<std::uint32_t> list;
   const bool walked = WalkEntries(
       bytes.get(), records, available,
       [&](std::uint32_t zdanie, std::uint32_t count, const char* values, std::uint64_t in) {
@@ -242,13 +243,10 @@ bool ReadAnswers(ReadableFile& file, std::uint64_t records, std::vector<Todpowie
         // once per value whether or not the value could be read.
         for (std::uint64_t i = 0; i <= count; ++i) progress.Advance();
         if (in < count) return;
-        if (held == table.size()) table.emplace_back();
-        Todpowiedz& entry = table[held++];
-        entry.zdanie = zdanie;
-        entry.odp.resize(count);
-        for (std::uint32_t i = 0; i < count; ++i) entry.odp[i] = GetFixed32(values + 4 * i);
+        list.resize(count);
+        for (std::uint32_t i = 0; i < count; ++i) list[i] = GetFixed32(values + 4 * i);
+        table.push_back(zdanie, list);
       });
-  table.resize(held);
   return read && walked;
 }
 
@@ -322,7 +320,8 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
       /*first=*/true, progress, errors,
       [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
         RecordReader in(std::move(file));
-        return ReadRecords<kWordRecordSize>(in, count, 0, tables.slowa, progress, DecodeWord) &&
+        return ReadRecords<kWordRecordSize>(in, count, count / kSpareFraction, tables.slowa,
+                                            progress, DecodeWord) &&
                in.Close();
       });
   if (words == Loaded::kCannotOpen) tables.slowa.resize(1);

@@ -31,7 +31,7 @@ Relation AnswerRelation(const Engine& engine) {
   Relation relation;
   const std::size_t n = engine.zdania.size();
   for (std::size_t e = 1; e < engine.odpowiedzi.size(); ++e) {
-    const Todpowiedz& entry = engine.odpowiedzi[e];
+    const AnswerEntry entry = engine.odpowiedzi[e];
     if (entry.zdanie >= n) continue;
     for (std::uint32_t v : entry.odp) {
       if (v < n) {

@@ -51,7 +51,7 @@ std::size_t largest_allocation = 0;
 namespace gadak {
 
 // Answer entries in failure messages as {zdanie: odp...}, not as raw bytes.
-void PrintTo(const Todpowiedz& entry, std::ostream* out) {
+void PrintTo(const AnswerEntry& entry, std::ostream* out) {
   *out << "{" << entry.zdanie << ":";
   for (std::uint32_t value : entry.odp) *out << " " << value;
   *out << "}";
@@ -312,7 +312,7 @@ std::pair<std::int64_t, std::size_t> AnswersRead(const Engine& disk, std::uint64
   std::int64_t advances = 0;
   std::size_t whole = 0;
   std::uint64_t offset = 0;
-  for (const Todpowiedz& entry : disk.odpowiedzi) {
+  for (const AnswerEntry entry : disk.odpowiedzi) {
     if (offset + 8 > bytes) break;
     advances += 1 + static_cast<std::int64_t>(entry.odp.size());
     offset += 8 + 4 * entry.odp.size();
@@ -356,7 +356,7 @@ void ExpectEngineStillWorks(Engine& engine, std::uint64_t seed, const std::strin
   engine.random.Seed(seed);
   const std::size_t sentences_before = engine.zdania.size();
   std::vector<std::size_t> answers_before;
-  for (const Todpowiedz& entry : engine.odpowiedzi) answers_before.push_back(entry.odp.size());
+  for (const AnswerEntry entry : engine.odpowiedzi) answers_before.push_back(entry.odp.size());
   VectorLog log;
   const std::vector<std::string> lines = {"Ala ma kota", "jak sie masz?", "ala ma kota",
                                           "\xA3"
@@ -378,7 +378,7 @@ void ExpectEngineStillWorks(Engine& engine, std::uint64_t seed, const std::strin
         << "case: " << name << ", learnt sentence " << s << " names a word past the table";
   }
   for (std::size_t e = 0; e < engine.odpowiedzi.size(); ++e) {
-    const Todpowiedz& entry = engine.odpowiedzi[e];
+    const AnswerEntry entry = engine.odpowiedzi[e];
     const bool learnt_entry = e >= answers_before.size();
     if (learnt_entry) {
       EXPECT_LT(entry.zdanie, sentences) << "case: " << name << ", learnt entry " << e;
@@ -480,10 +480,9 @@ TEST(FaultInjectionTest, LoadFailingAtEveryPointKeepsOnlyWholeRecords) {
     }
 
     const auto expected = [&](const auto& from_memory, const auto& from_disk, std::size_t held) {
-      using Table = std::decay_t<decltype(from_disk)>;
-      if (held == kKept) return from_memory;
-      if (held == kFirstEntry) return Table(from_memory.begin(), from_memory.begin() + 1);
-      return Table(from_disk.begin(), from_disk.begin() + static_cast<std::ptrdiff_t>(held));
+      auto table = held == kKept || held == kFirstEntry ? from_memory : from_disk;
+      if (held != kKept) table.resize(held == kFirstEntry ? 1 : held);
+      return table;
     };
     std::vector<slowo> words = expected(memory.slowa, disk.slowa, want.held[0]);
     // Whatever happened, the empty word keeps its place.

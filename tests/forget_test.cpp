@@ -27,11 +27,11 @@ using testing::Words;
 // Five sentences over four words. Entry 0 is as the first turn leaves it;
 // entry 1 answers the same sentence and is the one found; sentence 2
 // answers itself; entry 5 holds nothing but sentence 3.
-Tables Base() {
+Tables Base(const Todpowiedz& entry0 = {0, {1}}) {
   Tables t;
   t.slowa = Words({"a", "b", "c", "d"});
   t.zdania = {Sentence({1}), Sentence({2}), Sentence({3}), Sentence({4}), Sentence({1, 2})};
-  t.odpowiedzi = {{0, {1}}, {0, {1, 2, 1}}, {1, {2, 3}}, {2, {2}}, {3, {4, 1}}, {4, {3}}};
+  t.odpowiedzi = {entry0, {0, {1, 2, 1}}, {1, {2, 3}}, {2, {2}}, {3, {4, 1}}, {4, {3}}};
   return t;
 }
 
@@ -65,8 +65,7 @@ std::vector<Case> Cases() {
   const auto answer = [](std::uint32_t k, std::uint32_t v, Repeats r) {
     return [=](Engine& e) { return ForgetAnswer(e, k, v, r); };
   };
-  Tables entry0_answers_it = Base();
-  entry0_answers_it.odpowiedzi[0] = {2, {3, 1}};
+  const Tables entry0_answers_it = Base({2, {3, 1}});
   Tables twice_answered = Base();
   twice_answered.odpowiedzi.push_back({1, {3, 4}});
   return {

@@ -358,10 +358,13 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
     const auto expect = [&](const auto& table, const auto& from_memory, const auto& from_disk,
                             std::size_t held, const char* what) {
       using Table = std::decay_t<decltype(table)>;
-      const Table expected = held == kKept ? from_memory
-                             : held == kFirstEntry
-                                 ? Table(from_memory.begin(), from_memory.begin() + 1)
-                                 : Table(from_disk.begin(), from_disk.begin() + held);
+      const auto first = [](Table whole, std::size_t n) {
+        whole.resize(n);
+        return whole;
+      };
+      const Table expected = held == kKept          ? from_memory
+                             : held == kFirstEntry ? first(from_memory, 1)
+                                                   : first(from_disk, held);
       EXPECT_TRUE(table == expected) << "case: " << c.name << ", " << what;
     };
     expect(engine.slowa, memory.slowa, disk.slowa, c.words, "words");

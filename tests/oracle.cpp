@@ -27,7 +27,7 @@ Candidates SimilarSentences(const std::vector<Tzdanie>& zdania, const Tzdanie& q
   return candidates;
 }
 
-std::uint32_t FindKey(const std::vector<Todpowiedz>& odpowiedzi, std::uint32_t k) {
+std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k) {
   for (std::uint32_t j = 1; j < odpowiedzi.size(); ++j) {
     if (odpowiedzi[j].zdanie == k) return j;
   }
@@ -35,7 +35,7 @@ std::uint32_t FindKey(const std::vector<Todpowiedz>& odpowiedzi, std::uint32_t k
 }
 
 Candidates SimilarKeys(const std::vector<Tzdanie>& zdania,
-                       const std::vector<Todpowiedz>& odpowiedzi, std::uint32_t a) {
+                       const AnswerTable& odpowiedzi, std::uint32_t a) {
   Candidates candidates;
   if (a >= zdania.size()) return candidates;
   for (std::size_t k = 1; k < odpowiedzi.size(); ++k) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/answer_table.h"
 #include "engine/records.h"
 
 namespace gadak::oracle {
@@ -30,12 +31,12 @@ Candidates SimilarSentences(const std::vector<Tzdanie>& zdania,
                                             const Tzdanie& query);
 
 // Lowest entry from 1 up answering `k`, or the table's length.
-std::uint32_t FindKey(const std::vector<Todpowiedz>& odpowiedzi, std::uint32_t k);
+std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k);
 
 // Passes k = 1 .. N - 1 with tolerance k mod 256; in each, entries 1 .. N - 1
 // whose answered sentence resembles sentence `a`. Empty when `a`, or an
 // entry's sentence, is past the sentence table.
 Candidates SimilarKeys(const std::vector<Tzdanie>& zdania,
-                       const std::vector<Todpowiedz>& odpowiedzi, std::uint32_t a);
+                       const AnswerTable& odpowiedzi, std::uint32_t a);
 
 }  // namespace gadak::oracle

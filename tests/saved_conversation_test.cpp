@@ -81,10 +81,11 @@ Engine Converse() {
       for (std::string_view line : kDialogue) LearnLine(engine, line, lesson);
     }
     if (turn % 50 == 49 && engine.odpowiedzi.size() > 3) {
-      const Todpowiedz entry = engine.odpowiedzi[pick % engine.odpowiedzi.size()];
+      const AnswerEntry entry = engine.odpowiedzi[pick % engine.odpowiedzi.size()];
       if (!entry.odp.empty()) {
-        ForgetAnswer(engine, entry.zdanie, entry.odp.front(),
-                     turn % 100 == 49 ? Repeats::kAll : Repeats::kOne);
+        // Read before forgetting, which changes what the view shows.
+        const std::uint32_t k = entry.zdanie, v = entry.odp.front();
+        ForgetAnswer(engine, k, v, turn % 100 == 49 ? Repeats::kAll : Repeats::kOne);
       }
     }
     if (turn % 120 == 119 && engine.zdania.size() > 10) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 #include "engine/answers.h"
 #include "engine/words_sentences.h"
 #include "engine/index.h"
@@ -194,7 +197,9 @@ TEST(Send, LooseKeySearchFindsAnswersToAShorterSentence) {
   auto draws = ScriptDraws(engine, {0, 0});
   Send(engine, "jak sie masz", log);
   EXPECT_EQ(engine.zdania.size(), 4u) << "«jak sie masz» is stored as new";
-  EXPECT_EQ(engine.odpowiedzi[2].odp, (std::vector<std::uint32_t>{1, 3}));
+  const std::span<const std::uint32_t> answers = engine.odpowiedzi[2].odp;
+  EXPECT_EQ(std::vector<std::uint32_t>(answers.begin(), answers.end()),
+            (std::vector<std::uint32_t>{1, 3}));
   EXPECT_EQ(log.lines[1], " dobrze");
   EXPECT_EQ(engine.ostatnie, 2);
   EXPECT_EQ(draws->asked, (std::vector<std::uint64_t>{1, 1})) << "entry 1 enters pass 2 only";
