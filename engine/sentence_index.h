@@ -13,6 +13,7 @@
 
 #include "engine/pass_list.h"
 #include "engine/records.h"
+#include "engine/sentence_hash.h"
 
 namespace gadak {
 
@@ -93,6 +94,8 @@ class SentenceIndex {
   std::vector<std::uint64_t> far_;
   // Sentences added since.
   std::unordered_map<std::uint32_t, Growing> growing_;
+  // The exact search for a query whose words all differ.
+  SentenceHash exact_;
 };
 
 }  // namespace gadak
