@@ -78,8 +78,9 @@ void BM_LearnMillionLines(benchmark::State& state) {
     const auto wall_start = std::chrono::steady_clock::now();
     const std::clock_t cpu_start = std::clock();
     LearnFromFile(engine, file, screen, screen, screen);
-    runs.push_back({std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(),
-                    static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC});
+    runs.push_back(
+        {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(),
+         static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC});
     state.PauseTiming();
     if (screen.errors != 0) state.SkipWithError("the file could not be read");
     state.counters["words"] = static_cast<double>(engine.slowa.size());
@@ -87,8 +88,8 @@ void BM_LearnMillionLines(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(engine.odpowiedzi.size());
     state.ResumeTiming();
   }
-  state.counters["lines_per_s"] =
-      benchmark::Counter(1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lines_per_s"] = benchmark::Counter(1e6 * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LearnMillionLines)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 
@@ -108,9 +109,10 @@ void ReportGoal() {
   }
   constexpr double kGoalS = 3.0;
   const double median = Median(wall);
-  std::printf("goal: learning 1,000,000 lines in <= %.1f s: median %.2f s wall (%.2f s processor) "
-              "over %zu runs: %s\n",
-              kGoalS, median, Median(cpu), runs.size(), median <= kGoalS ? "met" : "NOT met");
+  std::printf(
+      "goal: learning 1,000,000 lines in <= %.1f s: median %.2f s wall (%.2f s processor) "
+      "over %zu runs: %s\n",
+      kGoalS, median, Median(cpu), runs.size(), median <= kGoalS ? "met" : "NOT met");
 }
 
 }  // namespace

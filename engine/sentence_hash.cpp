@@ -52,7 +52,8 @@ SentenceHash::Table SentenceHash::ZeroTable(std::size_t size) {
   return table;
 }
 
-void SentenceHash::Rebuild(const std::vector<Tzdanie>& zdania) {
+void SentenceHash::Rebuild(const std::vector<Tzdanie>& zdania,
+                           std::span<const std::uint8_t> counts) {
   std::size_t size = 16;
   while (size < 2 * zdania.size()) size *= 2;
   table_ = ZeroTable(size);
@@ -64,16 +65,19 @@ void SentenceHash::Rebuild(const std::vector<Tzdanie>& zdania) {
     const auto words = HeldWords(zdania[j]);
     if (words.empty()) continue;
     const std::uint64_t hash = HashOf(words);
-    if (Lookup(table_, zdania, hash, words) == 0) Insert(hash, static_cast<std::uint32_t>(j));
+    if (Lookup(table_, zdania, counts, hash, words) == 0)
+      Insert(hash, static_cast<std::uint32_t>(j));
   }
 }
 
-void SentenceHash::Appended(const std::vector<Tzdanie>& zdania) {
+void SentenceHash::Appended(const std::vector<Tzdanie>& zdania,
+                            std::span<const std::uint8_t> counts) {
   Drain(zdania, kDrainPerAppend);
   const auto words = HeldWords(zdania.back());
   if (words.empty()) return;
   const std::uint64_t hash = HashOf(words);
-  if (Lookup(table_, zdania, hash, words) != 0 || Lookup(draining_, zdania, hash, words) != 0) {
+  if (Lookup(table_, zdania, counts, hash, words) != 0 ||
+      Lookup(draining_, zdania, counts, hash, words) != 0) {
     return;  // a lower sentence has the same words
   }
   if (2 * (used_ + 1) > table_.size) {
@@ -87,15 +91,17 @@ void SentenceHash::Appended(const std::vector<Tzdanie>& zdania) {
 }
 
 std::uint32_t SentenceHash::Find(const std::vector<Tzdanie>& zdania,
+                                 std::span<const std::uint8_t> counts,
                                  std::span<const std::uint32_t> words) const {
   const std::uint64_t hash = HashOf(words);
-  std::uint32_t slot = Lookup(table_, zdania, hash, words);
-  if (slot == 0) slot = Lookup(draining_, zdania, hash, words);
+  std::uint32_t slot = Lookup(table_, zdania, counts, hash, words);
+  if (slot == 0) slot = Lookup(draining_, zdania, counts, hash, words);
   return slot != 0 ? slot - 1 : static_cast<std::uint32_t>(zdania.size());
 }
 
 std::uint32_t SentenceHash::Lookup(const Table& table, const std::vector<Tzdanie>& zdania,
-                                   std::uint64_t hash, std::span<const std::uint32_t> words) {
+                                   std::span<const std::uint8_t> counts, std::uint64_t hash,
+                                   std::span<const std::uint32_t> words) {
   if (table.size == 0) return 0;
   const std::size_t mask = table.size - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -103,9 +109,8 @@ std::uint32_t SentenceHash::Lookup(const Table& table, const std::vector<Tzdanie
     if (slot == 0) return 0;
     // A held sentence's words all differ, so as many of them, the query's
     // among them, are the query's words.
-    const Tzdanie& held = zdania[slot - 1];
-    if (WordCount(held) == static_cast<int>(words.size()) &&
-        HoldsAll(held, static_cast<int>(words.size()), words)) {
+    if (counts[slot - 1] == words.size() &&
+        HoldsAll(zdania[slot - 1], static_cast<int>(words.size()), words)) {
       return slot;
     }
   }

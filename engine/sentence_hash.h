@@ -23,13 +23,17 @@ namespace gadak {
 
 class SentenceHash {
  public:
+  // `counts` below holds each sentence's counted length, as the sentence
+  // index keeps it: a lookup tells most sentences apart by it, without
+  // reading their slots.
+
   // Holds the lowest sentence of each set of counted words that all differ.
-  void Rebuild(const std::vector<Tzdanie>& zdania);
+  void Rebuild(const std::vector<Tzdanie>& zdania, std::span<const std::uint8_t> counts);
   // Follows zdania.push_back.
-  void Appended(const std::vector<Tzdanie>& zdania);
+  void Appended(const std::vector<Tzdanie>& zdania, std::span<const std::uint8_t> counts);
   // The lowest sentence whose counted words are `words` in some order, or
   // zdania.size() when there is none. REQUIRES: 1..20 words, all different.
-  std::uint32_t Find(const std::vector<Tzdanie>& zdania,
+  std::uint32_t Find(const std::vector<Tzdanie>& zdania, std::span<const std::uint8_t> counts,
                      std::span<const std::uint32_t> words) const;
 
  private:
@@ -43,7 +47,8 @@ class SentenceHash {
   };
   static Table ZeroTable(std::size_t size);
   static std::uint32_t Lookup(const Table& table, const std::vector<Tzdanie>& zdania,
-                              std::uint64_t hash, std::span<const std::uint32_t> words);
+                              std::span<const std::uint8_t> counts, std::uint64_t hash,
+                              std::span<const std::uint32_t> words);
   void Insert(std::uint64_t hash, std::uint32_t sentence);
   // Moves up to `cells` more cells of the table being drained.
   void Drain(const std::vector<Tzdanie>& zdania, std::size_t cells);

@@ -90,7 +90,7 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
   PlaceLists(building);
   if (far_count > 0) CollectFarWords(zdania, word_limit, far_count);
   WriteLists(zdania, building, rarest);
-  exact_.Rebuild(zdania);
+  exact_.Rebuild(zdania, word_counts_);
 }
 
 std::size_t SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania,
@@ -192,7 +192,7 @@ void SentenceIndex::Appended(const std::vector<Tzdanie>& zdania) {
   word_counts_.push_back(static_cast<std::uint8_t>(count));
   if (count == 0) empty_.push_back(sentence);
   for (int i = 0; i < count; ++i) AddToGrowing(s[i], sentence, count);
-  exact_.Appended(zdania);
+  exact_.Appended(zdania, word_counts_);
 }
 
 void SentenceIndex::AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count) {
@@ -269,7 +269,9 @@ std::uint32_t SentenceIndex::FindExact(const std::vector<Tzdanie>& zdania,
   if (count == 0) return empty_.empty() ? found : empty_.front();
   std::array<std::uint32_t, kSlotCount> words;
   const auto distinct = std::span(words).first(DistinctWords(query, words));
-  if (static_cast<int>(distinct.size()) == count) return exact_.Find(zdania, distinct);
+  if (static_cast<int>(distinct.size()) == count) {
+    return exact_.Find(zdania, word_counts_, distinct);
+  }
   ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
     if (c != count || !HoldsAll(zdania[j], c, distinct)) return true;
     found = j;
