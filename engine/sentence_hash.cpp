@@ -52,22 +52,11 @@ SentenceHash::Table SentenceHash::ZeroTable(std::size_t size) {
   return table;
 }
 
-void SentenceHash::Rebuild(const std::vector<Tzdanie>& zdania,
-                           std::span<const std::uint8_t> counts) {
-  std::size_t size = 16;
-  while (size < 2 * zdania.size()) size *= 2;
-  table_ = ZeroTable(size);
+void SentenceHash::Clear() {
+  table_ = Table();
   used_ = 0;
   draining_ = Table();
   drained_ = 0;
-  // In index order, so that of equal sets the lowest sentence is the one kept.
-  for (std::size_t j = 0; j < zdania.size(); ++j) {
-    const auto words = HeldWords(zdania[j]);
-    if (words.empty()) continue;
-    const std::uint64_t hash = HashOf(words);
-    if (Lookup(table_, zdania, counts, hash, words) == 0)
-      Insert(hash, static_cast<std::uint32_t>(j));
-  }
 }
 
 void SentenceHash::Appended(const std::vector<Tzdanie>& zdania,

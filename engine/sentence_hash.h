@@ -1,9 +1,11 @@
-// Sentences by the set of their counted words, for the exact sentence search.
-// A query whose counted words all differ resembles at tolerance 0 exactly the
-// sentences that count as many words, the query's among them: its words in
-// some order. One lookup finds the lowest of them, where a walk along a word's
-// list would check every sentence holding that word. Queries repeating a word
-// are left to that walk: a sentence need not hold their words only.
+// The sentences learnt since the indexes were built, by the set of their
+// counted words, for the exact sentence search. A query whose counted words
+// all differ resembles at tolerance 0 exactly the sentences that count as
+// many words, the query's among them: its words in some order. One lookup
+// finds the lowest of them, where a walk along a word's list would check
+// every sentence holding that word. Queries repeating a word are left to that
+// walk: a sentence need not hold their words only. So are the sentences the
+// indexes were built over, so that loading builds and holds nothing more.
 //
 // Keyed per run like the word hash, so no choice of sentences makes a lookup
 // slow; it grows by moving a few entries at each append, so no append rehashes
@@ -27,12 +29,13 @@ class SentenceHash {
   // index keeps it: a lookup tells most sentences apart by it, without
   // reading their slots.
 
-  // Holds the lowest sentence of each set of counted words that all differ.
-  void Rebuild(const std::vector<Tzdanie>& zdania, std::span<const std::uint8_t> counts);
-  // Follows zdania.push_back.
+  // Holds no sentence: those the table has now are left to the lists.
+  void Clear();
+  // Follows zdania.push_back: holds the new sentence when its counted words
+  // all differ and no sentence held has the same ones.
   void Appended(const std::vector<Tzdanie>& zdania, std::span<const std::uint8_t> counts);
-  // The lowest sentence whose counted words are `words` in some order, or
-  // zdania.size() when there is none. REQUIRES: 1..20 words, all different.
+  // The lowest sentence held whose counted words are `words` in some order,
+  // or zdania.size() when there is none. REQUIRES: 1..20 words, all different.
   std::uint32_t Find(const std::vector<Tzdanie>& zdania, std::span<const std::uint8_t> counts,
                      std::span<const std::uint32_t> words) const;
 

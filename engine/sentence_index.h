@@ -94,7 +94,8 @@ class SentenceIndex {
   std::vector<std::uint64_t> far_;
   // Sentences added since.
   std::unordered_map<std::uint32_t, Growing> growing_;
-  // The exact search for a query whose words all differ.
+  std::size_t rebuilt_ = 0;  // sentences listed by the last Rebuild
+  // The exact search, for a query whose words all differ, among those learnt since.
   SentenceHash exact_;
 };
 
