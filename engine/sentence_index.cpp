@@ -90,6 +90,8 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
   PlaceLists(building);
   if (far_count > 0) CollectFarWords(zdania, word_limit, far_count);
   WriteLists(zdania, building, rarest);
+  rebuilt_ = zdania.size();
+  exact_.Clear();
 }
 
 std::size_t SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania,
@@ -191,6 +193,7 @@ void SentenceIndex::Appended(const std::vector<Tzdanie>& zdania) {
   word_counts_.push_back(static_cast<std::uint8_t>(count));
   if (count == 0) empty_.push_back(sentence);
   for (int i = 0; i < count; ++i) AddToGrowing(s[i], sentence, count);
+  exact_.Appended(zdania, word_counts_);
 }
 
 void SentenceIndex::AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count) {
@@ -267,11 +270,17 @@ std::uint32_t SentenceIndex::FindExact(const std::vector<Tzdanie>& zdania,
   if (count == 0) return empty_.empty() ? found : empty_.front();
   std::array<std::uint32_t, kSlotCount> words;
   const auto distinct = std::span(words).first(DistinctWords(query, words));
+  // The hash holds the sentences learnt since the rebuild that such a query
+  // can find; the lists are walked only for those older.
+  const bool all_differ = static_cast<int>(distinct.size()) == count;
+  if (all_differ && rebuilt_ == 0) return exact_.Find(zdania, word_counts_, distinct);
   ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
+    if (all_differ && j >= rebuilt_) return false;
     if (c != count || !HoldsAll(zdania[j], c, distinct)) return true;
     found = j;
     return false;
   });
+  if (all_differ && found == zdania.size()) return exact_.Find(zdania, word_counts_, distinct);
   return found;
 }
 

@@ -13,7 +13,7 @@
 
 #include "engine/pass_list.h"
 #include "engine/records.h"
-#include "engine/segmented.h"
+#include "engine/sentence_hash.h"
 
 namespace gadak {
 
@@ -83,7 +83,7 @@ class SentenceIndex {
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
   void AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count);
 
-  Segmented<std::uint8_t, 16> word_counts_;  // per sentence
+  WordCounts word_counts_;  // per sentence
   std::vector<std::uint32_t> empty_;       // sentences with no counted word, ascending
   // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
   std::vector<std::uint8_t> base_;
@@ -94,6 +94,9 @@ class SentenceIndex {
   std::vector<std::uint64_t> far_;
   // Sentences added since.
   std::unordered_map<std::uint32_t, Growing> growing_;
+  std::size_t rebuilt_ = 0;  // sentences listed by the last Rebuild
+  // The exact search, for a query whose words all differ, among those learnt since.
+  SentenceHash exact_;
 };
 
 }  // namespace gadak

@@ -24,10 +24,9 @@ void LearnLine(Engine& engine, std::string_view line, Lesson& lesson) {
   if (line.back() == '\r') line.remove_suffix(1);
 
   const Tzdanie q = Tokenize(engine, LowerCaseAscii(line));
-  std::uint32_t sentence;
-  if (SentenceExists(engine, q)) {
-    sentence = FindSentence(engine, q);
-  } else {
+  // One search says both whether the sentence is known and where.
+  std::uint32_t sentence = FindSentence(engine, q);
+  if (sentence == engine.zdania.size()) {
     AddSentence(engine, q);
     sentence = static_cast<std::uint32_t>(engine.zdania.size() - 1);
   }

@@ -37,10 +37,9 @@ Tzdanie Tokenize(Engine& engine, std::string_view text) {
   while (!rest.empty() && cursor < kSlotCount) {
     const std::size_t end = std::find_if(rest.begin(), rest.end(), IsDelimiter) - rest.begin();
     const std::string_view token = rest.substr(0, end);
-    std::uint32_t index;
-    if (WordExists(engine, token)) {
-      index = FindWord(engine, token);
-    } else {
+    // One lookup says both whether the word is known and where.
+    std::uint32_t index = engine.index.words.Find(engine.slowa, token);
+    if (index == engine.slowa.size()) {
       AddWord(engine, token);
       index = static_cast<std::uint32_t>(engine.slowa.size() - 1);
     }
