@@ -11,7 +11,7 @@ namespace {
 // bytes of its Polish letters, written out by hand.
 static_assert("ąćęłńóśźż"_cp1250 == "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF");
 static_assert("ĄĆĘŁŃÓŚŹŻ"_cp1250 == "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
-static_assert("Błąd zapisu"_cp1250 == "B\xB3\xB9" "d zapisu");
+static_assert("Błąd zapisu"_cp1250 == "B\263\271d zapisu");
 static_assert(""_cp1250.empty());
 
 TEST(CodePage, EveryByteSurvivesARoundTrip) {

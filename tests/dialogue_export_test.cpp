@@ -54,13 +54,10 @@ std::vector<std::string> SentenceTexts(const Engine& engine) {
 std::string RandomLine(std::mt19937_64& rng) {
   static const char* const kStems[] = {"kot",
                                        "pies",
-                                       "\xBF"
-                                       "aba",
+                                       "\277aba",
                                        "ma\xB3y",
                                        "Dom",
-                                       "\xA3"
-                                       "\xF3"
-                                       "d\x9F",
+                                       "\243\363d\237",
                                        "idzie",
                                        "jest",
                                        "co",
@@ -138,8 +135,7 @@ TEST(DialogueExport, AFailedWriteLeavesTheOldFileAndSaysSo) {
   SaveAsDialogues(engine, target, screen, screen, screen, files);
   EXPECT_EQ(screen.errors, 1);
   EXPECT_EQ(screen.first_error,
-            "B\xB3\xB9"
-            "d podczas zapisywania pliku!");
+            "B\263\271d podczas zapisywania pliku!");
   EXPECT_EQ(screen.lines, 0u);
   EXPECT_EQ(testing::ReadBytes(dir / "rozmowy.txt"), "stare\n");
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"rozmowy.txt"});

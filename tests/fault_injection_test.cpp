@@ -359,8 +359,7 @@ void ExpectEngineStillWorks(Engine& engine, std::uint64_t seed, const std::strin
   for (const AnswerEntry entry : engine.odpowiedzi) answers_before.push_back(entry.odp.size());
   VectorLog log;
   const std::vector<std::string> lines = {"Ala ma kota", "jak sie masz?", "ala ma kota",
-                                          "\xA3"
-                                          "adny dzie\xF1, \xBF\xF3\xB3w",
+                                          "\243adny dzie\361, \277\363\263w",
                                           "jak sie masz?"};
   for (const std::string& line : lines) Send(engine, line, log);
   IdleRemark(engine, log);

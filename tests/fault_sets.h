@@ -24,8 +24,7 @@ inline const std::vector<std::string> kJustTheFiles = {"odpwdz.dat", "slowa.dat"
 // empty slot, an empty sentence, answer repeats and entries without answers.
 inline Engine SetA() {
   return EngineWith({Words({"ala", "ma", "kota",
-                            "\xBF\xF3\xB3"
-                            "w"}),
+                            "\277\363\263w"}),
                      {Sentence({1, 2, 3}), Sentence({4}), Sentence({1, 0, 3}), Sentence({})},
                      {{0, {0}}, {1, {2, 2, 3}}, {2, {}}, {0, {1}}}});
 }

@@ -16,7 +16,7 @@ namespace gadak::testing {
 // the stock replies' words; the rest are damage and edge cases.
 inline std::string RandomLine(std::mt19937_64& rng) {
   static const char* const kWords[] = {"a", "b", "c", "d", "e", "co", "nie", "czaje", "Ala",
-                                       "\xA3" "A"};
+                                       "\243A"};
   static const char* const kDelimiters[] = {" ", " ", " ", " ", ",", ", ", "?", "!", ".", "?!"};
   const std::uint64_t kind = rng() % 100;
   if (kind < 4) return "";
@@ -36,7 +36,7 @@ inline std::string RandomLine(std::mt19937_64& rng) {
 // Every word RandomLine can write, the empty one, and one cut to 20 letters.
 inline const char* const kLineVocabulary[] = {"",    "a",   "b",  "c",   "d",
                                               "e",   "co",  "nie", "czaje", "Ala",
-                                              "\xA3" "A", "xxxxxxxxxxxxxxxxxxxx"};
+                                              "\243A", "xxxxxxxxxxxxxxxxxxxx"};
 
 // Tables as a damaged file could leave them: word indices past the word table
 // and junk after the first empty slot, empty sentences, answer entries and

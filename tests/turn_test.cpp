@@ -115,9 +115,9 @@ TEST(Send, PolishCapitalsAreKept) {
   Engine engine = EmptyKnowledge();
   VectorLog log;
   auto draws = ScriptDraws(engine, {1});
-  EXPECT_EQ(Send(engine, "\xA3" "Adny", log), "\xA3" "adny");
-  EXPECT_EQ(log.lines[0], " <TY> \xA3" "adny");
-  EXPECT_EQ(engine.slowa[1].Text(), "\xA3" "adny");
+  EXPECT_EQ(Send(engine, "\243Adny", log), "\243adny");
+  EXPECT_EQ(log.lines[0], " <TY> \243adny");
+  EXPECT_EQ(engine.slowa[1].Text(), "\243adny");
 }
 
 TEST(Send, StockRepliesAreLearntAsSentences) {
@@ -224,7 +224,7 @@ TEST(Send, DamagedAnswersFallBackToAStockReply) {
     Send(engine, "witaj", log);
     EXPECT_EQ(log.lines[1], std::string(odzywki[3])) << "case: " << c.name;
     EXPECT_EQ(engine.odpowiedzi.back(), (Todpowiedz{500, {0}})) << "case: " << c.name;
-    EXPECT_EQ(RenderSentence(engine, engine.zdania[engine.ostatnie]), " \xBF" "e jak")
+    EXPECT_EQ(RenderSentence(engine, engine.zdania[engine.ostatnie]), " \277e jak")
         << "case: " << c.name;
   }
 }
