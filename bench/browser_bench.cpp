@@ -21,8 +21,8 @@
 #include "engine/words_sentences.h"
 #include "knowledge/dialogue_export.h"
 #include "tests/quiet_screen.h"
-#include "ui/qt_text.h"
 #include "ui/fwiedza.h"
+#include "ui/qt_text.h"
 
 namespace gadak::bench {
 namespace {

@@ -6,9 +6,9 @@
 #include <time.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>

@@ -64,8 +64,8 @@ std::filesystem::path Folder(const std::string& name) {
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Le32(std::uint32_t value) {
@@ -111,7 +111,8 @@ std::filesystem::path WordBase(bool colliding) {
     std::string sentence = Le32(static_cast<std::uint32_t>(i + 1));
     sentence.resize(80, '\0');
     zdania += sentence;
-    odpowiedzi += Le32(static_cast<std::uint32_t>(i)) + Le32(1) + Le32(static_cast<std::uint32_t>(i));
+    odpowiedzi +=
+        Le32(static_cast<std::uint32_t>(i)) + Le32(1) + Le32(static_cast<std::uint32_t>(i));
   }
   WriteFile(folder / "slowa.dat", slowa);
   WriteFile(folder / "zdania.dat", zdania);

@@ -6,8 +6,7 @@
 
 namespace gadak {
 
-void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
-                          const AnswerTable& odpowiedzi,
+void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                           const SentenceIndex& sentences, std::size_t word_limit,
                           const std::vector<std::uint32_t>& rarest) {
   entries_ = odpowiedzi.size();
@@ -59,8 +58,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania,
   }
 }
 
-void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
-                                const AnswerTable& odpowiedzi,
+void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                                 const SentenceIndex& sentences) {
   entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
@@ -73,8 +71,7 @@ void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania,
   }
 }
 
-void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania,
-                                   const AnswerTable&,
+void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania, const AnswerTable&,
                                    const SentenceIndex& sentences) {
   first_entry_.push_back(0);
   const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
@@ -121,8 +118,7 @@ std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) con
   return waiting != waiting_.end() ? waiting->second.front() : none;
 }
 
-void AnswerIndex::CollectSimilar(const std::vector<Tzdanie>& zdania,
-                                 const AnswerTable& odpowiedzi,
+void AnswerIndex::CollectSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                                  const SentenceIndex& sentences, std::uint32_t a,
                                  PassList& list) const {
   ForEachSimilar(
@@ -153,9 +149,9 @@ bool AnswerIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const AnswerTab
 }
 
 template <typename Group, typename Item>
-bool AnswerIndex::ForEachSimilar(const std::vector<Tzdanie>& zdania,
-                                 const AnswerTable& odpowiedzi, const SentenceIndex& sentences,
-                                 std::uint32_t a, Group group, Item item) const {
+bool AnswerIndex::ForEachSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                                 const SentenceIndex& sentences, std::uint32_t a, Group group,
+                                 Item item) const {
   if (odpowiedzi.size() < 2 || a >= zdania.size()) return true;
   const int query_count = sentences.CountOf(a);
   if (query_count == 0) {

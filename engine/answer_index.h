@@ -30,8 +30,8 @@ class AnswerIndex {
   void EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
                      const SentenceIndex& sentences);
   // Follows zdania.push_back, after `sentences` has followed it.
-  void SentenceAppended(const std::vector<Tzdanie>& zdania,
-                        const AnswerTable& odpowiedzi, const SentenceIndex& sentences);
+  void SentenceAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                        const SentenceIndex& sentences);
 
   // How many sentences and entries it has followed.
   std::size_t SentenceCount() const { return first_entry_.size(); }
@@ -43,9 +43,8 @@ class AnswerIndex {
   // Puts every item of the loose key search for sentence `a` into `list`,
   // which holds views into this index: use it before the next change. Passes:
   // odpowiedzi.size() - 1.
-  void CollectSimilar(const std::vector<Tzdanie>& zdania,
-                      const AnswerTable& odpowiedzi, const SentenceIndex& sentences,
-                      std::uint32_t a, PassList& list) const;
+  void CollectSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                      const SentenceIndex& sentences, std::uint32_t a, PassList& list) const;
   // Whether that search has any item within its `passes` passes, stopping at
   // the first: cheaper than collecting them all.
   bool HasSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,

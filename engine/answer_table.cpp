@@ -47,8 +47,8 @@ void AnswerTable::AppendAnswer(std::size_t e, std::uint32_t value) {
     ++slot.count;
     return;
   }
-  std::vector<std::uint32_t>& list = grown_.emplace_back(
-      values_.begin() + slot.start, values_.begin() + slot.start + slot.count);
+  std::vector<std::uint32_t>& list =
+      grown_.emplace_back(values_.begin() + slot.start, values_.begin() + slot.start + slot.count);
   list.push_back(value);
   slot.start = static_cast<std::uint32_t>(grown_.size() - 1);
   slot.count = kOwnList;

@@ -154,12 +154,12 @@ struct Converted {
       std::array<char, sizeof kText.bytes> bytes{};
       std::size_t size = 0;
     } out;
-    const bool valid = DecodeUtf8(std::string_view(kText.bytes, sizeof kText.bytes - 1),
-                                  [&out](char32_t code) {
-                                    if (!Cp1250Holds(code, &out.bytes[out.size++])) {
-                                      TextOutsideTheCodePage();
-                                    }
-                                  });
+    const bool valid =
+        DecodeUtf8(std::string_view(kText.bytes, sizeof kText.bytes - 1), [&out](char32_t code) {
+          if (!Cp1250Holds(code, &out.bytes[out.size++])) {
+            TextOutsideTheCodePage();
+          }
+        });
     if (!valid) TextOutsideTheCodePage();
     return out;
   }();

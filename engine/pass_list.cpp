@@ -74,8 +74,8 @@ std::uint32_t PassList::NthWithin(int tolerance, std::uint64_t rank) const {
     std::uint64_t at_or_below = 0;
     for (const Group& group : groups_) {
       if (group.difference > tolerance) continue;
-      at_or_below += std::upper_bound(group.items.begin(), group.items.end(), middle) -
-                     group.items.begin();
+      at_or_below +=
+          std::upper_bound(group.items.begin(), group.items.end(), middle) - group.items.begin();
     }
     if (at_or_below > rank) {
       high = middle;

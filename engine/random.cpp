@@ -3,7 +3,6 @@
 #include <chrono>
 #include <limits>
 
-
 namespace gadak {
 
 void RandomSource::Seed(std::uint64_t seed) { generator_.seed(seed); }
@@ -21,8 +20,7 @@ std::uint64_t RandomSource::Draw(std::uint64_t n) {
   // Rejection keeps the draw uniform and gives the same sequence on every
   // platform, which std::uniform_int_distribution does not promise.
   const std::uint64_t limit =
-      std::numeric_limits<std::uint64_t>::max() -
-      std::numeric_limits<std::uint64_t>::max() % n;
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % n;
   std::uint64_t value;
   do {
     value = generator_();

@@ -59,8 +59,7 @@ void SentenceHash::Clear() {
   drained_ = 0;
 }
 
-void SentenceHash::Appended(const std::vector<Tzdanie>& zdania,
-                            const WordCounts& counts) {
+void SentenceHash::Appended(const std::vector<Tzdanie>& zdania, const WordCounts& counts) {
   Drain(zdania, kDrainPerAppend);
   const auto words = HeldWords(zdania.back());
   if (words.empty()) return;
@@ -79,8 +78,7 @@ void SentenceHash::Appended(const std::vector<Tzdanie>& zdania,
   Insert(hash, static_cast<std::uint32_t>(zdania.size() - 1));
 }
 
-std::uint32_t SentenceHash::Find(const std::vector<Tzdanie>& zdania,
-                                 const WordCounts& counts,
+std::uint32_t SentenceHash::Find(const std::vector<Tzdanie>& zdania, const WordCounts& counts,
                                  std::span<const std::uint32_t> words) const {
   const std::uint64_t hash = HashOf(words);
   std::uint32_t slot = Lookup(table_, zdania, counts, hash, words);

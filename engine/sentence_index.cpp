@@ -21,9 +21,7 @@ std::uint64_t Packed(std::uint32_t sentence, std::uint32_t next, int count) {
 
 // Without a loop: the sizes vary from posting to posting, so a loop's exit
 // would be mispredicted often.
-int VarintSize(std::uint64_t value) {
-  return 1 + (63 - std::countl_zero(value | 1)) / 7;
-}
+int VarintSize(std::uint64_t value) { return 1 + (63 - std::countl_zero(value | 1)) / 7; }
 
 std::uint8_t* PutVarint(std::uint8_t* out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -150,8 +148,7 @@ void SentenceIndex::CollectFarWords(const std::vector<Tzdanie>& zdania, std::siz
   far_.erase(std::unique(far_.begin(), far_.end()), far_.end());
 }
 
-void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania,
-                               std::vector<Building>& building,
+void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building,
                                std::vector<std::uint32_t>* rarest) {
   if (rarest != nullptr) rarest->resize(zdania.size());
   for (std::size_t j = 0; j < zdania.size(); ++j) {
@@ -171,8 +168,8 @@ void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania,
       } else {
         Building& w = building[word];
         if (w.next != sentence + 1) {
-          w.cursor = PutVarint(base_.data() + w.cursor, Packed(sentence, w.next, count)) -
-                     base_.data();
+          w.cursor =
+              PutVarint(base_.data() + w.cursor, Packed(sentence, w.next, count)) - base_.data();
           w.next = sentence + 1;
         }
         bytes = w.bytes;

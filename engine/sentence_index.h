@@ -83,8 +83,8 @@ class SentenceIndex {
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
   void AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count);
 
-  WordCounts word_counts_;  // per sentence
-  std::vector<std::uint32_t> empty_;       // sentences with no counted word, ascending
+  WordCounts word_counts_;            // per sentence
+  std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending
   // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
   std::vector<std::uint8_t> base_;
   std::vector<std::uint64_t> base_start_;

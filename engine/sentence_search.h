@@ -22,8 +22,8 @@ std::string FoldCase(std::string_view text);
 
 // The sentences among `candidates` (ascending sentence numbers) whose
 // RenderSentence text holds `piece`, ignoring case; all of them for an empty
-// piece. Candidates past the table, left from a longer one, are left out. A word holding a space, which only a damaged table has, counts
-// as one word all the same.
+// piece. Candidates past the table, left from a longer one, are left out. A word holding a space,
+// which only a damaged table has, counts as one word all the same.
 std::vector<std::uint32_t> FindSentences(const Engine& engine, std::string_view piece,
                                          std::span<const std::uint32_t> candidates);
 // The same among every sentence of the table.

@@ -31,8 +31,8 @@ void Engine::ReplaceTables(Tables tables) {
   index_.words.Rebuild(tables_.slowa);
   std::vector<std::uint32_t> rarest;
   index_.sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
-  index_.answers.Rebuild(tables_.zdania, tables_.odpowiedzi, index_.sentences,
-                         tables_.slowa.size(), rarest);
+  index_.answers.Rebuild(tables_.zdania, tables_.odpowiedzi, index_.sentences, tables_.slowa.size(),
+                         rarest);
   CheckIndexes();
 }
 

@@ -13,7 +13,7 @@ namespace gadak {
 
 // Where a text being learnt has got to.
 struct Lesson {
-  bool in_dialogue = false;   // a line before this one belongs to the same dialogue
+  bool in_dialogue = false;    // a line before this one belongs to the same dialogue
   std::uint32_t previous = 0;  // that line's sentence
   std::uint64_t lines = 0;     // utterances learnt
   std::uint64_t answers = 0;   // answers recorded

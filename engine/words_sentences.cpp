@@ -7,9 +7,7 @@
 
 namespace gadak {
 
-bool IsDelimiter(char c) {
-  return c == ' ' || c == '.' || c == ',' || c == '?' || c == '!';
-}
+bool IsDelimiter(char c) { return c == ' ' || c == '.' || c == ',' || c == '?' || c == '!'; }
 
 bool WordExists(const Engine& engine, std::string_view token) {
   return FindWord(engine, token) < engine.slowa.size();
@@ -85,9 +83,7 @@ std::uint32_t FindSentence(const Engine& engine, const Tzdanie& query) {
   return engine.index.sentences.FindExact(engine.zdania, query);
 }
 
-void AddSentence(Engine& engine, const Tzdanie& sentence) {
-  engine.AppendSentence(sentence);
-}
+void AddSentence(Engine& engine, const Tzdanie& sentence) { engine.AppendSentence(sentence); }
 
 bool SimilarSentenceExists(const Engine& engine, const Tzdanie& query) {
   return engine.index.sentences.HasSimilar(engine.zdania, query);

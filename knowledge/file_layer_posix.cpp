@@ -133,8 +133,7 @@ std::string UniqueSuffix() {
 }
 
 // Copies the bytes of `from` into a new file `to`; removes it on failure.
-bool CopyInto(const std::filesystem::path& from, const std::filesystem::path& to,
-              mode_t mode) {
+bool CopyInto(const std::filesystem::path& from, const std::filesystem::path& to, mode_t mode) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return Failed();
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -187,8 +186,8 @@ class PosixFileLayer final : public FileLayer {
     for (int attempt = 0; attempt < 16; ++attempt) {
       std::filesystem::path candidate = target;
       candidate += "." + UniqueSuffix() + ".tmp";
-      const int fd = ::open(candidate.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int fd =
+          ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         Failed();
@@ -274,8 +273,7 @@ class PosixFileLayer final : public FileLayer {
     return CopyInto(path, keep, st.st_mode & 0777);
   }
 
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
-                                         bool* busy) override {
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
     *busy = false;
     const std::filesystem::path path = folder / "gadak.lock";
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;

@@ -181,8 +181,8 @@ class WinFileLayer final : public FileLayer {
     for (int attempt = 0; attempt < 16; ++attempt) {
       std::filesystem::path candidate = target;
       candidate += L"." + UniqueSuffix() + L".tmp";
-      const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_NEW, attributes, nullptr);
+      const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          attributes, nullptr);
       if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -288,8 +288,7 @@ class WinFileLayer final : public FileLayer {
     return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) || Failed();
   }
 
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
-                                         bool* busy) override {
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
     *busy = false;
     const std::filesystem::path path = folder / "gadak.lock";
     constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -396,10 +395,9 @@ bool MayCreateFilesIn(const std::filesystem::path& folder) {
   static std::random_device device;
   std::filesystem::path probe = folder;
   probe /= L"gadak-" + std::to_wstring(device()) + L".tmp";
-  const HANDLE handle =
-      ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                    nullptr);
+  const HANDLE handle = ::CreateFileW(
+      probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   ::CloseHandle(handle);
   return true;

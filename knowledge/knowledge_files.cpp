@@ -34,18 +34,22 @@ constexpr const char* kAnswersFile = kKnowledgeFileNames[2];
 // The texts shown to the user.
 using messages::kSaveCaption;
 constexpr std::string_view kCannotCreateWords = "Nie udało się utworzyc pliku z listą słów!"_cp1250;
-constexpr std::string_view kCannotCreateSentences = "Nie udało się utworzyc pliku z definicją zdań!"_cp1250;
-constexpr std::string_view kCannotCreateAnswers = "Nie udało się utworzyc pliku z definicją odpowiedzi!"_cp1250;
-using messages::kWriteFailed;
+constexpr std::string_view kCannotCreateSentences =
+    "Nie udało się utworzyc pliku z definicją zdań!"_cp1250;
+constexpr std::string_view kCannotCreateAnswers =
+    "Nie udało się utworzyc pliku z definicją odpowiedzi!"_cp1250;
 using messages::kSaving;
+using messages::kWriteFailed;
 constexpr std::string_view kSavingWords = "Zapisywanie bazy słów ... "_cp1250;
 constexpr std::string_view kSavingSentences = "Zapisywanie bazy zdań ... "_cp1250;
 constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... "_cp1250;
 
 constexpr std::string_view kLoadCaption = messages::kReadCaption;
 constexpr std::string_view kCannotOpenWords = "Nie udało się otworzyc pliku z listą słów!"_cp1250;
-constexpr std::string_view kCannotOpenSentences = "Nie udało się otworzyc pliku z definicją zdań!"_cp1250;
-constexpr std::string_view kCannotOpenAnswers = "Nie udało się otworzyc pliku z definicją odpowiedzi!"_cp1250;
+constexpr std::string_view kCannotOpenSentences =
+    "Nie udało się otworzyc pliku z definicją zdań!"_cp1250;
+constexpr std::string_view kCannotOpenAnswers =
+    "Nie udało się otworzyc pliku z definicją odpowiedzi!"_cp1250;
 constexpr std::string_view kReadFailed = "Błąd podczas wczytywania pliku!"_cp1250;
 constexpr std::string_view kLoading = "Wczytywanie ... "_cp1250;
 constexpr std::string_view kLoadingWords = "Wczytywanie bazy słów ... "_cp1250;
@@ -53,7 +57,8 @@ constexpr std::string_view kLoadingSentences = "Wczytywanie bazy zdań ... "_cp1
 constexpr std::string_view kLoadingAnswers = "Wczytywanie bazy odpowiedzi ... "_cp1250;
 
 // Second lines under the messages above.
-constexpr std::string_view kFolderBusy = "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę"_cp1250;
+constexpr std::string_view kFolderBusy =
+    "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę"_cp1250;
 constexpr std::string_view kTooBig = "plik jest zbyt duży"_cp1250;
 constexpr std::string_view kNoMemory = "za mało pamięci"_cp1250;
 constexpr std::string_view kKeptAs = "plik zachowano obok jako "_cp1250;
@@ -195,8 +200,7 @@ bool ReadRecords(RecordReader& in, std::uint64_t count, std::uint64_t spare,
 // entry, how many of them are in) for each entry whose sentence and count are
 // in. False at the first entry not read whole, and at a count beyond the file.
 template <typename Visit>
-bool WalkEntries(const char* values, std::uint64_t records, std::uint64_t available,
-                 Visit visit) {
+bool WalkEntries(const char* values, std::uint64_t records, std::uint64_t available, Visit visit) {
   std::uint64_t at = 0;
   while (records > 0) {
     if (records < 2 || available - at < 2) return false;
@@ -304,8 +308,7 @@ Loaded LoadFile(FileLayer& files, const std::filesystem::path& path, std::string
     }
   }
   if (!loaded) {
-    errors.ShowError(WithLine(kReadFailed, Joined(reason, KeepFailed(files, path))),
-                     kLoadCaption);
+    errors.ShowError(WithLine(kReadFailed, Joined(reason, KeepFailed(files, path))), kLoadCaption);
     return Loaded::kFailed;
   }
   return Loaded::kWhole;
@@ -315,15 +318,15 @@ Loaded LoadFile(FileLayer& files, const std::filesystem::path& path, std::string
 // the tables right on every way out.
 void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
                 ErrorBox& errors, FileLayer& files) {
-  const Loaded words = LoadFile(
-      files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
-      /*first=*/true, progress, errors,
-      [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-        RecordReader in(std::move(file));
-        return ReadRecords<kWordRecordSize>(in, count, count / kSpareFraction, tables.slowa,
-                                            progress, DecodeWord) &&
-               in.Close();
-      });
+  const Loaded words =
+      LoadFile(files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
+               /*first=*/true, progress, errors,
+               [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+                 RecordReader in(std::move(file));
+                 return ReadRecords<kWordRecordSize>(in, count, count / kSpareFraction,
+                                                     tables.slowa, progress, DecodeWord) &&
+                        in.Close();
+               });
   if (words == Loaded::kCannotOpen) tables.slowa.resize(1);
   if (words != Loaded::kWhole) return;
 
@@ -332,8 +335,7 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
                  RecordReader in(std::move(file));
                  return ReadRecords<kSentenceRecordSize>(in, count, count / kSpareFraction,
-                                                         tables.zdania, progress,
-                                                         DecodeSentence) &&
+                                                         tables.zdania, progress, DecodeSentence) &&
                         in.Close();
                }) != Loaded::kWhole) {
     return;

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/teach.h"
 #include "engine/code_page.h"
+#include "engine/teach.h"
 #include "engine/words_sentences.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::string_view kReadError = messages::kReadCaption;
 constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
-constexpr std::string_view kReadFailedAtLine = "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
+constexpr std::string_view kReadFailedAtLine =
+    "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
 constexpr std::string_view kCaption = "Nauka ... "_cp1250;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -143,8 +144,8 @@ class LineCutter {
 
 // What a first reading tells before anything is learnt.
 struct Survey {
-  bool utf8 = true;           // the text read whole is UTF-8
-  std::int64_t lines = 0;     // whole lines, and a last line without '\n'
+  bool utf8 = true;        // the text read whole is UTF-8
+  std::int64_t lines = 0;  // whole lines, and a last line without '\n'
   bool read_whole = true;
 };
 
@@ -236,8 +237,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
              std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
              std::to_string(lesson.answers));
   if (!survey.read_whole || !read_again) {
-    errors.ShowError(std::string(kReadFailedAtLine) + std::to_string(learnt + 1) + ".",
-                     kReadError);
+    errors.ShowError(std::string(kReadFailedAtLine) + std::to_string(learnt + 1) + ".", kReadError);
   }
 }
 

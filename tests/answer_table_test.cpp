@@ -96,12 +96,8 @@ TEST(AnswerTable, EqualWhenEveryEntryIsEqualHoweverItIsHeld) {
   EXPECT_TRUE(grown == sliced);
 
   const AnswerTable differs[] = {
-      {{3, {1, 5}}},
-      {{3, {1, 5}}, {4, {2}}, {0, {}}},
-      {{3, {1, 5}}, {5, {2}}},
-      {{3, {5, 1}}, {4, {2}}},
-      {{3, {1, 5}}, {4, {2, 2}}},
-      {{3, {1, 5}}, {4, {}}},
+      {{3, {1, 5}}},           {{3, {1, 5}}, {4, {2}}, {0, {}}}, {{3, {1, 5}}, {5, {2}}},
+      {{3, {5, 1}}, {4, {2}}}, {{3, {1, 5}}, {4, {2, 2}}},       {{3, {1, 5}}, {4, {}}},
   };
   for (const AnswerTable& other : differs) EXPECT_FALSE(grown == other);
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/words_sentences.h"
 #include "engine/index.h"
+#include "engine/words_sentences.h"
 #include "tests/engine_support.h"
 
 namespace gadak {
@@ -24,7 +24,10 @@ TEST(RecordAnswer, ExtendsTheLowestEntryFromOneOrAppends) {
       {"extends the matching entry", {{0, {0}}, {3, {5}}}, 3, 7, {{0, {0}}, {3, {5, 7}}}},
       {"repeats are kept", {{0, {0}}, {3, {5, 7}}}, 3, 5, {{0, {0}}, {3, {5, 7, 5}}}},
       {"entry 0 is never extended", {{0, {0}}}, 0, 2, {{0, {0}}, {0, {2}}}},
-      {"lowest of two matching entries", {{0, {0}}, {4, {1}}, {4, {2}}}, 4, 9,
+      {"lowest of two matching entries",
+       {{0, {0}}, {4, {1}}, {4, {2}}},
+       4,
+       9,
        {{0, {0}}, {4, {1, 9}}, {4, {2}}}},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,8 @@ std::string Cp1250ToUtf8(std::string_view bytes) {
   if (bytes.empty()) return {};
   const int size = static_cast<int>(bytes.size());
   std::wstring wide(bytes.size(), L'\0');
-  const int chars = ::MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, bytes.data(), size,
-                                          wide.data(), size);
+  const int chars =
+      ::MultiByteToWideChar(1250, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), size);
   EXPECT_GT(chars, 0) << "not Windows-1250: " << bytes;
   std::string out(bytes.size() * 4, '\0');
   const int written = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), chars, out.data(),

@@ -52,16 +52,8 @@ std::vector<std::string> SentenceTexts(const Engine& engine) {
 // A line of 1 to 6 words from 400 (some with Polish letters, some with
 // capitals), now and then empty, cut by two delimiters, or past 20 words.
 std::string RandomLine(std::mt19937_64& rng) {
-  static const char* const kStems[] = {"kot",
-                                       "pies",
-                                       "\277aba",
-                                       "ma\xB3y",
-                                       "Dom",
-                                       "\243\363d\237",
-                                       "idzie",
-                                       "jest",
-                                       "co",
-                                       "nie"};
+  static const char* const kStems[] = {"kot",           "pies",  "\277aba", "ma\xB3y", "Dom",
+                                       "\243\363d\237", "idzie", "jest",    "co",      "nie"};
   const auto word = [&] {
     return std::string(kStems[rng() % std::size(kStems)]) + std::to_string(rng() % 40);
   };
@@ -134,8 +126,7 @@ TEST(DialogueExport, AFailedWriteLeavesTheOldFileAndSaysSo) {
   testing::QuietScreen screen;
   SaveAsDialogues(engine, target, screen, screen, screen, files);
   EXPECT_EQ(screen.errors, 1);
-  EXPECT_EQ(screen.first_error,
-            "B\263\271d podczas zapisywania pliku!");
+  EXPECT_EQ(screen.first_error, "B\263\271d podczas zapisywania pliku!");
   EXPECT_EQ(screen.lines, 0u);
   EXPECT_EQ(testing::ReadBytes(dir / "rozmowy.txt"), "stare\n");
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"rozmowy.txt"});

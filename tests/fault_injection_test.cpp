@@ -131,9 +131,7 @@ class SweepFiles : public ForwardingFiles {
     std::string name_;
     std::unique_ptr<WritableFile> base_;
   };
-
 };
-
 
 // ---- Saving ----
 
@@ -178,8 +176,8 @@ std::vector<SaveFault> SaveFaults(const std::map<std::string, std::vector<std::s
                       {{kFiles[f], Op::kRename}},
                       {},
                       kWriteFailed});
-    faults.push_back({"syncing the folder after renaming " + kFiles[f], f, false, {}, {},
-                      kWriteFailed, true});
+    faults.push_back(
+        {"syncing the folder after renaming " + kFiles[f], f, false, {}, {}, kWriteFailed, true});
   }
   return faults;
 }
@@ -279,8 +277,9 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
       RecordingErrors load_errors;
       LoadKnowledge(loaded, dir, load_progress, load_errors, disk);
       EXPECT_TRUE(load_errors.shown.empty()) << "case: " << name;
-      ExpectTablesFrom(loaded, {new_files > 0 ? &b : &a, new_files > 1 ? &b : &a,
-                                new_files > 2 ? &b : &a}, name);
+      ExpectTablesFrom(loaded,
+                       {new_files > 0 ? &b : &a, new_files > 1 ? &b : &a, new_files > 2 ? &b : &a},
+                       name);
 
       RecordingErrors next_errors;
       SaveKnowledge(b, dir, progress, next_errors, disk);
@@ -359,8 +358,7 @@ void ExpectEngineStillWorks(Engine& engine, std::uint64_t seed, const std::strin
   for (const AnswerEntry entry : engine.odpowiedzi) answers_before.push_back(entry.odp.size());
   VectorLog log;
   const std::vector<std::string> lines = {"Ala ma kota", "jak sie masz?", "ala ma kota",
-                                          "\243adny dzie\361, \277\363\263w",
-                                          "jak sie masz?"};
+                                          "\243adny dzie\361, \277\363\263w", "jak sie masz?"};
   for (const std::string& line : lines) Send(engine, line, log);
   IdleRemark(engine, log);
   Send(engine, "dobrze", log);

@@ -23,8 +23,7 @@ inline const std::vector<std::string> kJustTheFiles = {"odpwdz.dat", "slowa.dat"
 // ("B"): small, but every table has entries, Polish letters, a word after an
 // empty slot, an empty sentence, answer repeats and entries without answers.
 inline Engine SetA() {
-  return EngineWith({Words({"ala", "ma", "kota",
-                            "\277\363\263w"}),
+  return EngineWith({Words({"ala", "ma", "kota", "\277\363\263w"}),
                      {Sentence({1, 2, 3}), Sentence({4}), Sentence({1, 0, 3}), Sentence({})},
                      {{0, {0}}, {1, {2, 2, 3}}, {2, {}}, {0, {1}}}});
 }

@@ -23,12 +23,12 @@
 #include "engine/words_sentences.h"
 #include "knowledge/file_layer.h"
 #include "tests/typing.h"
-#include "ui/qt_text.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/qt_text.h"
 #include "ui/version.h"
 
 namespace gadak {
@@ -132,7 +132,8 @@ class FmainTest : public QObject {
     SetMessageBoxAnswer([this](QMessageBox& box) {
       ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}, {}};
       for (QAbstractButton* b : box.buttons()) shown.buttons << b->text().remove('&');
-      if (box.defaultButton() != nullptr) shown.default_button = box.defaultButton()->text().remove('&');
+      if (box.defaultButton() != nullptr)
+        shown.default_button = box.defaultButton()->text().remove('&');
       boxes_ << shown;
       if (box.icon() == QMessageBox::Warning) return warning_answer_;
       if (box.icon() != QMessageBox::Information) return QMessageBox::Ok;
@@ -190,15 +191,14 @@ class FmainTest : public QObject {
                                      : item->text() + " " + item->shortcut().toString());
       }
     }
-    QCOMPARE(menu, (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
-                                "-", "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
-                                QString::fromUtf8("Zakończ Alt+F4"),
-                                "Baza", QString::fromUtf8("Pokaż słowa "),
-                                QString::fromUtf8("Pokaż zdania "),
-                                QString::fromUtf8("Pokaż odpowiedzi "),
-                                "Naucz z pliku... Ctrl+L", "-",
-                                QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"),
-                                "Zapisz jako rozmowy... "}));
+    QCOMPARE(
+        menu,
+        (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"), "-",
+                     "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
+                     QString::fromUtf8("Zakończ Alt+F4"), "Baza", QString::fromUtf8("Pokaż słowa "),
+                     QString::fromUtf8("Pokaż zdania "), QString::fromUtf8("Pokaż odpowiedzi "),
+                     "Naucz z pliku... Ctrl+L", "-",
+                     QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"), "Zapisz jako rozmowy... "}));
   }
 
   void layoutFollowsTheClientArea_data() {
@@ -284,7 +284,8 @@ class FmainTest : public QObject {
     QCOMPARE(ReadFile(Dir() / "zdania.dat") == saved_sentences, !yes);
     QCOMPARE(ReadFile(Dir() / "slowa.dat") == saved_words, !yes);
     QCOMPARE(ReadFile(Dir() / "odpwdz.dat") == saved_answers, !yes);
-    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), static_cast<std::size_t>(yes ? 3 * 80 : 2 * 80));
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(),
+             static_cast<std::size_t>(yes ? 3 * 80 : 2 * 80));
   }
 
   void failedSaveOnExitAsksBeforeClosing_data() {
@@ -449,10 +450,9 @@ class FmainTest : public QObject {
     window_->findChild<QAction*>("Pokasowa1")->trigger();
     window_->findChild<QAction*>("Pokazdania1")->trigger();
     window_->findChild<QAction*>("Pokaodpowiedzi1")->trigger();
-    QCOMPARE(Memo1()->Text(),
-             QString::fromUtf8(" [[ 0.  ]] \n [[ 1. cześć ]] \n [[ 2. eee ]] \n"
-                               " [[ 0. cześć ]] \n [[ 1. eee ]] \n"
-                               " [[ 0. cześć => cześć ]] "));
+    QCOMPARE(Memo1()->Text(), QString::fromUtf8(" [[ 0.  ]] \n [[ 1. cześć ]] \n [[ 2. eee ]] \n"
+                                                " [[ 0. cześć ]] \n [[ 1. eee ]] \n"
+                                                " [[ 0. cześć => cześć ]] "));
   }
 
   // Sentences of three words each, w1 to w1000, loaded as from the files.
@@ -563,7 +563,8 @@ class FmainTest : public QObject {
     window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
     SetSaveFileAnswer(nullptr);
     QCOMPARE(asked_in, dir_->path());
-    QCOMPARE(LogLines().last(), QString::fromUtf8("Zapisano rozmowy do pliku rozmowy.txt: dialogi 1"));
+    QCOMPARE(LogLines().last(),
+             QString::fromUtf8("Zapisano rozmowy do pliku rozmowy.txt: dialogi 1"));
     // The stock reply "eee?" was said to «Cześć!», and «Jak się masz?» answered it.
     QCOMPARE(QString::fromStdString(ReadFile(Dir() / "rozmowy.txt")),
              QString::fromUtf8("cześć\n\neee\n\njak się masz\n\neee\njak się masz\n\n"));

@@ -189,12 +189,10 @@ class FmainX11Test : public QObject {
       const char* name;
       const char* chord;
       const char* action;
-    } shortcuts[] = {{"Ctrl+O", "Control_L+o", "Wczytaj1"},
-                     {"Ctrl+S", "Control_L+s", "Zapiszwiedz1"},
-                     {"Ctrl+E", "Control_L+e", "Wyczy1"},
-                     {"Alt+F4", "Alt_L+F4", "Zakocz1"},
-                     {"Ctrl+L", "Control_L+l", "Nauczzpliku1"},
-                     {"Ctrl+P", "Control_L+p", "Przegladajwiedze1"}};
+    } shortcuts[] = {
+        {"Ctrl+O", "Control_L+o", "Wczytaj1"},     {"Ctrl+S", "Control_L+s", "Zapiszwiedz1"},
+        {"Ctrl+E", "Control_L+e", "Wyczy1"},       {"Alt+F4", "Alt_L+F4", "Zakocz1"},
+        {"Ctrl+L", "Control_L+l", "Nauczzpliku1"}, {"Ctrl+P", "Control_L+p", "Przegladajwiedze1"}};
     for (const char* control : {"Edit1", "Memo1", "Button1"}) {
       for (const auto& s : shortcuts) {
         QTest::addRow("%s in %s", s.name, control) << control << s.chord << s.action;

@@ -33,8 +33,7 @@ class ForwardingFiles : public FileLayer {
   bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     return base_.Keep(path, keep);
   }
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
-                                         bool* busy) override {
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
     return base_.LockFolder(folder, busy);
   }
   std::string_view FailureReason() override { return base_.FailureReason(); }

@@ -21,7 +21,6 @@ namespace {
 
 using namespace gadak::testing;
 
-
 // Passes everything through, but at the chosen operation tells the parent
 // through `signal_fd` and waits there to be killed.
 class StoppingFiles : public ForwardingFiles {

@@ -63,8 +63,8 @@ TEST(KnowledgeCrashWinTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
-    const BOOL started = ::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0,
-                                          nullptr, nullptr, &startup, &child);
+    const BOOL started = ::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &startup, &child);
     ::SetEnvironmentVariableW(kChildFolder, nullptr);
     ASSERT_TRUE(started) << "error " << ::GetLastError();
     ASSERT_EQ(::WaitForSingleObject(saving, 60000), WAIT_OBJECT_0) << "the child never started";

@@ -15,8 +15,6 @@ namespace {
 
 using namespace gadak::testing;
 
-
-
 void ExpectSameTables(const Engine& expected, const Engine& actual, const std::string& what) {
   EXPECT_EQ(WordRecords(expected.slowa), WordRecords(actual.slowa)) << what;
   EXPECT_EQ(expected.zdania, actual.zdania) << what;
@@ -93,8 +91,7 @@ TEST(KnowledgeFilesTest, FirstStartThenSaveWritesOneZeroWordAndTwoEmptyFiles) {
   EXPECT_EQ(ReadBytes(dir / kFiles[0]), std::string(21, '\0'));
   EXPECT_EQ(ReadBytes(dir / kFiles[1]), "");
   EXPECT_EQ(ReadBytes(dir / kFiles[2]), "");
-  EXPECT_EQ(FileNames(dir.path()),
-            (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}));
+  EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}));
   EXPECT_EQ(save_progress.Calls(), (std::vector<std::string>{
                                        "caption Zapisywanie ... ",
                                        "label Zapisywanie bazy słów ... ",
@@ -244,10 +241,10 @@ TEST(KnowledgeFilesTest, DamagedFilesLoadOnlyWhatIsWhole) {
 // table shows whether it was replaced) and the tables on disk.
 Engine TablesInMemory() { return GeneratedTables(5, 7, 9, 11); }
 Engine TablesOnDisk() {
-  return EngineWith({Words({"ala", "ma", "kota", "psa"}),
-                     {Sentence({1, 2, 3}), Sentence({4}), Sentence({}), Sentence({2, 2}),
-                      Sentence({1, 0, 3})},
-                     {{0, {}}, {1, {2}}, {2, {3, 3}}, {0, {1}}, {4, {}}, {3, {1, 2, 3}}}});
+  return EngineWith(
+      {Words({"ala", "ma", "kota", "psa"}),
+       {Sentence({1, 2, 3}), Sentence({4}), Sentence({}), Sentence({2, 2}), Sentence({1, 0, 3})},
+       {{0, {}}, {1, {2}}, {2, {3, 3}}, {0, {1}}, {4, {}}, {3, {1, 2, 3}}}});
 }
 
 // Advances the answer file's bar makes over its first `entries` entries.
@@ -362,7 +359,7 @@ TEST(KnowledgeFilesTest, LoadFailuresStopWithTheirMessage) {
         whole.resize(n);
         return whole;
       };
-      const Table expected = held == kKept          ? from_memory
+      const Table expected = held == kKept         ? from_memory
                              : held == kFirstEntry ? first(from_memory, 1)
                                                    : first(from_disk, held);
       EXPECT_TRUE(table == expected) << "case: " << c.name << ", " << what;
@@ -474,8 +471,7 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
           << (i < c.replaced ? "new" : "as before");
     }
     // No temporary file is left behind.
-    EXPECT_EQ(FileNames(dir.path()),
-              (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))
+    EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))
         << "case: " << c.name;
   }
 }

@@ -1,8 +1,6 @@
 // The folder rule where folders have permission bits and an owner: read-only
 // folders and someone else's folder (POSIX only; Windows decides by access
 // lists, which Wine does not enforce).
-#include "knowledge/knowledge_folder.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "engine/words_sentences.h"
 #include "knowledge/folder_access.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/knowledge_folder.h"
 #include "knowledge_support.h"
 #include "quiet_screen.h"
 
@@ -30,9 +29,7 @@ class ReadOnlyWhileAlive {
   explicit ReadOnlyWhileAlive(fs::path folder) : folder_(std::move(folder)) {
     testing::MakeReadOnly(folder_);
   }
-  ~ReadOnlyWhileAlive() {
-    fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
-  }
+  ~ReadOnlyWhileAlive() { fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add); }
 
  private:
   fs::path folder_;
@@ -99,7 +96,8 @@ TEST(KnowledgeFolderTest, MissingDataFolderIsMadeAndTheFirstSaveLandsThere) {
   testing::QuietScreen saving;
   SaveKnowledge(engine, folder, saving, saving);
   EXPECT_EQ(saving.errors, 0) << saving.first_error;
-  for (const char* name : kKnowledgeFileNames) EXPECT_TRUE(fs::is_regular_file(data / name)) << name;
+  for (const char* name : kKnowledgeFileNames)
+    EXPECT_TRUE(fs::is_regular_file(data / name)) << name;
   EXPECT_TRUE(fs::is_empty(executable.path()));
 
   Engine again;

@@ -2,15 +2,14 @@
 // shut down without flushing its journal, as a machine losing power would
 // leave it, mounted again, and must hold the new files. Needs the superuser,
 // loop devices and ext4; where any is missing the test says which and skips.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +28,6 @@ using namespace gadak::testing;
 constexpr unsigned long kExt4Shutdown = _IOR('X', 125, std::uint32_t);
 constexpr std::uint32_t kGoingNoLogFlush = 2;
 
-
 // The output of `command`, without its last newline; empty on failure.
 std::string Run(const std::string& command) {
   std::string out;
@@ -45,7 +43,8 @@ std::string Run(const std::string& command) {
 // An ext4 file system on a loop device, mounted on `Mount()`; undone on destruction.
 class LoopExt4 {
  public:
-  explicit LoopExt4(const std::filesystem::path& work) : image_(work / "disk.img"), mount_(work / "mnt") {
+  explicit LoopExt4(const std::filesystem::path& work)
+      : image_(work / "disk.img"), mount_(work / "mnt") {
     std::filesystem::create_directory(mount_);
     std::filesystem::resize_file(Touch(image_), 64 << 20);
     if (::geteuid() != 0) {
@@ -99,7 +98,8 @@ class LoopExt4 {
 TEST(KnowledgePowerCutTest, ASaveThatSucceededSurvivesAPowerCut) {
   TempDir work;
   LoopExt4 disk(work.path());
-  if (!disk.Unavailable().empty()) GTEST_SKIP() << "no ext4 on a loop device: " << disk.Unavailable();
+  if (!disk.Unavailable().empty())
+    GTEST_SKIP() << "no ext4 on a loop device: " << disk.Unavailable();
   const Engine old_set = GeneratedTables(1, 2000, 3000, 3000);
   const Engine new_set = GeneratedTables(2, 2500, 3500, 3500);
   RecordingProgress progress;
@@ -113,7 +113,8 @@ TEST(KnowledgePowerCutTest, ASaveThatSucceededSurvivesAPowerCut) {
   ASSERT_TRUE(disk.PowerCut()) << std::strerror(errno);
   ASSERT_TRUE(disk.MountIt()) << std::strerror(errno);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(ReadBytes(disk.Mount() / kFiles[i]) == saved[i]) << kFiles[i] << " is not the new file";
+    EXPECT_TRUE(ReadBytes(disk.Mount() / kFiles[i]) == saved[i])
+        << kFiles[i] << " is not the new file";
   }
   Engine loaded;
   LoadKnowledge(loaded, disk.Mount(), progress, errors);

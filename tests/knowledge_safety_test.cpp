@@ -66,13 +66,15 @@ TEST(KnowledgeSafetyTest, LeftoversOfAnEarlierCrashNeverTakeASave) {
   const Engine old_set = GeneratedTables(1, 50, 60, 70);
   const Engine new_set = GeneratedTables(2, 80, 90, 100);
   const Bytes new_bytes = SavedBytes(new_set);
-  using Make = void (*)(const std::filesystem::path& leftover, const std::filesystem::path& outside);
+  using Make =
+      void (*)(const std::filesystem::path& leftover, const std::filesystem::path& outside);
   const std::vector<std::pair<std::string, Make>> cases = {
       {"a file", [](const auto& at, const auto&) { WriteBytes(at, "half a file"); }},
       {"a directory", [](const auto& at, const auto&) { std::filesystem::create_directory(at); }},
       {"a link to another file of the user",
        [](const auto& at, const auto& outside) { std::filesystem::create_symlink(outside, at); }},
-      {"a named pipe", [](const auto& at, const auto&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+      {"a named pipe",
+       [](const auto& at, const auto&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
   };
   for (const auto& [name, make] : cases) {
     TempDir dir, elsewhere;
@@ -156,7 +158,8 @@ TEST(KnowledgeSafetyTest, AFileThatFailedToLoadIsKeptBeforeASaveReplacesIt) {
   // file takes the next name.
   WriteBytes(dir / kFiles[2], answers.substr(0, answers.size() - 2));
   LoadKnowledge(loaded, dir.path(), progress, errors);
-  EXPECT_EQ(errors.shown.back(), Because(kReadFailed, "plik zachowano obok jako odpwdz.dat.uszkodzony2"));
+  EXPECT_EQ(errors.shown.back(),
+            Because(kReadFailed, "plik zachowano obok jako odpwdz.dat.uszkodzony2"));
   EXPECT_EQ(FileNames(dir.path()),
             (std::vector<std::string>{"odpwdz.dat", "odpwdz.dat.uszkodzony",
                                       "odpwdz.dat.uszkodzony2", "slowa.dat", "zdania.dat"}));
@@ -170,7 +173,8 @@ TEST(KnowledgeSafetyTest, ABusyFolderIsReportedAndLeftAlone) {
   bool busy = false;
   const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(dir.path(), &busy);
   ASSERT_NE(other, nullptr);
-  const std::string busy_reason = "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę";
+  const std::string busy_reason =
+      "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę";
 
   // Flocks held by one process exclude its other descriptors too, so the
   // second copy can be this same process.

@@ -18,7 +18,9 @@ TEST(Listings, WordsOneLineEach) {
 
 TEST(Listings, SentencesAndAnswersOneLineEach) {
   Engine engine;
-  engine.ReplaceTables({testing::Words({"jak", "sie", "masz", "dobrze"}), {Sentence({1, 2, 3}), Sentence({4}), Sentence({0, 1})}, {{0, {0}}, {0, {1, 2, 1}}, {1, {}}, {9, {0, 7}}}});
+  engine.ReplaceTables({testing::Words({"jak", "sie", "masz", "dobrze"}),
+                        {Sentence({1, 2, 3}), Sentence({4}), Sentence({0, 1})},
+                        {{0, {0}}, {0, {1, 2, 1}}, {1, {}}, {9, {0, 7}}}});
 
   EXPECT_EQ(ListSentences(engine), (std::vector<std::string>{
                                        " [[ 0. jak sie masz ]] ",

@@ -44,8 +44,8 @@ inline std::vector<std::uint64_t> PositionsToDraw(const oracle::Candidates& c,
 // Draws with `pick` at each position and expects the oracle's candidate there,
 // drawn from a list of the oracle's length. Leaves `engine` drawing nothing.
 template <typename Pick>
-void ExpectPicksAgree(Engine& engine, const oracle::Candidates& c, std::mt19937_64& rng,
-                      Pick pick, const std::string& where) {
+void ExpectPicksAgree(Engine& engine, const oracle::Candidates& c, std::mt19937_64& rng, Pick pick,
+                      const std::string& where) {
   for (std::uint64_t position : PositionsToDraw(c, rng)) {
     std::uint64_t asked = 0;
     engine.random.SetScript([&](std::uint64_t n) {
@@ -66,9 +66,8 @@ inline void ExpectWordLookupAgrees(const Engine& engine, std::string_view token,
 }
 
 // The exact and the loose sentence search for `query`.
-inline void ExpectSentenceLookupsAgree(Engine& engine, const Tzdanie& query,
-                                       std::mt19937_64& rng, LookupCounts& counts,
-                                       const std::string& where) {
+inline void ExpectSentenceLookupsAgree(Engine& engine, const Tzdanie& query, std::mt19937_64& rng,
+                                       LookupCounts& counts, const std::string& where) {
   const std::uint32_t expected = oracle::FindSentence(engine.zdania, query);
   EXPECT_EQ(FindSentence(engine, query), expected) << where;
   EXPECT_EQ(SentenceExists(engine, query), expected < engine.zdania.size()) << where;
@@ -107,8 +106,8 @@ void ExpectWordLookupsAgree(const Engine& engine, const Vocabulary& vocabulary,
 // The lookups of the next turn, on the tables as they stand: the sentences
 // last learnt and said, a random one and a made-up one as queries, and one
 // key among the sentence said last, the last one and a random one.
-inline void ExpectNextTurnLookupsAgree(Engine& engine, std::mt19937_64& rng,
-                                       LookupCounts& counts, const std::string& where) {
+inline void ExpectNextTurnLookupsAgree(Engine& engine, std::mt19937_64& rng, LookupCounts& counts,
+                                       const std::string& where) {
   std::vector<Tzdanie> queries;
   const std::size_t sentences = engine.zdania.size();
   if (sentences > 0) {

@@ -74,8 +74,7 @@ class MemoryFiles : public FileLayer {
     return true;
   }
   // One holder at a time per folder, as between two programs.
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
-                                         bool* busy) override {
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
     *busy = !locked.insert(folder).second;
     if (*busy) return nullptr;
     return std::make_unique<Lock>(*this, folder);

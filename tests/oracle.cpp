@@ -34,8 +34,8 @@ std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k) {
   return static_cast<std::uint32_t>(odpowiedzi.size());
 }
 
-Candidates SimilarKeys(const std::vector<Tzdanie>& zdania,
-                       const AnswerTable& odpowiedzi, std::uint32_t a) {
+Candidates SimilarKeys(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                       std::uint32_t a) {
   Candidates candidates;
   if (a >= zdania.size()) return candidates;
   for (std::size_t k = 1; k < odpowiedzi.size(); ++k) {

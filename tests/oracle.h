@@ -27,8 +27,7 @@ struct Candidates {
 
 // Passes t = 1 .. WordCount(query); in each, sentences 1.. that `query`
 // resembles at tolerance t.
-Candidates SimilarSentences(const std::vector<Tzdanie>& zdania,
-                                            const Tzdanie& query);
+Candidates SimilarSentences(const std::vector<Tzdanie>& zdania, const Tzdanie& query);
 
 // Lowest entry from 1 up answering `k`, or the table's length.
 std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k);
@@ -36,7 +35,7 @@ std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k);
 // Passes k = 1 .. N - 1 with tolerance k mod 256; in each, entries 1 .. N - 1
 // whose answered sentence resembles sentence `a`. Empty when `a`, or an
 // entry's sentence, is past the sentence table.
-Candidates SimilarKeys(const std::vector<Tzdanie>& zdania,
-                       const AnswerTable& odpowiedzi, std::uint32_t a);
+Candidates SimilarKeys(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+                       std::uint32_t a);
 
 }  // namespace gadak::oracle

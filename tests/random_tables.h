@@ -15,15 +15,15 @@ namespace gadak::testing {
 // sentences, keys, loose keys and stock replies. "co", "nie" and "czaje" meet
 // the stock replies' words; the rest are damage and edge cases.
 inline std::string RandomLine(std::mt19937_64& rng) {
-  static const char* const kWords[] = {"a", "b", "c", "d", "e", "co", "nie", "czaje", "Ala",
-                                       "\243A"};
+  static const char* const kWords[] = {"a",  "b",   "c",     "d",   "e",
+                                       "co", "nie", "czaje", "Ala", "\243A"};
   static const char* const kDelimiters[] = {" ", " ", " ", " ", ",", ", ", "?", "!", ".", "?!"};
   const std::uint64_t kind = rng() % 100;
   if (kind < 4) return "";
-  if (kind < 8) return kDelimiters[rng() % std::size(kDelimiters)];           // empty sentence
+  if (kind < 8) return kDelimiters[rng() % std::size(kDelimiters)];            // empty sentence
   if (kind < 11) return std::string("?") + kWords[rng() % std::size(kWords)];  // «?ala»
   if (kind < 12) return std::string(25, 'x');                                  // cut to 20
-  const std::size_t tokens = kind < 14 ? 21 + rng() % 4 : 1 + rng() % 5;      // past 20 slots
+  const std::size_t tokens = kind < 14 ? 21 + rng() % 4 : 1 + rng() % 5;       // past 20 slots
   std::string line;
   for (std::size_t i = 0; i < tokens; ++i) {
     if (i > 0) line += rng() % 8 == 0 ? kDelimiters[rng() % std::size(kDelimiters)] : " ";
@@ -34,9 +34,8 @@ inline std::string RandomLine(std::mt19937_64& rng) {
 }
 
 // Every word RandomLine can write, the empty one, and one cut to 20 letters.
-inline const char* const kLineVocabulary[] = {"",    "a",   "b",  "c",   "d",
-                                              "e",   "co",  "nie", "czaje", "Ala",
-                                              "\243A", "xxxxxxxxxxxxxxxxxxxx"};
+inline const char* const kLineVocabulary[] = {
+    "", "a", "b", "c", "d", "e", "co", "nie", "czaje", "Ala", "\243A", "xxxxxxxxxxxxxxxxxxxx"};
 
 // Tables as a damaged file could leave them: word indices past the word table
 // and junk after the first empty slot, empty sentences, answer entries and

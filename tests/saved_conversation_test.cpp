@@ -56,13 +56,15 @@ constexpr std::array<std::string_view, 18> kLines = {
 // Words for lines made up on the spot, so that most are new and some resemble
 // sentences already known.
 constexpr std::array<std::string_view, 16> kWords = {
-    "kot", "pies", "dom", "ma", "jest", "nie", "tak", "się"_cp1250, "jak", "co",
-    "gdzie", "dobrze", "źle"_cp1250, "Ala", "Ola", "żółw"_cp1250,
+    "kot", "pies", "dom",   "ma",     "jest",       "nie", "tak", "się"_cp1250,
+    "jak", "co",   "gdzie", "dobrze", "źle"_cp1250, "Ala", "Ola", "żółw"_cp1250,
 };
 
 constexpr std::array<std::string_view, 7> kDialogue = {
-    "Dzień dobry."_cp1250, "Dzień dobry, co słychać?"_cp1250, "Wszystko dobrze."_cp1250, "",
-    "Która godzina?"_cp1250, "Już późno."_cp1250, "Idę spać."_cp1250,
+    "Dzień dobry."_cp1250,     "Dzień dobry, co słychać?"_cp1250,
+    "Wszystko dobrze."_cp1250, "",
+    "Która godzina?"_cp1250,   "Już późno."_cp1250,
+    "Idę spać."_cp1250,
 };
 
 // The conversation: user lines picked from kLines, made of kWords, or echoing
@@ -131,9 +133,9 @@ TEST(SavedConversation, FilesAreByteForByteTheOnesKept) {
     while (first < saved.size() && first < expected.size() && saved[first] == expected[first]) {
       ++first;
     }
-    EXPECT_TRUE(saved == expected) << name << ": " << saved.size() << " bytes saved, "
-                                   << expected.size() << " kept; first difference at byte "
-                                   << first;
+    EXPECT_TRUE(saved == expected)
+        << name << ": " << saved.size() << " bytes saved, " << expected.size()
+        << " kept; first difference at byte " << first;
   }
   if (rewrite) GTEST_SKIP() << "wrote the files anew into " << kept.string();
 }

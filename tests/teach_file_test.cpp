@@ -4,11 +4,11 @@
 
 #include <random>
 
+#include "engine/code_page.h"
 #include "engine/index.h"
 #include "engine/teach.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
-#include "engine/code_page.h"
 #include "knowledge/knowledge_files.h"
 #include "tests/engine_support.h"
 #include "tests/knowledge_support.h"
@@ -96,9 +96,9 @@ TEST(LearnFromFile, DialoguesBecomeSentencesAndAnswers) {
     return record + std::string(80 - record.size(), '\0');
   };
   SaveKnowledge(t.engine, dir.path(), t.progress, t.errors);
-  EXPECT_EQ(ReadBytes(dir / "slowa.dat"),
-            word("") + word("cze\x9C\xE6") + word("jak") + word("si\xEA") + word("masz") +
-                word("dobrze") + word("a") + word("ty"));
+  EXPECT_EQ(ReadBytes(dir / "slowa.dat"), word("") + word("cze\x9C\xE6") + word("jak") +
+                                              word("si\xEA") + word("masz") + word("dobrze") +
+                                              word("a") + word("ty"));
   EXPECT_EQ(ReadBytes(dir / "zdania.dat"),
             sentence({1}) + sentence({2, 3, 4}) + sentence({5, 0, 6, 7}) + sentence({}));
   EXPECT_EQ(ReadBytes(dir / "odpwdz.dat"), Le32({0, 1, 1, 0, 1, 1, 1, 2, 2, 3, 3, 1, 2}));
@@ -144,8 +144,8 @@ TEST(LearnFromFile, StreamingTeachesWhatWholeLinesTeach) {
   const std::vector<std::string> pieces = {"a", "b", "ą", " ", ".", "\t", "\r", "\n", "!"};
   // Lines only the cut could take for blank: 20 empty tokens and then a word,
   // a token of 22 tabs that ends in a letter.
-  const std::string edges = "x\n" + std::string(25, ' ') + "a\ny\n" + std::string(22, '\t') +
-                            "b \t\nz\n";
+  const std::string edges =
+      "x\n" + std::string(25, ' ') + "a\ny\n" + std::string(22, '\t') + "b \t\nz\n";
   for (const std::size_t length : {200u, 5000u, 200000u}) {
     std::string text = edges;
     while (text.size() < length) {
@@ -170,7 +170,8 @@ TEST(LearnFromFile, StreamingTeachesWhatWholeLinesTeach) {
       rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
     EXPECT_TRUE(streamed.errors.shown.empty()) << "length " << length;
-    EXPECT_EQ(testing::WordTexts(streamed.engine), testing::WordTexts(whole)) << "length " << length;
+    EXPECT_EQ(testing::WordTexts(streamed.engine), testing::WordTexts(whole))
+        << "length " << length;
     EXPECT_EQ(streamed.engine.zdania, whole.zdania) << "length " << length;
     EXPECT_EQ(streamed.engine.odpowiedzi, whole.odpowiedzi) << "length " << length;
   }
@@ -217,12 +218,24 @@ TEST(LearnFromFile, FailuresAreReportedAndWholeLinesKept) {
   const std::string cut = "Cześć!\nJak się masz?\nDob";
   const Case cases[] = {
       {"missing file", "brak.txt", {}, {{"Nie udało się otworzyc pliku!", "Błąd odczytu"}}, 0, 0},
-      {"open fails", "rozmowa.txt", {{"rozmowa.txt", testing::Op::kOpen}},
-       {{"Nie udało się otworzyc pliku!", "Błąd odczytu"}}, 0, 0},
-      {"read fails in line 3", "rozmowa.txt", {{"rozmowa.txt", testing::Op::kRead, cut.size()}},
-       {{"Błąd podczas wczytywania pliku! Przerwano w wierszu 3.", "Błąd odczytu"}}, 2, 1},
-      {"close fails", "rozmowa.txt", {{"rozmowa.txt", testing::Op::kClose}},
-       {{"Błąd podczas wczytywania pliku! Przerwano w wierszu 7.", "Błąd odczytu"}}, 4, 1},
+      {"open fails",
+       "rozmowa.txt",
+       {{"rozmowa.txt", testing::Op::kOpen}},
+       {{"Nie udało się otworzyc pliku!", "Błąd odczytu"}},
+       0,
+       0},
+      {"read fails in line 3",
+       "rozmowa.txt",
+       {{"rozmowa.txt", testing::Op::kRead, cut.size()}},
+       {{"Błąd podczas wczytywania pliku! Przerwano w wierszu 3.", "Błąd odczytu"}},
+       2,
+       1},
+      {"close fails",
+       "rozmowa.txt",
+       {{"rozmowa.txt", testing::Op::kClose}},
+       {{"Błąd podczas wczytywania pliku! Przerwano w wierszu 7.", "Błąd odczytu"}},
+       4,
+       1},
   };
   for (const Case& c : cases) {
     testing::FaultyFiles files(c.faults);

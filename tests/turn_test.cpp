@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/answers.h"
-#include "engine/words_sentences.h"
 #include "engine/index.h"
+#include "engine/words_sentences.h"
 #include "tests/engine_support.h"
 
 namespace gadak {
@@ -16,8 +16,8 @@ namespace {
 using testing::ScriptDraws;
 using testing::Sentence;
 using testing::VectorLog;
-using testing::WordTexts;
 using testing::Words;
+using testing::WordTexts;
 
 // Knowledge as after a first start with no files: the empty word alone.
 Engine EmptyKnowledge() {
@@ -261,18 +261,14 @@ TEST(Send, ScriptedConversation) {
   IdleRemark(engine, log);      // sentence 3
   Send(engine, "nie", log);     // like «nie czaje»: stored, similar drawn is sentence 3
 
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           " <TY> czesc", "co?",
-                           " <TY> nic", "nie czaje...",
-                           " <TY> co?", " nic",
-                           " <TY> co nic", " nic",
-                           " nie czaje",
-                           " <TY> nie", " co"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{" <TY> czesc", "co?", " <TY> nic", "nie czaje...",
+                                                 " <TY> co?", " nic", " <TY> co nic", " nic",
+                                                 " nie czaje", " <TY> nie", " co"}));
   EXPECT_EQ(WordTexts(engine),
             (std::vector<std::string>{"", "czesc", "co", "nic", "nie", "czaje"}));
-  EXPECT_EQ(engine.zdania, (std::vector<Tzdanie>{Sentence({1}), Sentence({2}), Sentence({3}),
-                                                 Sentence({4, 5}), Sentence({2, 3}),
-                                                 Sentence({4})}));
+  EXPECT_EQ(engine.zdania,
+            (std::vector<Tzdanie>{Sentence({1}), Sentence({2}), Sentence({3}), Sentence({4, 5}),
+                                  Sentence({2, 3}), Sentence({4})}));
   EXPECT_EQ(engine.odpowiedzi,
             (std::vector<Todpowiedz>{{0, {0}}, {1, {2}}, {3, {1, 5}}, {2, {4}}}));
   EXPECT_EQ(engine.ostatnie, 1);

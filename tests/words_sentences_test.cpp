@@ -9,8 +9,8 @@ namespace gadak {
 namespace {
 
 using testing::Sentence;
-using testing::WordTexts;
 using testing::Words;
+using testing::WordTexts;
 
 TEST(Tokenize, SplitsAtDelimitersAndLearnsNewWords) {
   struct Case {
@@ -31,8 +31,11 @@ TEST(Tokenize, SplitsAtDelimitersAndLearnsNewWords) {
       {"case matters", "Ala ala", Sentence({1, 2}), {"", "Ala", "ala"}, 2},
       {"repeated word", "ala ala", Sentence({1, 1}), {"", "ala"}, 2},
       {"long token", long_token, Sentence({1}), {"", long_token.substr(0, 20)}, 1},
-      {"every delimiter", "a b.c,d?e!f", Sentence({1, 2, 3, 4, 5, 6}),
-       {"", "a", "b", "c", "d", "e", "f"}, 6},
+      {"every delimiter",
+       "a b.c,d?e!f",
+       Sentence({1, 2, 3, 4, 5, 6}),
+       {"", "a", "b", "c", "d", "e", "f"},
+       6},
   };
   for (const Case& c : cases) {
     Engine engine;

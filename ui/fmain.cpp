@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -276,8 +276,7 @@ void Tmain::Nauczzpliku1Click() {
   const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
                                        QString::fromStdU16String(directory_.u16string()));
   if (file.isEmpty()) return;
-  LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
-                *log_);
+  LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_, *log_);
 }
 
 void Tmain::Przegladajwiedze1Click() {
@@ -333,10 +332,10 @@ void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view 
 }
 
 void Tmain::closeEvent(QCloseEvent* event) {
-  const auto answer = AskMessageBox(
-      this, QMessageBox::Information, QString::fromUtf8("Zakończyc GADKA?"),
-      QString::fromUtf8("Na pewno chcesz zakończyc działanie GADAKA?"),
-      QMessageBox::Yes | QMessageBox::No);
+  const auto answer =
+      AskMessageBox(this, QMessageBox::Information, QString::fromUtf8("Zakończyc GADKA?"),
+                    QString::fromUtf8("Na pewno chcesz zakończyc działanie GADAKA?"),
+                    QMessageBox::Yes | QMessageBox::No);
   if (answer != QMessageBox::Yes) {
     event->ignore();
     return;
