@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and runs every
-# test, the window tests also on a real X server (Xvfb); builds the Debian
-# package and checks it; then runs every test again under AddressSanitizer and
+# Installs what is missing, checks the C++ files' layout (clang-format),
+# builds with warnings as errors and runs every test, the window tests also on
+# a real X server (Xvfb); builds the Debian package and checks it; then runs every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target for a short while; last,
 # cross-builds the Windows program and runs its suites and its zip under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh run test package windows
+scripts/check-format.sh
 scripts/build.sh -DGADAK_WERROR=ON -DGADAK_BUILD_TESTS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)") | tee build/ctest.log
 scripts/test-package.sh
