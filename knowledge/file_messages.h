@@ -5,21 +5,18 @@
 #include <string>
 #include <string_view>
 
-#include "engine/code_page.h"
-
 namespace gadak::messages {
 
-inline constexpr std::string_view kSaveCaption = "Błąd zapisu"_cp1250;
-inline constexpr std::string_view kReadCaption = "Błąd odczytu"_cp1250;
-inline constexpr std::string_view kWriteFailed = "Błąd podczas zapisywania pliku!"_cp1250;
-inline constexpr std::string_view kSaving = "Zapisywanie ... "_cp1250;
+// Defined once, in file_messages.cpp: as inline variables in this header, each
+// file that used one made its own copy of the bytes behind it, and a
+// sanitizer build then linked to a copy it had dropped.
+extern const std::string_view kSaveCaption;  // "Błąd zapisu"
+extern const std::string_view kReadCaption;  // "Błąd odczytu"
+extern const std::string_view kWriteFailed;  // "Błąd podczas zapisywania pliku!"
+extern const std::string_view kSaving;       // "Zapisywanie ... "
 
 // The design's text, then a second line (why it failed, what was kept) when
 // there is more to say.
-inline std::string WithLine(std::string_view text, std::string_view line) {
-  std::string message(text);
-  if (!line.empty()) message.append("\n").append(line);
-  return message;
-}
+std::string WithLine(std::string_view text, std::string_view line);
 
 }  // namespace gadak::messages

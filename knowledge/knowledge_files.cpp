@@ -44,7 +44,7 @@ constexpr std::string_view kSavingWords = "Zapisywanie bazy słów ... "_cp1250;
 constexpr std::string_view kSavingSentences = "Zapisywanie bazy zdań ... "_cp1250;
 constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... "_cp1250;
 
-constexpr std::string_view kLoadCaption = messages::kReadCaption;
+const std::string_view& kLoadCaption = messages::kReadCaption;
 constexpr std::string_view kCannotOpenWords = "Nie udało się otworzyc pliku z listą słów!"_cp1250;
 constexpr std::string_view kCannotOpenSentences =
     "Nie udało się otworzyc pliku z definicją zdań!"_cp1250;

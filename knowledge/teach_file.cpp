@@ -12,7 +12,7 @@
 namespace gadak {
 namespace {
 
-constexpr std::string_view kReadError = messages::kReadCaption;
+const std::string_view& kReadError = messages::kReadCaption;
 constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
 constexpr std::string_view kReadFailedAtLine =
     "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;

@@ -1,0 +1,18 @@
+#include "knowledge/file_messages.h"
+
+#include "engine/code_page.h"
+
+namespace gadak::messages {
+
+const std::string_view kSaveCaption = "Błąd zapisu"_cp1250;
+const std::string_view kReadCaption = "Błąd odczytu"_cp1250;
+const std::string_view kWriteFailed = "Błąd podczas zapisywania pliku!"_cp1250;
+const std::string_view kSaving = "Zapisywanie ... "_cp1250;
+
+std::string WithLine(std::string_view text, std::string_view line) {
+  std::string message(text);
+  if (!line.empty()) message.append("\n").append(line);
+  return message;
+}
+
+}  // namespace gadak::messages
