@@ -17,12 +17,7 @@ unzip -q "$zip" -d "$WINEPREFIX/drive_c"
 cp docs/rozmowa.txt "$WINEPREFIX/drive_c/"
 wine "C:\\$(basename "$zip" .zip)\\gadak.exe" &
 main=$(shown_window '^GADAK$')
-xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
-sleep 1
-xdotool windowfocus --sync "$main" key ctrl+l
-xdotool windowfocus --sync "$(shown_window 'Naucz z pliku')" type --delay 20 'C:\rozmowa.txt'
-xdotool key Return
-sleep 2
+teach_at_first_start "$main" 'C:\rozmowa.txt'
 for line in "Jak masz na imię?" "Co lubisz robić?" "Dzień dobry!"; do
   xdotool windowfocus --sync "$main"
   type_with_altgr "$line"

@@ -50,12 +50,7 @@ first_start_and_teach() {
   gadak=$!
   local main
   main=$(shown_window '^GADAK$')
-  xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
-  sleep 1
-  xdotool windowfocus --sync "$main" key ctrl+l
-  xdotool windowfocus --sync "$(shown_window 'Naucz z pliku')" type --delay 20 "$teach"
-  xdotool key Return
-  sleep 2
+  teach_at_first_start "$main" "$teach"
   xdotool windowfocus --sync "$main" key ctrl+s
   sleep 1
   quit_with_yes "$gadak"

@@ -24,19 +24,6 @@ stop_wine() {
   rm -rf "$WINEPREFIX"
 }
 
-# Prints the id of the shown window named $1 (a regular expression), waiting
-# for it: Wine also makes hidden windows of the same name, which cannot take
-# the focus. Needs scripts/x11.sh.
-shown_window() {
-  wait_window "$1" >/dev/null
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 | grep . && return
-    sleep 0.2
-  done
-  echo "no window named '$1' is shown" >&2
-  return 1
-}
-
 # Types $1 letter by letter, each Polish letter as its AltGr chord on the
 # Polish layout. Left to itself, xdotool types a letter by mapping it onto a
 # spare key for a moment, and Wine, which reads the keyboard map once at its

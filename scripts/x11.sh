@@ -50,3 +50,28 @@ wait_exit() {
   echo "process $1 did not end" >&2
   return 1
 }
+
+# Prints the id of the shown window named $1 (a regular expression), waiting
+# for it: Wine also makes hidden windows of the same name, which cannot take
+# the focus.
+shown_window() {
+  wait_window "$1" >/dev/null
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 | grep . && return
+    sleep 0.2
+  done
+  echo "no window named '$1' is shown" >&2
+  return 1
+}
+
+# Answers the first start's box of the program whose main window is $1 and
+# teaches it the dialogue file $2 with Ctrl+L ("Naucz z pliku..."), typing
+# the path into the file dialog.
+teach_at_first_start() {
+  xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
+  sleep 1
+  xdotool windowfocus --sync "$1" key ctrl+l
+  xdotool windowfocus --sync "$(shown_window 'Naucz z pliku')" type --delay 20 "$2"
+  xdotool key Return
+  sleep 2
+}
