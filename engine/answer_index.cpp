@@ -13,11 +13,17 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
   first_entry_.clear();
   first_entry_.resize(zdania.size(), 0);
   waiting_.clear();
-  waiting_rebuilt_.clear();
+  waiting_rebuilt_ = {};
   for (auto& list : by_length_) list.clear();
   for (auto& list : by_length_since_) list.clear();
   signed_since_.clear();
   signed_start_.assign(word_limit + 1, 0);
+  // Sized exactly: a damaged file can make nearly every entry wait, and an
+  // array grown by doubling would hold up to twice them.
+  std::size_t waiting = 0;
+  for (std::size_t j = 1; j < odpowiedzi.size(); ++j)
+    waiting += odpowiedzi[j].zdanie >= zdania.size();
+  waiting_rebuilt_.reserve(waiting);
 
   // Sizes first, then each signature's entries written in place.
   std::array<std::size_t, kSlotCount + 1> lengths{};
@@ -41,7 +47,6 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
     }
   }
   std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
-  waiting_rebuilt_.shrink_to_fit();
   for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
   for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
   signed_.resize(signed_start_[word_limit]);

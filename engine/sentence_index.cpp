@@ -19,6 +19,15 @@ std::uint64_t Packed(std::uint32_t sentence, std::uint32_t next, int count) {
          static_cast<std::uint64_t>(count);
 }
 
+// The lists reach this many words past the word table, so that the words the
+// program learns after loading are found in them until it has learnt that
+// many; a word further on is found by reading the sentences.
+constexpr std::size_t kWordsLearntAhead = 65'536;
+
+// What an unlisted word's list is taken to cost: more than any list, so that
+// it is the rarest word only of a sentence with no other.
+constexpr std::size_t kUnlistedBytes = std::numeric_limits<std::size_t>::max() - 1;
+
 // Without a loop: the sizes vary from posting to posting, so a loop's exit
 // would be mispredicted often.
 int VarintSize(std::uint64_t value) { return 1 + (63 - std::countl_zero(value | 1)) / 7; }
@@ -80,21 +89,18 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
   word_counts_.resize(zdania.size());
   empty_.clear();
   growing_.clear();
-  far_.clear();
   // Two passes, as for any inverted file: sizes first, then each list written
   // in place.
-  std::vector<Building> building(word_limit);
-  const std::size_t far_count = SizeLists(zdania, building);
+  std::vector<Building> building(word_limit + kWordsLearntAhead);
+  unlisted_ = SizeLists(zdania, building);
   PlaceLists(building);
-  if (far_count > 0) CollectFarWords(zdania, word_limit, far_count);
   WriteLists(zdania, building, rarest);
   rebuilt_ = zdania.size();
   exact_.Clear();
 }
 
-std::size_t SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania,
-                                     std::vector<Building>& building) {
-  std::size_t far_count = 0;
+bool SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building) {
+  bool unlisted = false;
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
@@ -104,7 +110,7 @@ std::size_t SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania,
     for (int i = 0; i < count; ++i) {
       const std::uint32_t word = s[i];
       if (word >= building.size()) {
-        ++far_count;
+        unlisted = true;
         continue;
       }
       Building& w = building[word];
@@ -114,7 +120,7 @@ std::size_t SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania,
       }
     }
   }
-  return far_count;
+  return unlisted;
 }
 
 void SentenceIndex::PlaceLists(std::vector<Building>& building) {
@@ -134,20 +140,6 @@ void SentenceIndex::PlaceLists(std::vector<Building>& building) {
   base_.shrink_to_fit();
 }
 
-void SentenceIndex::CollectFarWords(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
-                                    std::size_t far_count) {
-  far_.reserve(far_count);
-  for (std::size_t j = 0; j < zdania.size(); ++j) {
-    for (int i = 0; i < word_counts_[j]; ++i) {
-      const std::uint32_t word = zdania[j][i];
-      if (word >= word_limit) far_.push_back(std::uint64_t{word} << 32 | j);
-    }
-  }
-  std::sort(far_.begin(), far_.end());
-  // A word repeated in one sentence is listed once.
-  far_.erase(std::unique(far_.begin(), far_.end()), far_.end());
-}
-
 void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building,
                                std::vector<std::uint32_t>* rarest) {
   if (rarest != nullptr) rarest->resize(zdania.size());
@@ -161,10 +153,9 @@ void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania, std::vector<B
       const std::uint32_t word = s[i];
       std::size_t bytes;
       if (word >= building.size()) {
-        // Any word of a sentence can sign it; one past the table is chosen
-        // only when there is no other, as looking up its list's size here
-        // would cost a search of the whole far array per slot.
-        bytes = std::numeric_limits<std::size_t>::max() - 1;
+        // Any word of a sentence can sign it; an unlisted one is chosen only
+        // when there is no other.
+        bytes = kUnlistedBytes;
       } else {
         Building& w = building[word];
         if (w.next != sentence + 1) {
@@ -202,25 +193,25 @@ void SentenceIndex::AddToGrowing(std::uint32_t word, std::uint32_t sentence, int
   list.next = sentence + 1;
 }
 
-std::pair<const std::uint64_t*, const std::uint64_t*> SentenceIndex::FarList(
-    std::uint32_t word) const {
-  const std::uint64_t first = std::uint64_t{word} << 32;
-  const auto begin = std::lower_bound(far_.begin(), far_.end(), first);
-  const auto end = std::lower_bound(begin, far_.end(), first + (std::uint64_t{1} << 32));
-  return {far_.data() + (begin - far_.begin()), far_.data() + (end - far_.begin())};
-}
-
 template <typename Visit>
-void SentenceIndex::ForEachHolder(std::uint32_t word, Visit visit) const {
+void SentenceIndex::ForEachHolder(const std::vector<Tzdanie>& zdania, std::uint32_t word,
+                                  Visit visit) const {
   // The rebuilt part lists lower sentences than the grown part.
-  if (word + std::size_t{1} < base_start_.size() &&
-      !WalkList(base_.data() + base_start_[word], base_.data() + base_start_[word + 1], visit)) {
+  if (Unlisted(word)) {
+    // Only a damaged table gets here: the program's own words reach past the
+    // lists only once it has learnt kWordsLearntAhead words since loading.
+    for (std::size_t j = 0; j < rebuilt_; ++j) {
+      const int count = word_counts_[j];
+      const auto end = zdania[j].begin() + count;
+      if (std::find(zdania[j].begin(), end, word) != end &&
+          !visit(static_cast<std::uint32_t>(j), count)) {
+        return;
+      }
+    }
+  } else if (word + std::size_t{1} < base_start_.size() &&
+             !WalkList(base_.data() + base_start_[word], base_.data() + base_start_[word + 1],
+                       visit)) {
     return;
-  }
-  const auto [far_begin, far_end] = FarList(word);
-  for (const std::uint64_t* at = far_begin; at != far_end; ++at) {
-    const auto sentence = static_cast<std::uint32_t>(*at);
-    if (!visit(sentence, static_cast<int>(word_counts_[sentence]))) return;
   }
   const auto grown = growing_.find(word);
   if (grown != growing_.end()) {
@@ -230,13 +221,11 @@ void SentenceIndex::ForEachHolder(std::uint32_t word, Visit visit) const {
 }
 
 std::size_t SentenceIndex::ListBytes(std::uint32_t word) const {
+  if (Unlisted(word)) return kUnlistedBytes;
   std::size_t bytes = 0;
   if (word + std::size_t{1} < base_start_.size()) {
     bytes = base_start_[word + 1] - base_start_[word];
   }
-  // About what each would take packed, so rare far words are chosen as rare.
-  const auto [far_begin, far_end] = FarList(word);
-  bytes += 2 * static_cast<std::size_t>(far_end - far_begin);
   const auto grown = growing_.find(word);
   if (grown != growing_.end()) bytes += grown->second.bytes.size();
   return bytes;
@@ -271,7 +260,7 @@ std::uint32_t SentenceIndex::FindExact(const std::vector<Tzdanie>& zdania,
   // can find; the lists are walked only for those older.
   const bool all_differ = static_cast<int>(distinct.size()) == count;
   if (all_differ && rebuilt_ == 0) return exact_.Find(zdania, word_counts_, distinct);
-  ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
+  ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (all_differ && j >= rebuilt_) return false;
     if (c != count || !HoldsAll(zdania[j], c, distinct)) return true;
     found = j;
@@ -289,7 +278,7 @@ bool SentenceIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie
   std::array<std::uint32_t, kSlotCount> words;
   const auto distinct = std::span(words).first(DistinctWords(query, words));
   bool found = false;
-  ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
+  ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     found = j >= 1 && c <= 2 * count && HoldsAll(zdania[j], c, distinct);
     return !found;
   });
@@ -307,7 +296,7 @@ void SentenceIndex::CollectSimilar(const std::vector<Tzdanie>& zdania, const Tzd
   std::array<std::uint32_t, kSlotCount> words;
   const auto distinct = std::span(words).first(DistinctWords(query, words));
   // A sentence longer than twice the query differs by more than the last pass allows.
-  ForEachHolder(Rarest(distinct), [&](std::uint32_t j, int c) {
+  ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (j >= 1 && c <= 2 * count && HoldsAll(zdania[j], c, distinct)) {
       list.AddItem(j, std::abs(count - c));
     }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/pass_list.h"
@@ -25,7 +24,9 @@ bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t>
 
 class SentenceIndex {
  public:
-  // Words from `word_limit` up (only a damaged table holds them) are kept apart.
+  // `word_limit` is the word table's size. Words from there up can only come
+  // from a damaged table; those the program can reach by learning words are
+  // listed like any other, and the rest are found by reading the sentences.
   // Fills `rarest` with each sentence's RarestWord, for the answer index.
   void Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
                std::vector<std::uint32_t>* rarest);
@@ -63,22 +64,21 @@ class SentenceIndex {
     std::uint32_t bytes = 0;  // the list's size, capped, to choose the rarest word
   };
   // Rebuild's first pass: counts and empty sentences, each list's size, and
-  // how many slots hold words from `word_limit` up.
-  std::size_t SizeLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building);
+  // whether any slot holds a word past the listed ones.
+  bool SizeLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building);
   // Between the passes: each list's place in base_.
   void PlaceLists(std::vector<Building>& building);
-  void CollectFarWords(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
-                       std::size_t far_count);
   // Rebuild's second pass: each list written in place, and each sentence's
   // signature word into `rarest` when it is given.
   void WriteLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building,
                   std::vector<std::uint32_t>* rarest);
 
-  // Calls visit(sentence, count) over `word`'s list in index order until it
-  // returns false.
+  // Calls visit(sentence, count) over the sentences holding `word` in index
+  // order until it returns false.
   template <typename Visit>
-  void ForEachHolder(std::uint32_t word, Visit visit) const;
-  std::pair<const std::uint64_t*, const std::uint64_t*> FarList(std::uint32_t word) const;
+  void ForEachHolder(const std::vector<Tzdanie>& zdania, std::uint32_t word, Visit visit) const;
+  // Whether the rebuilt sentences holding `word` must be read to find them.
+  bool Unlisted(std::uint32_t word) const { return word >= base_start_.size() - 1 && unlisted_; }
   std::size_t ListBytes(std::uint32_t word) const;
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
   void AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count);
@@ -86,12 +86,13 @@ class SentenceIndex {
   WordCounts word_counts_;            // per sentence
   std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending
   // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
+  // They reach well past the word table, so that the words the program learns
+  // are listed; a word further on, which only a damaged file names, costs
+  // nothing here and is found by reading the sentences.
   std::vector<std::uint8_t> base_;
-  std::vector<std::uint64_t> base_start_;
-  // Words past the rebuild's word limit (only a damaged table holds them), as
-  // word << 32 | sentence, ascending: one flat array, so that any numbers a
-  // file holds cost a fixed 8 bytes a slot.
-  std::vector<std::uint64_t> far_;
+  std::vector<std::uint64_t> base_start_{0};
+  // Some rebuilt sentence holds a word past the lists.
+  bool unlisted_ = false;
   // Sentences added since.
   std::unordered_map<std::uint32_t, Growing> growing_;
   std::size_t rebuilt_ = 0;  // sentences listed by the last Rebuild

@@ -58,5 +58,42 @@ TEST(SearchDifferential, LookupsAndDrawnCandidatesAgreeOnDamagedTables) {
   EXPECT_GT(counts.similar_sentences, 500);
 }
 
+// A damaged table may name words far past the word table, beyond what the
+// indexes list; they are found by reading the sentences, before and after
+// sentences holding them are learnt.
+TEST(SearchDifferential, WordsFarPastTheWordTableAreFound) {
+  testing::LookupCounts counts;
+  for (std::uint64_t seed = 1; seed <= 20 && !::testing::Test::HasFailure(); ++seed) {
+    std::mt19937_64 rng(seed);
+    Tables tables = testing::RandomTables(rng);
+    const auto far_word = [&] { return static_cast<std::uint32_t>(0xFFFF0000u + rng() % 3); };
+    for (Tzdanie& s : tables.zdania) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        if (s[k] != 0 && rng() % 3 == 0) s[k] = far_word();
+      }
+    }
+    Engine engine = testing::EngineWith(std::move(tables));
+    const std::string table = "seed " + std::to_string(seed);
+    for (int learnt = 0; learnt < 3; ++learnt) {
+      std::vector<Tzdanie> queries(engine.zdania.begin(), engine.zdania.end());
+      queries.push_back(Tzdanie{far_word()});
+      queries.push_back(Tzdanie{far_word(), 1 + static_cast<std::uint32_t>(rng() % 7)});
+      for (std::size_t i = 0; i < queries.size(); ++i) {
+        testing::ExpectSentenceLookupsAgree(engine, queries[i], rng, counts,
+                                            table + ", query " + std::to_string(i));
+      }
+      const auto sentences = static_cast<std::uint32_t>(engine.zdania.size());
+      for (std::uint32_t a = 0; a < sentences; a += 3) {
+        testing::ExpectKeyLookupsAgree(engine, a, rng, counts,
+                                       table + ", key " + std::to_string(a));
+      }
+      // Learnt after the indexes were built, so listed apart from them.
+      AddSentence(engine, Tzdanie{far_word(), 2, far_word()});
+    }
+  }
+  EXPECT_GT(counts.similar_sentences, 100);
+  EXPECT_GT(counts.similar_keys, 100);
+}
+
 }  // namespace
 }  // namespace gadak
