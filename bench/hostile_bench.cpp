@@ -127,8 +127,10 @@ void BM_LoadOrdinaryWords(benchmark::State& state) { Load(state, WordBase(false)
 BENCHMARK(BM_LoadOrdinaryWords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 64 MB of sentences whose 20 slots all name words past a 10-word table, and
-// 32 MB of answer entries naming sentences past the sentence table. The files
-// are written by a child process, so that the peak is the load's alone.
+// 32 MB of answer entries naming sentences past the sentence table. The words
+// are anywhere (/0), or all within the first 65,536 past the table (/1), as
+// far as the indexes list them. The files are written by a child process, so
+// that the peak is the load's alone.
 void BM_LoadNumbersPastTheTables(benchmark::State& state) {
   const std::filesystem::path folder = Folder("far");
   const pid_t writer = ::fork();
@@ -136,7 +138,9 @@ void BM_LoadNumbersPastTheTables(benchmark::State& state) {
     std::mt19937 rng(3);
     std::string slowa(10 * 21, '\0'), zdania, odpowiedzi;
     for (int s = 0; s < 800'000; ++s) {
-      for (int k = 0; k < 20; ++k) zdania += Le32(1'000 + rng() % 0xFFFF0000u);
+      for (int k = 0; k < 20; ++k) {
+        zdania += Le32(state.range(0) == 0 ? 1'000 + rng() % 0xFFFF0000u : 10 + rng() % 65'536);
+      }
     }
     for (int e = 0; e < 4'000'000; ++e) {
       odpowiedzi += Le32(1'000'000 + rng() % 0xFFF00000u) + Le32(0);
@@ -155,7 +159,11 @@ void BM_LoadNumbersPastTheTables(benchmark::State& state) {
   const double files = static_cast<double>(FolderBytes(folder)) / 1e6;
   ReportGoal(state, "peak <= 2 x files", PeakResidentMb() <= 2 * files);
 }
-BENCHMARK(BM_LoadNumbersPastTheTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadNumbersPastTheTables)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // 100 MB: ordinary dialogue lines, then one 60 MB line.
 void BM_TeachLargeFileWithALongLine(benchmark::State& state) {
