@@ -5,23 +5,23 @@
 
 #include <string_view>
 
-#include "engine/code_page.h"
-
 namespace gadak::reasons {
 
-inline constexpr std::string_view kNoSpace = "brak miejsca na dysku"_cp1250;
-inline constexpr std::string_view kQuota = "przekroczony przydział miejsca na dysku"_cp1250;
-inline constexpr std::string_view kDenied = "brak uprawnień"_cp1250;
-inline constexpr std::string_view kReadOnlyFileSystem = "system plików tylko do odczytu"_cp1250;
-inline constexpr std::string_view kInputOutput = "błąd wejścia/wyjścia"_cp1250;
-inline constexpr std::string_view kFolder = "w tym miejscu jest folder"_cp1250;
-inline constexpr std::string_view kMissing = "nie ma takiego pliku lub folderu"_cp1250;
-inline constexpr std::string_view kLinkLoop = "pętla dowiązań symbolicznych"_cp1250;
-inline constexpr std::string_view kTooBig = "plik przekroczyłby dozwolony rozmiar"_cp1250;
-inline constexpr std::string_view kNameTooLong = "zbyt długa nazwa pliku"_cp1250;
-inline constexpr std::string_view kTooManyOpen = "zbyt wiele otwartych plików"_cp1250;
-inline constexpr std::string_view kNoMemory = "za mało pamięci"_cp1250;
+// Defined once, in failure_reasons.cpp, as the shared texts of
+// file_messages.h are and for the same reason.
+extern const std::string_view kNoSpace;             // "brak miejsca na dysku"
+extern const std::string_view kQuota;               // "przekroczony przydział miejsca na dysku"
+extern const std::string_view kDenied;              // "brak uprawnień"
+extern const std::string_view kReadOnlyFileSystem;  // "system plików tylko do odczytu"
+extern const std::string_view kInputOutput;         // "błąd wejścia/wyjścia"
+extern const std::string_view kFolder;              // "w tym miejscu jest folder"
+extern const std::string_view kMissing;             // "nie ma takiego pliku lub folderu"
+extern const std::string_view kLinkLoop;            // "pętla dowiązań symbolicznych"
+extern const std::string_view kTooBig;              // "plik przekroczyłby dozwolony rozmiar"
+extern const std::string_view kNameTooLong;         // "zbyt długa nazwa pliku"
+extern const std::string_view kTooManyOpen;         // "zbyt wiele otwartych plików"
+extern const std::string_view kNoMemory;            // "za mało pamięci"
 // Windows only: another program holds the file open without sharing it.
-inline constexpr std::string_view kInUse = "plik jest używany przez inny program"_cp1250;
+extern const std::string_view kInUse;  // "plik jest używany przez inny program"
 
 }  // namespace gadak::reasons

@@ -11,6 +11,7 @@
 
 #include "engine/code_page.h"
 #include "knowledge/coding.h"
+#include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/record_files.h"
 
@@ -60,7 +61,7 @@ constexpr std::string_view kLoadingAnswers = "Wczytywanie bazy odpowiedzi ... "_
 constexpr std::string_view kFolderBusy =
     "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę"_cp1250;
 constexpr std::string_view kTooBig = "plik jest zbyt duży"_cp1250;
-constexpr std::string_view kNoMemory = "za mało pamięci"_cp1250;
+using reasons::kNoMemory;
 constexpr std::string_view kKeptAs = "plik zachowano obok jako "_cp1250;
 // The name a file that failed to load keeps beside its own, so that the next
 // save cannot replace it with less; then the same with a number.
