@@ -213,8 +213,10 @@ void BM_ShowListing(benchmark::State& state) {
   Program program;
   program.Start();
   double text_bytes = 0;
+  std::string line;
   for (std::size_t n = 0; n < listing.count(program.engine); ++n) {
-    text_bytes += static_cast<double>(listing.line(program.engine, n).size() + 1);
+    listing.line(program.engine, n, line);
+    text_bytes += static_cast<double>(line.size() + 1);
   }
   std::vector<double> wall, cpu, memory, log_gap, bar_gap;
   for (auto _ : state) {

@@ -9,18 +9,20 @@
 
 namespace gadak {
 
-// One line of a listing: the entry `n` of its table. REQUIRES: n is below the
-// table's size. A long listing is shown line by line, so that it never exists
-// twice in memory.
-using ListingLine = std::string (*)(const Engine& engine, std::size_t n);
+// Puts one line of a listing into `line`, in place of what it held: the entry
+// `n` of its table. REQUIRES: n is below the table's size. A long listing is
+// made line by line into one reused string, so that it never exists twice in
+// memory and costs no allocation a line.
+using ListingLine = void (*)(const Engine& engine, std::size_t n, std::string& line);
 
 // " [[ n. word ]] ".
-std::string WordLine(const Engine& engine, std::size_t n);
+void WordLine(const Engine& engine, std::size_t n, std::string& line);
 // " [[ n. word word ]] "; " [[ n. ]] " for a sentence with no words.
-std::string SentenceLine(const Engine& engine, std::size_t n);
+void SentenceLine(const Engine& engine, std::size_t n, std::string& line);
 // " [[ n. answered => answer | answer ]] ". A sentence index past the sentence
-// table shows as "#index".
-std::string AnswerLine(const Engine& engine, std::size_t n);
+// table shows as "#index". Made in the order of n, it runs faster: each line
+// reads ahead the sentences of a later line.
+void AnswerLine(const Engine& engine, std::size_t n, std::string& line);
 
 // Every line of each listing.
 std::vector<std::string> ListWords(const Engine& engine);

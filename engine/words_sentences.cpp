@@ -1,6 +1,7 @@
 #include "engine/words_sentences.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "engine/pass_list.h"
@@ -51,12 +52,28 @@ Tzdanie Tokenize(Engine& engine, std::string_view text) {
 
 std::string RenderSentence(const Engine& engine, const Tzdanie& sentence) {
   std::string text;
-  const int count = WordCount(sentence);
-  for (int i = 0; i < count; ++i) {
-    text += ' ';
-    if (sentence[i] < engine.slowa.size()) text += engine.slowa[sentence[i]].Text();
-  }
+  AppendSentenceText(engine, sentence, text);
   return text;
+}
+
+void AppendSentenceText(const Engine& engine, const Tzdanie& sentence, std::string& text) {
+  // The words are looked up first, all together, and copied after: the word
+  // records lie all over their table, and so the processor waits for them at
+  // once rather than one after another. A listing renders millions of them.
+  std::array<std::string_view, kSlotCount> words;
+  const int count = WordCount(sentence);
+  std::size_t size = 0;
+  for (int i = 0; i < count; ++i) {
+    if (sentence[i] < engine.slowa.size()) words[i] = engine.slowa[sentence[i]].Text();
+    size += 1 + words[i].size();
+  }
+  std::size_t at = text.size();
+  text.resize(at + size);
+  for (int i = 0; i < count; ++i) {
+    text[at++] = ' ';
+    std::ranges::copy(words[i], text.data() + at);
+    at += words[i].size();
+  }
 }
 
 int WordCount(const Tzdanie& sentence) {

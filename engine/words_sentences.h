@@ -28,6 +28,8 @@ Tzdanie Tokenize(Engine& engine, std::string_view text);
 // " word word ..." over the counted words; "" when there are none. A word index
 // past the word table renders as the empty word.
 std::string RenderSentence(const Engine& engine, const Tzdanie& sentence);
+// RenderSentence's text appended to `text`.
+void AppendSentenceText(const Engine& engine, const Tzdanie& sentence, std::string& text);
 
 // Number of slots before the first empty one, 0..20.
 int WordCount(const Tzdanie& sentence);

@@ -320,8 +320,10 @@ void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view 
   // until the listing is done, as it does for a save.
   QElapsedTimer since_drawn;
   since_drawn.start();
+  std::string text;
   for (std::size_t n = 0; n < count; ++n) {
-    Memo1->Append(line(engine_, n));
+    line(engine_, n, text);
+    Memo1->Append(text);
     progress_->Advance();
     if (n % 256 == 255 && since_drawn.elapsed() >= Tprogres::kRepaintInterval) {
       Memo1->ShowNow();
