@@ -5,6 +5,8 @@
 #include <numeric>
 #include <random>
 
+#include "engine/large_pages.h"
+
 namespace gadak::bench {
 namespace {
 
@@ -107,13 +109,13 @@ FileImage ImageOf(const Engine& engine) {
 }
 
 void FillTables(const FileImage& image, Tables& tables) {
-  // Sized as LoadKnowledge sizes them: each table allocated once, the
-  // words and sentences with room for one in sixteen more, nothing
-  // zero-filled first.
+  // Sized as LoadKnowledge sizes them: each table allocated once and
+  // advised for large pages, the words and sentences with room for one in
+  // sixteen more, nothing zero-filled first.
   constexpr std::size_t kWordRecord = 1 + kMaxWordLength, kSentenceRecord = 4 * kSlotCount;
   const std::size_t words = image.words.size() / kWordRecord;
   tables.slowa.clear();
-  tables.slowa.reserve(words + words / 16);
+  ReserveLarge(tables.slowa, words + words / 16);
   for (std::size_t i = 0; i < words; ++i) {
     const char* record = image.words.data() + i * kWordRecord;
     slowo word;
@@ -123,7 +125,7 @@ void FillTables(const FileImage& image, Tables& tables) {
   }
   const std::size_t sentences = image.sentences.size() / kSentenceRecord;
   tables.zdania.clear();
-  tables.zdania.reserve(sentences + sentences / 16);
+  ReserveLarge(tables.zdania, sentences + sentences / 16);
   for (std::size_t j = 0; j < sentences; ++j) {
     const char* record = image.sentences.data() + j * kSentenceRecord;
     Tzdanie s;

@@ -1,9 +1,10 @@
 // Saving and loading a large knowledge base (a million sentences, a million
-// answer entries, a hundred thousand words), beside a plain sequential read of
-// the same files for scale. Loading should reach at least half the plain rate.
-// Two plain reads: through one reused buffer, and each file whole into new
-// memory, as loading must fill new memory with the tables.
+// answer entries, a hundred thousand words), beside plain sequential reads of
+// the same files for scale: through one reused buffer, and each file whole
+// into new memory, as loading must fill new memory with the tables, with
+// ordinary pages and with large ones. BM_LoadAgainst checks the goals.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/goal.h"
+#include "bench/timing.h"
+#include "engine/large_pages.h"
 #include "engine/tables.h"
 #include "knowledge/knowledge_files.h"
 #include "tests/quiet_screen.h"
@@ -137,50 +141,111 @@ void BM_CopyTables(benchmark::State& state) {
   if (SaveLargeBase(state)) state.SetBytesProcessed(state.iterations() * FilesSize());
 }
 
-// The same files read front to back into one buffer, and nothing else.
-void BM_PlainRead(benchmark::State& state) {
-  if (!SaveLargeBase(state)) return;
-  std::vector<char> buffer(64 * 1024);
-  for (auto _ : state) {
-    for (const std::string& f : kFiles) {
-      std::FILE* file = std::fopen((Directory() / f).c_str(), "rb");
-      if (file == nullptr) {
-        state.SkipWithError("cannot open");
-        return;
-      }
-      while (std::fread(buffer.data(), 1, buffer.size(), file) > 0) {
-        benchmark::DoNotOptimize(buffer.data());
+// The plain reads loading is measured against, each of the three files front
+// to back.
+enum class PlainRead {
+  // Through one 64 KiB buffer, used again for every block: no new memory.
+  kReusedBuffer,
+  // Each file whole into a new buffer of its size: like loading, this fills
+  // memory the process has not touched before, which costs a page fault per
+  // 4 KiB.
+  kWholeFresh,
+  // The same, the buffers advised for large pages as the tables are.
+  kWholeLargePages,
+};
+
+// False, with the benchmark stopped, when a file cannot be read.
+bool ReadFiles(benchmark::State& state, PlainRead how) {
+  std::vector<char> reused(how == PlainRead::kReusedBuffer ? 64 * 1024 : 0);
+  for (const std::string& f : kFiles) {
+    std::FILE* file = std::fopen((Directory() / f).c_str(), "rb");
+    if (file == nullptr) {
+      state.SkipWithError("cannot open");
+      return false;
+    }
+    if (how == PlainRead::kReusedBuffer) {
+      while (std::fread(reused.data(), 1, reused.size(), file) > 0) {
+        benchmark::DoNotOptimize(reused.data());
       }
       std::fclose(file);
+      continue;
     }
+    const std::size_t size = std::filesystem::file_size(Directory() / f);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    if (how == PlainRead::kWholeLargePages) AdviseLargePages(buffer.get(), size);
+    const std::size_t got = std::fread(buffer.get(), 1, size, file);
+    std::fclose(file);
+    if (got != size) {
+      state.SkipWithError("short read");
+      return false;
+    }
+    benchmark::DoNotOptimize(buffer.get());
+  }
+  return true;
+}
+
+void TimeRead(benchmark::State& state, PlainRead how) {
+  if (!SaveLargeBase(state)) return;
+  for (auto _ : state) {
+    if (!ReadFiles(state, how)) return;
   }
   state.SetBytesProcessed(state.iterations() * FilesSize());
 }
 
-// The same files each read whole into a new buffer of its size: like loading,
-// this fills memory the process has not touched before, which the reused
-// 64 KiB buffer above never does, and which costs a page fault per 4 KiB.
-void BM_ReadWhole(benchmark::State& state) {
+void BM_PlainRead(benchmark::State& state) { TimeRead(state, PlainRead::kReusedBuffer); }
+void BM_ReadWhole(benchmark::State& state) { TimeRead(state, PlainRead::kWholeFresh); }
+void BM_ReadWholeLargePages(benchmark::State& state) {
+  TimeRead(state, PlainRead::kWholeLargePages);
+}
+
+// One goal of loading against one plain read, whose kind is the argument: the
+// load into a fresh engine and the read alternate for 7 rounds, and the
+// medians of their processor times (the machine is shared: wall time counts
+// other programs' turns) give the ratio of their rates. After each, the
+// memory freed goes back to the system, so that each meets fresh memory as
+// the program's first load does, not pages a previous round left mapped.
+void BM_LoadAgainst(benchmark::State& state) {
+  struct Goal {
+    PlainRead read;
+    double ratio;
+    const char* text;
+  };
+  static constexpr Goal kGoals[] = {
+      {PlainRead::kWholeFresh, 0.5,
+       "LoadKnowledge >= 0.5 x the rate of reading the files whole into fresh buffers"},
+      {PlainRead::kWholeLargePages, 0.5,
+       "the same, the buffers given large pages as the tables are"},
+      {PlainRead::kReusedBuffer, 0.25,
+       "LoadKnowledge >= 0.25 x the rate of reading the files through a reused buffer"},
+  };
+  const Goal& goal = kGoals[state.range(0)];
   if (!SaveLargeBase(state)) return;
   for (auto _ : state) {
-    for (const std::string& f : kFiles) {
-      const std::size_t size = std::filesystem::file_size(Directory() / f);
-      const auto buffer = std::make_unique_for_overwrite<char[]>(size);
-      std::FILE* file = std::fopen((Directory() / f).c_str(), "rb");
-      if (file == nullptr) {
-        state.SkipWithError("cannot open");
-        return;
+    std::vector<double> load_ms, read_ms;
+    for (int round = 0; round < 7; ++round) {
+      malloc_trim(0);
+      {
+        Engine engine;
+        testing::QuietScreen screen;
+        const double start = bench::CpuMilliseconds();
+        LoadKnowledge(engine, Directory(), screen, screen);
+        load_ms.push_back(bench::CpuMilliseconds() - start);
+        if (!screen.first_error.empty()) {
+          state.SkipWithError("loading failed");
+          return;
+        }
       }
-      const std::size_t got = std::fread(buffer.get(), 1, size, file);
-      std::fclose(file);
-      if (got != size) {
-        state.SkipWithError("short read");
-        return;
-      }
-      benchmark::DoNotOptimize(buffer.get());
+      malloc_trim(0);
+      const double start = bench::CpuMilliseconds();
+      if (!ReadFiles(state, goal.read)) return;
+      read_ms.push_back(bench::CpuMilliseconds() - start);
     }
+    const double ratio = bench::Median(read_ms) / bench::Median(load_ms);
+    state.counters["load_cpu_ms"] = bench::Median(load_ms);
+    state.counters["read_cpu_ms"] = bench::Median(read_ms);
+    state.counters["rate_ratio"] = ratio;
+    bench::ReportGoal(state, goal.text, ratio >= goal.ratio);
   }
-  state.SetBytesProcessed(state.iterations() * FilesSize());
 }
 
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -189,6 +254,8 @@ BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadWholeLargePages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadAgainst)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gadak

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "engine/large_pages.h"
+
 namespace gadak {
 
 void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
@@ -22,13 +24,33 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
   // array grown by doubling would hold up to twice them.
   std::size_t waiting = 0;
   for (std::size_t j = 1; j < odpowiedzi.size(); ++j)
-    waiting += odpowiedzi[j].zdanie >= zdania.size();
+    waiting += odpowiedzi.ZdanieOf(j) >= zdania.size();
   waiting_rebuilt_.reserve(waiting);
+
+  // The entries answer sentences anywhere in the tables, so each pass asks
+  // for an entry's records of its sentence some entries ahead, and for those
+  // of its signature word once the signature has come.
+  constexpr std::size_t kAhead = 16, kWordAhead = 8;
+  const auto fetch_ahead = [&](std::size_t j, bool first_pass, const std::uint32_t* by_word) {
+    if (j + kAhead < odpowiedzi.size()) {
+      const std::uint32_t k = odpowiedzi.ZdanieOf(j + kAhead);
+      if (k < zdania.size()) {
+        if (first_pass) __builtin_prefetch(&first_entry_[k]);
+        sentences.PrefetchCount(k);
+        __builtin_prefetch(&rarest[k]);
+      }
+    }
+    if (j + kWordAhead < odpowiedzi.size()) {
+      const std::uint32_t k = odpowiedzi.ZdanieOf(j + kWordAhead);
+      if (k < zdania.size() && rarest[k] < word_limit) __builtin_prefetch(by_word + rarest[k]);
+    }
+  };
 
   // Sizes first, then each signature's entries written in place.
   std::array<std::size_t, kSlotCount + 1> lengths{};
   for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
-    const std::uint32_t k = odpowiedzi[j].zdanie;
+    fetch_ahead(j, /*first_pass=*/true, signed_start_.data() + 1);
+    const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     const auto entry = static_cast<std::uint32_t>(j);
     if (k >= zdania.size()) {
       // In entry order, so the array is sorted once by sentence alone.
@@ -49,12 +71,16 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
   std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
   for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
   for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
+  // Every place is written below: what the array held goes unread.
+  signed_.clear();
+  ReserveLarge(signed_, signed_start_[word_limit]);
   signed_.resize(signed_start_[word_limit]);
   signed_.shrink_to_fit();
 
   std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
   for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
-    const std::uint32_t k = odpowiedzi[j].zdanie;
+    fetch_ahead(j, /*first_pass=*/false, cursor.data());
+    const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     if (k >= zdania.size()) continue;
     const auto entry = static_cast<std::uint32_t>(j);
     const int count = sentences.CountOf(k);

@@ -1,5 +1,7 @@
 #include "engine/answer_table.h"
 
+#include "engine/large_pages.h"
+
 namespace gadak {
 
 AnswerTable::AnswerTable(std::span<const Todpowiedz> entries) {
@@ -15,7 +17,7 @@ AnswerEntry AnswerTable::operator[](std::size_t e) const {
   return {slot.zdanie, std::span(values_).subspan(slot.start, slot.count)};
 }
 
-void AnswerTable::Reserve(std::size_t answers) { values_.reserve(answers); }
+void AnswerTable::Reserve(std::size_t answers) { ReserveLarge(values_, answers); }
 
 void AnswerTable::clear() {
   slots_.clear();

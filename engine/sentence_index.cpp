@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/large_pages.h"
 #include "engine/words_sentences.h"
 
 namespace gadak {
@@ -99,9 +100,29 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
   exact_.Clear();
 }
 
+namespace {
+
+// The words of one sentence lie anywhere in the word records, and their lists
+// anywhere in the index, so both passes ask for a sentence's word records some
+// sentences ahead, and the second for the list ends once those have come.
+constexpr std::size_t kAhead = 8, kListAhead = 4;
+
+template <typename Fetch>
+void ForEachCountedWord(const Tzdanie& sentence, std::size_t word_limit, Fetch fetch) {
+  for (std::size_t i = 0; i < kSlotCount && sentence[i] != 0; ++i) {
+    if (sentence[i] < word_limit) fetch(sentence[i]);
+  }
+}
+
+}  // namespace
+
 bool SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building) {
   bool unlisted = false;
   for (std::size_t j = 0; j < zdania.size(); ++j) {
+    if (j + kAhead < zdania.size()) {
+      ForEachCountedWord(zdania[j + kAhead], building.size(),
+                         [&](std::uint32_t word) { __builtin_prefetch(&building[word], 1); });
+    }
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
     const int count = WordCount(s);
@@ -136,14 +157,29 @@ void SentenceIndex::PlaceLists(std::vector<Building>& building) {
     building[w].next = 0;
   }
   base_start_[word_limit] = total;
+  // Every byte is written by WriteLists: what the array held goes unread.
+  base_.clear();
+  ReserveLarge(base_, total);
   base_.resize(total);
   base_.shrink_to_fit();
 }
 
 void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building,
                                std::vector<std::uint32_t>* rarest) {
-  if (rarest != nullptr) rarest->resize(zdania.size());
+  if (rarest != nullptr) {
+    ReserveLarge(*rarest, zdania.size());
+    rarest->resize(zdania.size());
+  }
   for (std::size_t j = 0; j < zdania.size(); ++j) {
+    if (j + kAhead < zdania.size()) {
+      ForEachCountedWord(zdania[j + kAhead], building.size(),
+                         [&](std::uint32_t word) { __builtin_prefetch(&building[word], 1); });
+    }
+    if (j + kListAhead < zdania.size()) {
+      ForEachCountedWord(zdania[j + kListAhead], building.size(), [&](std::uint32_t word) {
+        __builtin_prefetch(base_.data() + building[word].cursor, 1);
+      });
+    }
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
     const int count = word_counts_[j];

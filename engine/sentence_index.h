@@ -36,6 +36,9 @@ class SentenceIndex {
   // How many sentences it has followed.
   std::size_t Size() const { return word_counts_.size(); }
   int CountOf(std::uint32_t sentence) const { return word_counts_[sentence]; }
+  // Asks the processor to fetch CountOf(sentence), which is read soon.
+  // REQUIRES: sentence < Size().
+  void PrefetchCount(std::uint32_t sentence) const { __builtin_prefetch(&word_counts_[sentence]); }
   // The counted word of `sentence` with the shortest list; 0 when it has none.
   std::uint32_t RarestWord(const Tzdanie& sentence) const;
 

@@ -1,15 +1,18 @@
 #include "knowledge/knowledge_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "engine/code_page.h"
+#include "engine/large_pages.h"
 #include "knowledge/coding.h"
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
@@ -164,34 +167,52 @@ std::unique_ptr<ReadableFile> OpenForLoading(FileLayer& files, const std::filesy
   return file;
 }
 
-slowo DecodeWord(const char* record) {
-  slowo word;
+// The word and sentence records lie in memory as in the file (the sentences'
+// numbers on a little-endian host), so the file is read straight into the
+// table a chunk at a time, and `settle` then puts each record as the table
+// must hold it.
+static_assert(sizeof(slowo) == kWordRecordSize && std::is_trivially_copyable_v<slowo>);
+static_assert(sizeof(Tzdanie) == kSentenceRecordSize && std::is_trivially_copyable_v<Tzdanie>);
+
+void SettleWord(slowo& word) {
   // A longer length can only come from a damaged file; held as 20, it can
   // never make a reader step past the 20 characters.
-  word.length = std::min<std::uint8_t>(static_cast<std::uint8_t>(record[0]), kMaxWordLength);
-  std::memcpy(word.chars.data(), record + 1, kMaxWordLength);
-  return word;
+  word.length = std::min<std::uint8_t>(word.length, kMaxWordLength);
 }
 
-Tzdanie DecodeSentence(const char* record) {
-  Tzdanie sentence;
-  for (std::size_t k = 0; k < kSlotCount; ++k) sentence[k] = GetFixed32(record + 4 * k);
-  return sentence;
+void SettleSentence(Tzdanie& sentence) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (std::uint32_t& slot : sentence) slot = GetFixed32(reinterpret_cast<const char*>(&slot));
+  }
 }
 
-// Replaces `table` with `count` records; on a failed read it keeps those read.
-// Room for `spare` more is reserved beside them.
-template <std::size_t kRecordSize, typename Item, typename Decode>
-bool ReadRecords(RecordReader& in, std::uint64_t count, std::uint64_t spare,
-                 std::vector<Item>& table, Progress& progress, Decode decode) {
+// Small enough to stay in the processor's cache between being cleared and
+// being read into, large enough that the file layer is called a few hundred
+// times for a million sentences.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+// Replaces `table` with `count` records; on a failed read it keeps those read
+// whole. Room for `spare` more is reserved beside them.
+template <typename Item, typename Settle>
+bool ReadRecords(ReadableFile& file, std::uint64_t count, std::uint64_t spare,
+                 std::vector<Item>& table, Progress& progress, Settle settle) {
   table.clear();
   // `count` comes from the file's size, so this is never more than the file holds.
-  table.reserve(count + spare);
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const char* record = in.Next(kRecordSize);
-    if (record == nullptr) return false;
-    table.push_back(decode(record));
-    progress.Advance();
+  ReserveLarge(table, count + spare);
+  constexpr std::size_t kChunk = kChunkBytes / sizeof(Item);
+  while (table.size() < count) {
+    const std::size_t at = table.size();
+    const std::size_t n = std::min<std::uint64_t>(count - at, kChunk);
+    table.resize(at + n);
+    std::size_t got = 0;
+    const bool read =
+        ReadWhole(file, reinterpret_cast<char*>(table.data() + at), n * sizeof(Item), &got);
+    table.resize(at + got / sizeof(Item));
+    for (std::size_t i = at; i < table.size(); ++i) {
+      settle(table[i]);
+      progress.Advance();
+    }
+    if (!read) return false;
   }
   return true;
 }
@@ -228,6 +249,7 @@ bool WalkEntries(const char* values, std::uint64_t records, std::uint64_t availa
 bool ReadAnswers(ReadableFile& file, std::uint64_t records, AnswerTable& table,
                  Progress& progress) {
   const auto bytes = std::make_unique_for_overwrite<char[]>(records * kAnswerRecordSize);
+  AdviseLargePages(bytes.get(), records * kAnswerRecordSize);
   std::size_t got = 0;
   const bool read = ReadWhole(file, bytes.get(), records * kAnswerRecordSize, &got);
   const std::uint64_t available = got / kAnswerRecordSize;
@@ -323,10 +345,9 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
       LoadFile(files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
                /*first=*/true, progress, errors,
                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-                 RecordReader in(std::move(file));
-                 return ReadRecords<kWordRecordSize>(in, count, count / kSpareFraction,
-                                                     tables.slowa, progress, DecodeWord) &&
-                        in.Close();
+                 return ReadRecords(*file, count, count / kSpareFraction, tables.slowa, progress,
+                                    SettleWord) &&
+                        file->Close();
                });
   if (words == Loaded::kCannotOpen) tables.slowa.resize(1);
   if (words != Loaded::kWhole) return;
@@ -334,10 +355,9 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
   if (LoadFile(files, directory / kSentencesFile, kCannotOpenSentences, kLoadingSentences,
                kSentenceRecordSize, /*first=*/false, progress, errors,
                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-                 RecordReader in(std::move(file));
-                 return ReadRecords<kSentenceRecordSize>(in, count, count / kSpareFraction,
-                                                         tables.zdania, progress, DecodeSentence) &&
-                        in.Close();
+                 return ReadRecords(*file, count, count / kSpareFraction, tables.zdania, progress,
+                                    SettleSentence) &&
+                        file->Close();
                }) != Loaded::kWhole) {
     return;
   }

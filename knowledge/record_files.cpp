@@ -1,6 +1,5 @@
 #include "knowledge/record_files.h"
 
-#include <cstring>
 #include <utility>
 
 #include "knowledge/coding.h"
@@ -11,31 +10,8 @@ namespace {
 // Large enough that the file layer is called a few thousand times for a
 // million sentences, small enough to stay in the processor's cache.
 constexpr std::size_t kBufferSize = 64 * 1024;
-static_assert(kBufferSize >= RecordReader::kMaxRecordSize);
 
 }  // namespace
-
-RecordReader::RecordReader(std::unique_ptr<ReadableFile> file)
-    : file_(std::move(file)), buffer_(kBufferSize) {}
-
-const char* RecordReader::NextAfterRefill(std::size_t n) {
-  // A record cut by the end of the buffer moves to its front and is completed
-  // there.
-  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-  end_ -= begin_;
-  begin_ = 0;
-  while (end_ < n) {
-    std::size_t got = 0;
-    if (!file_->Read(buffer_.data() + end_, buffer_.size() - end_, &got) || got == 0) {
-      return nullptr;
-    }
-    end_ += got;
-  }
-  begin_ = n;
-  return buffer_.data();
-}
-
-bool RecordReader::Close() { return file_->Close(); }
 
 bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got) {
   *got = 0;

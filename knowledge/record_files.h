@@ -1,4 +1,4 @@
-// Buffered record reading and crash-safe record writing over a FileLayer.
+// Reading a block of a file whole, and crash-safe record writing over a FileLayer.
 #pragma once
 
 #include <cstddef>
@@ -12,37 +12,8 @@
 
 namespace gadak {
 
-// Reads a file front to back through a buffer, so a record costs no call to
-// the file layer and is decoded where it lies in the buffer.
-class RecordReader {
- public:
-  // REQUIRES: `file` is open and not null.
-  explicit RecordReader(std::unique_ptr<ReadableFile> file);
-
-  // The next `n` bytes, valid until the next call; null on an error or when
-  // the file ends first. REQUIRES: n <= kMaxRecordSize.
-  const char* Next(std::size_t n) {
-    if (end_ - begin_ < n) return NextAfterRefill(n);
-    const char* record = buffer_.data() + begin_;
-    begin_ += n;
-    return record;
-  }
-  // False when closing fails. Nothing may be read afterwards.
-  bool Close();
-
-  static constexpr std::size_t kMaxRecordSize = 1024;
-
- private:
-  const char* NextAfterRefill(std::size_t n);
-
-  std::unique_ptr<ReadableFile> file_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
-  std::size_t end_ = 0;
-};
-
-// Reads `file` from its start into `bytes` until `size` bytes are in; `*got`
-// is how many came. False on an error or when the file ends first; the bytes
+// Reads `file` on from where it stands into `bytes` until `size` bytes are in;
+// `*got` is how many came. False on an error or when the file ends first; the bytes
 // read until then are kept.
 bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got);
 
