@@ -18,7 +18,7 @@ std::vector<int> Of(const Records& records, std::uint32_t word) {
 
 TEST(WordKeyed, EachWordKeepsOneRecordWhereverItIsFiled) {
   Records records;
-  records.Reset(10);  // words 0..9 were there at the rebuild
+  records.Reset(10);                 // words 0..9 were there at the rebuild
   records.Get(3, 10).push_back(1);   // an older word
   records.Get(12, 13).push_back(2);  // learnt since
   records.Get(15, 13).push_back(3);  // past the word table
