@@ -1,16 +1,18 @@
 // Hostile inputs against the files: words chosen to collide in the word hash
 // the program used before its hash was keyed (against as many ordinary
-// words), files whose numbers point past the other tables, and teaching a
-// large file with one very long line. Each reports the process's peak
-// resident memory; run one benchmark a process (--benchmark_filter) so the
-// peak is that benchmark's own.
+// words), files whose numbers point past the other tables, teaching a large
+// file with one very long line, and teaching lines that repeat words. Each
+// reports the process's peak resident memory; run one benchmark a process
+// (--benchmark_filter) so the peak is that benchmark's own.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -198,6 +200,56 @@ void BM_TeachLargeFileWithALongLine(benchmark::State& state) {
   state.counters["peak_MB"] = PeakResidentMb();
 }
 BENCHMARK(BM_TeachLargeFileWithALongLine)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// `lines` different lines of 20 tokens: 19 different words of 40 common ones,
+// and one of them again. A line repeating a word is looked for along the list
+// of its rarest word, here about half of every line learnt before, all of
+// them as long, none holding all its words.
+std::filesystem::path RepeatedWordsFile(const std::filesystem::path& folder, int lines) {
+  const std::filesystem::path file = folder / ("powtorzenia-" + std::to_string(lines) + ".txt");
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  std::mt19937 rng(7);
+  std::vector<int> common(40);
+  for (int w = 0; w < 40; ++w) common[w] = w;
+  for (int n = 0; n < lines; ++n) {
+    std::shuffle(common.begin(), common.end(), rng);
+    for (int i = 0; i < 19; ++i) out << 'w' << common[i] << ' ';
+    out << 'w' << common[rng() % 19] << ".\n";
+  }
+  return file;
+}
+
+// Processor seconds to teach `file` into empty knowledge.
+double TeachSeconds(benchmark::State& state, const std::filesystem::path& file) {
+  Engine engine;
+  engine.ReplaceTables({{slowo{}}, {}, {}});  // knowledge as after a first start
+  testing::QuietScreen screen;
+  const std::clock_t start = std::clock();
+  LearnFromFile(engine, file, screen, screen, screen);
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  if (screen.errors != 0) state.SkipWithError(screen.first_error.c_str());
+  return seconds;
+}
+
+// Teaching N such lines, then 2N: linear growth takes twice as long.
+void BM_TeachRepeatedCommonWords(benchmark::State& state) {
+  const std::filesystem::path folder = Folder("repeats");
+  const int lines = static_cast<int>(state.range(0));
+  const std::filesystem::path once = RepeatedWordsFile(folder, lines);
+  const std::filesystem::path twice = RepeatedWordsFile(folder, 2 * lines);
+  double ratio = 0;
+  for (auto _ : state) {
+    const double n = TeachSeconds(state, once);
+    const double two_n = TeachSeconds(state, twice);
+    state.counters["N_s"] = n;
+    state.counters["2N_s"] = two_n;
+    ratio = two_n / n;
+    state.counters["ratio"] = ratio;
+  }
+  state.counters["peak_MB"] = PeakResidentMb();
+  ReportGoal(state, "2N lines <= 2.5 x the time of N", ratio <= 2.5);
+}
+BENCHMARK(BM_TeachRepeatedCommonWords)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace gadak::bench

@@ -18,7 +18,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
   waiting_rebuilt_ = {};
   for (auto& list : by_length_) list.clear();
   for (auto& list : by_length_since_) list.clear();
-  signed_since_.clear();
+  signed_since_.Reset(word_limit);
   signed_start_.assign(word_limit + 1, 0);
   // Sized exactly: a damaged file can make nearly every entry wait, and an
   // array grown by doubling would hold up to twice them.
@@ -65,7 +65,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
     if (word < word_limit) {
       ++signed_start_[word + 1];
     } else {
-      signed_since_[word].push_back(entry);
+      signed_since_.Get(word, word_limit).push_back(entry);
     }
   }
   std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
@@ -90,7 +90,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
 }
 
 void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
-                                const SentenceIndex& sentences) {
+                                const SentenceIndex& sentences, std::size_t words) {
   entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
   if (entry == 0) return;  // never found
@@ -98,24 +98,24 @@ void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania, const Answer
   if (k >= zdania.size()) {
     waiting_[k].push_back(entry);
   } else {
-    Activate(zdania, sentences, entry, k);
+    Activate(zdania, sentences, words, entry, k);
   }
 }
 
 void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania, const AnswerTable&,
-                                   const SentenceIndex& sentences) {
+                                   const SentenceIndex& sentences, std::size_t words) {
   first_entry_.push_back(0);
   const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
   // The rebuilt entries are older than any added since. They stay in their
   // array, which is never asked about a sentence in the table.
   const auto [begin, end] = RebuiltWaiting(k);
   for (const std::uint64_t* at = begin; at != end; ++at) {
-    Activate(zdania, sentences, static_cast<std::uint32_t>(*at), k);
+    Activate(zdania, sentences, words, static_cast<std::uint32_t>(*at), k);
   }
   if (waiting_.empty()) return;
   const auto waiting = waiting_.find(k);
   if (waiting == waiting_.end()) return;
-  for (std::uint32_t entry : waiting->second) Activate(zdania, sentences, entry, k);
+  for (std::uint32_t entry : waiting->second) Activate(zdania, sentences, words, entry, k);
   waiting_.erase(waiting);
 }
 
@@ -130,14 +130,19 @@ std::pair<const std::uint64_t*, const std::uint64_t*> AnswerIndex::RebuiltWaitin
 }
 
 void AnswerIndex::Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
-                           std::uint32_t entry, std::uint32_t k) {
+                           std::size_t words, std::uint32_t entry, std::uint32_t k) {
   // Waiting entries are activated in ascending order, so the first one is the lowest.
   if (first_entry_[k] == 0) first_entry_[k] = entry;
   const int count = sentences.CountOf(k);
-  // Entries that waited for their sentence may be older than ones already here.
+  // Entries that waited for their sentence may be older than ones already
+  // here; a new entry, as teaching makes them, is the newest of all.
   std::vector<std::uint32_t>& same_length = by_length_since_[count];
-  same_length.insert(std::upper_bound(same_length.begin(), same_length.end(), entry), entry);
-  if (count != 0) signed_since_[sentences.RarestWord(zdania[k])].push_back(entry);
+  if (same_length.empty() || same_length.back() < entry) {
+    same_length.push_back(entry);
+  } else {
+    same_length.insert(std::upper_bound(same_length.begin(), same_length.end(), entry), entry);
+  }
+  if (count != 0) signed_since_.Get(sentences.RarestWord(zdania[k]), words).push_back(entry);
 }
 
 std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) const {
@@ -221,9 +226,8 @@ bool AnswerIndex::ForEachSimilar(const std::vector<Tzdanie>& zdania, const Answe
         if (!consider(signed_[i])) return false;
       }
     }
-    const auto since = signed_since_.find(word);
-    if (since != signed_since_.end()) {
-      for (std::uint32_t entry : since->second) {
+    if (const std::vector<std::uint32_t>* since = signed_since_.Find(word)) {
+      for (std::uint32_t entry : *since) {
         if (!consider(entry)) return false;
       }
     }

@@ -16,6 +16,7 @@
 #include "engine/records.h"
 #include "engine/segmented.h"
 #include "engine/sentence_index.h"
+#include "engine/word_keyed.h"
 
 namespace gadak {
 
@@ -28,10 +29,10 @@ class AnswerIndex {
                const std::vector<std::uint32_t>& rarest);
   // Follows odpowiedzi.push_back.
   void EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
-                     const SentenceIndex& sentences);
+                     const SentenceIndex& sentences, std::size_t words);
   // Follows zdania.push_back, after `sentences` has followed it.
   void SentenceAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
-                        const SentenceIndex& sentences);
+                        const SentenceIndex& sentences, std::size_t words);
 
   // How many sentences and entries it has followed.
   std::size_t SentenceCount() const { return first_entry_.size(); }
@@ -58,8 +59,9 @@ class AnswerIndex {
                       const SentenceIndex& sentences, std::uint32_t a, Group group,
                       Item item) const;
   // Makes entry `entry`, answering the learnt sentence `k`, findable.
+  // `words` is the word table's size.
   void Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
-                std::uint32_t entry, std::uint32_t k);
+                std::size_t words, std::uint32_t entry, std::uint32_t k);
 
   std::size_t entries_ = 0;
   Segmented<std::uint32_t, 16> first_entry_;  // per sentence; 0 when none answers it
@@ -80,7 +82,7 @@ class AnswerIndex {
   // signed_[signed_start_[w] .. signed_start_[w + 1]); then those filed since.
   std::vector<std::uint32_t> signed_;
   std::vector<std::uint32_t> signed_start_;
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> signed_since_;
+  WordKeyed<std::vector<std::uint32_t>> signed_since_;
 };
 
 }  // namespace gadak

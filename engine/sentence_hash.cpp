@@ -114,7 +114,13 @@ void SentenceHash::Insert(std::uint64_t hash, std::uint32_t sentence) {
 void SentenceHash::Drain(const std::vector<Tzdanie>& zdania, std::size_t cells) {
   // Moved cells stay filled, so that lookups probing past them still reach
   // what lies beyond; each set is held once in either table.
+  // The sentences named lie anywhere in a large table: each is fetched a few
+  // cells ahead.
+  constexpr std::size_t kAhead = 8;
   for (; cells > 0 && drained_ < draining_.size; --cells, ++drained_) {
+    if (drained_ + kAhead < draining_.size && draining_.cells[drained_ + kAhead] != 0) {
+      __builtin_prefetch(&zdania[draining_.cells[drained_ + kAhead] - 1]);
+    }
     const std::uint32_t slot = draining_.cells[drained_];
     if (slot != 0) Insert(HashOf(HeldWords(zdania[slot - 1])), slot - 1);
   }

@@ -33,12 +33,15 @@ constexpr std::size_t kUnlistedBytes = std::numeric_limits<std::size_t>::max() -
 // would be mispredicted often.
 int VarintSize(std::uint64_t value) { return 1 + (63 - std::countl_zero(value | 1)) / 7; }
 
+// Calls put(byte) for each byte of `value` as a varint.
+template <typename Put>
+void EncodeVarint(std::uint64_t value, Put put) {
+  for (; value >= 0x80; value >>= 7) put(static_cast<std::uint8_t>(value | 0x80));
+  put(static_cast<std::uint8_t>(value));
+}
+
 std::uint8_t* PutVarint(std::uint8_t* out, std::uint64_t value) {
-  while (value >= 0x80) {
-    *out++ = static_cast<std::uint8_t>(value | 0x80);
-    value >>= 7;
-  }
-  *out++ = static_cast<std::uint8_t>(value);
+  EncodeVarint(value, [&out](std::uint8_t byte) { *out++ = byte; });
   return out;
 }
 
@@ -89,7 +92,7 @@ void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word
                             std::vector<std::uint32_t>* rarest) {
   word_counts_.resize(zdania.size());
   empty_.clear();
-  growing_.clear();
+  growing_.Reset(word_limit);
   // Two passes, as for any inverted file: sizes first, then each list written
   // in place.
   std::vector<Building> building(word_limit + kWordsLearntAhead);
@@ -210,22 +213,23 @@ void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania, std::vector<B
   }
 }
 
-void SentenceIndex::Appended(const std::vector<Tzdanie>& zdania) {
+void SentenceIndex::Appended(const std::vector<Tzdanie>& zdania, std::size_t words) {
   const auto sentence = static_cast<std::uint32_t>(zdania.size() - 1);
   const Tzdanie& s = zdania.back();
   const int count = WordCount(s);
   word_counts_.push_back(static_cast<std::uint8_t>(count));
   if (count == 0) empty_.push_back(sentence);
-  for (int i = 0; i < count; ++i) AddToGrowing(s[i], sentence, count);
+  for (int i = 0; i < count; ++i) AddToGrowing(s[i], words, sentence, count);
   exact_.Appended(zdania, word_counts_);
 }
 
-void SentenceIndex::AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count) {
-  Growing& list = growing_[word];
+void SentenceIndex::AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence,
+                                 int count) {
+  Growing& list = growing_.Get(word, words);
   if (list.next == sentence + 1) return;  // a repeated word of the same sentence
-  std::uint8_t buffer[10];
-  std::uint8_t* end = PutVarint(buffer, Packed(sentence, list.next, count));
-  list.bytes.insert(list.bytes.end(), +buffer, end);
+  // Byte by byte: a range insert of one to three bytes costs a call and a copy.
+  EncodeVarint(Packed(sentence, list.next, count),
+               [&list](std::uint8_t byte) { list.bytes.push_back(byte); });
   list.next = sentence + 1;
 }
 
@@ -249,10 +253,8 @@ void SentenceIndex::ForEachHolder(const std::vector<Tzdanie>& zdania, std::uint3
                        visit)) {
     return;
   }
-  const auto grown = growing_.find(word);
-  if (grown != growing_.end()) {
-    WalkList(grown->second.bytes.data(), grown->second.bytes.data() + grown->second.bytes.size(),
-             visit);
+  if (const Growing* grown = growing_.Find(word)) {
+    WalkList(grown->bytes.data(), grown->bytes.data() + grown->bytes.size(), visit);
   }
 }
 
@@ -262,8 +264,7 @@ std::size_t SentenceIndex::ListBytes(std::uint32_t word) const {
   if (word + std::size_t{1} < base_start_.size()) {
     bytes = base_start_[word + 1] - base_start_[word];
   }
-  const auto grown = growing_.find(word);
-  if (grown != growing_.end()) bytes += grown->second.bytes.size();
+  if (const Growing* grown = growing_.Find(word)) bytes += grown->bytes.size();
   return bytes;
 }
 
@@ -296,12 +297,30 @@ std::uint32_t SentenceIndex::FindExact(const std::vector<Tzdanie>& zdania,
   // can find; the lists are walked only for those older.
   const bool all_differ = static_cast<int>(distinct.size()) == count;
   if (all_differ && rebuilt_ == 0) return exact_.Find(zdania, word_counts_, distinct);
+  // Sentences of the query's length lie anywhere in a large table: a few are
+  // fetched together, then checked in index order, so the lowest still wins.
+  constexpr int kBatch = 8;
+  std::array<std::uint32_t, kBatch> batch;
+  int pending = 0;
+  const auto check_batch = [&] {
+    for (int i = 0; i < pending; ++i) {
+      if (HoldsAll(zdania[batch[i]], count, distinct)) {
+        found = batch[i];
+        return true;
+      }
+    }
+    pending = 0;
+    return false;
+  };
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (all_differ && j >= rebuilt_) return false;
-    if (c != count || !HoldsAll(zdania[j], c, distinct)) return true;
-    found = j;
-    return false;
+    if (c != count) return true;
+    __builtin_prefetch(&zdania[j][0]);
+    __builtin_prefetch(&zdania[j][count - 1]);
+    batch[pending++] = j;
+    return pending < kBatch || !check_batch();
   });
+  if (found == zdania.size()) check_batch();
   if (all_differ && found == zdania.size()) return exact_.Find(zdania, word_counts_, distinct);
   return found;
 }

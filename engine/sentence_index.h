@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/pass_list.h"
 #include "engine/records.h"
 #include "engine/sentence_hash.h"
+#include "engine/word_keyed.h"
 
 namespace gadak {
 
@@ -30,8 +30,8 @@ class SentenceIndex {
   // Fills `rarest` with each sentence's RarestWord, for the answer index.
   void Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
                std::vector<std::uint32_t>* rarest);
-  // Follows zdania.push_back.
-  void Appended(const std::vector<Tzdanie>& zdania);
+  // Follows zdania.push_back; `words` is the word table's size.
+  void Appended(const std::vector<Tzdanie>& zdania, std::size_t words);
 
   // How many sentences it has followed.
   std::size_t Size() const { return word_counts_.size(); }
@@ -84,7 +84,7 @@ class SentenceIndex {
   bool Unlisted(std::uint32_t word) const { return word >= base_start_.size() - 1 && unlisted_; }
   std::size_t ListBytes(std::uint32_t word) const;
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
-  void AddToGrowing(std::uint32_t word, std::uint32_t sentence, int count);
+  void AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence, int count);
 
   WordCounts word_counts_;            // per sentence
   std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending
@@ -97,7 +97,7 @@ class SentenceIndex {
   // Some rebuilt sentence holds a word past the lists.
   bool unlisted_ = false;
   // Sentences added since.
-  std::unordered_map<std::uint32_t, Growing> growing_;
+  WordKeyed<Growing> growing_;
   std::size_t rebuilt_ = 0;  // sentences listed by the last Rebuild
   // The exact search, for a query whose words all differ, among those learnt since.
   SentenceHash exact_;

@@ -50,14 +50,16 @@ void Engine::AppendWord(const slowo& word) {
 
 void Engine::AppendSentence(const Tzdanie& sentence) {
   tables_.zdania.push_back(sentence);
-  index_.sentences.Appended(tables_.zdania);
-  index_.answers.SentenceAppended(tables_.zdania, tables_.odpowiedzi, index_.sentences);
+  index_.sentences.Appended(tables_.zdania, tables_.slowa.size());
+  index_.answers.SentenceAppended(tables_.zdania, tables_.odpowiedzi, index_.sentences,
+                                  tables_.slowa.size());
   CheckIndexes();
 }
 
 void Engine::AppendEntry(const Todpowiedz& entry) {
   tables_.odpowiedzi.push_back(entry);
-  index_.answers.EntryAppended(tables_.zdania, tables_.odpowiedzi, index_.sentences);
+  index_.answers.EntryAppended(tables_.zdania, tables_.odpowiedzi, index_.sentences,
+                               tables_.slowa.size());
   CheckIndexes();
 }
 

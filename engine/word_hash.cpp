@@ -20,15 +20,27 @@ void WordHash::Appended(const std::vector<slowo>& slowa) {
   Insert(slowa, static_cast<std::uint32_t>(slowa.size() - 1));
 }
 
-std::uint32_t WordHash::Find(const std::vector<slowo>& slowa, std::string_view token) const {
+WordHash::Probing WordHash::Probe(std::string_view token) const {
+  const Probing probe{token, KeyedHash(token)};
+  if (!slots_.empty()) __builtin_prefetch(&slots_[probe.hash & (slots_.size() - 1)]);
+  return probe;
+}
+
+void WordHash::PrefetchWord(const std::vector<slowo>& slowa, const Probing& probe) const {
+  if (slots_.empty()) return;
+  const std::uint32_t slot = slots_[probe.hash & (slots_.size() - 1)];
+  if (slot != 0 && slot <= slowa.size()) __builtin_prefetch(&slowa[slot - 1]);
+}
+
+std::uint32_t WordHash::Find(const std::vector<slowo>& slowa, const Probing& probe) const {
   const auto none = static_cast<std::uint32_t>(slowa.size());
   // Stored words hold at most 20 characters: a longer token equals none.
-  if (slots_.empty() || token.size() > kMaxWordLength) return none;
+  if (slots_.empty() || probe.token.size() > kMaxWordLength) return none;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = KeyedHash(token) & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = probe.hash & mask;; at = (at + 1) & mask) {
     const std::uint32_t slot = slots_[at];
     if (slot == 0) return none;
-    if (slowa[slot - 1].Text() == token) return slot - 1;
+    if (slowa[slot - 1].Text() == probe.token) return slot - 1;
   }
 }
 

@@ -16,7 +16,23 @@ class WordHash {
   // Follows slowa.push_back: the new entry is found only if no lower one has its text.
   void Appended(const std::vector<slowo>& slowa);
   // Lowest index whose text equals `token`, or slowa.size() when there is none.
-  std::uint32_t Find(const std::vector<slowo>& slowa, std::string_view token) const;
+  std::uint32_t Find(const std::vector<slowo>& slowa, std::string_view token) const {
+    return Find(slowa, Probe(token));
+  }
+
+  // A token hashed ahead of its lookup, so that the lookups of a line can
+  // fetch their slots, and then their words, together. It stays valid while
+  // words are added: the hash does not depend on the table's size.
+  struct Probing {
+    std::string_view token;
+    std::uint64_t hash;
+  };
+  // Hashes `token` and starts fetching its first slot.
+  Probing Probe(std::string_view token) const;
+  // Starts fetching the word that probe's first slot names.
+  void PrefetchWord(const std::vector<slowo>& slowa, const Probing& probe) const;
+  // As Find(slowa, probe.token).
+  std::uint32_t Find(const std::vector<slowo>& slowa, const Probing& probe) const;
   // How many entries of the word table it has followed.
   std::size_t Size() const { return followed_; }
 

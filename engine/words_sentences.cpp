@@ -30,22 +30,30 @@ Tzdanie Tokenize(Engine& engine, std::string_view text) {
   // which every sentence would read as an empty slot.
   if (engine.slowa.empty()) AddWord(engine, "");
 
-  Tzdanie sentence{};
-  std::size_t cursor = 0;
+  // The tokens' slots and words lie anywhere in the hash and the word table:
+  // all of a line's are fetched before the first is looked up.
+  const WordHash& words = engine.index.words;
+  std::array<WordHash::Probing, kSlotCount> probes;
+  std::size_t count = 0;
   std::string_view rest = text;
-  while (!rest.empty() && cursor < kSlotCount) {
+  while (!rest.empty() && count < kSlotCount) {
     const std::size_t end = std::find_if(rest.begin(), rest.end(), IsDelimiter) - rest.begin();
-    const std::string_view token = rest.substr(0, end);
-    // One lookup says both whether the word is known and where.
-    std::uint32_t index = engine.index.words.Find(engine.slowa, token);
-    if (index == engine.slowa.size()) {
-      AddWord(engine, token);
-      index = static_cast<std::uint32_t>(engine.slowa.size() - 1);
-    }
-    sentence[cursor++] = index;
+    probes[count++] = words.Probe(rest.substr(0, end));
     // Only the one delimiter that ended the token goes: a second one in a row
     // becomes an empty token of its own.
     rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  for (std::size_t i = 0; i < count; ++i) words.PrefetchWord(engine.slowa, probes[i]);
+
+  Tzdanie sentence{};
+  for (std::size_t i = 0; i < count; ++i) {
+    // One lookup says both whether the word is known and where.
+    std::uint32_t index = words.Find(engine.slowa, probes[i]);
+    if (index == engine.slowa.size()) {
+      AddWord(engine, probes[i].token);
+      index = static_cast<std::uint32_t>(engine.slowa.size() - 1);
+    }
+    sentence[i] = index;
   }
   return sentence;
 }

@@ -85,12 +85,13 @@ class Decoder {
 // longer), and whether the line is blank.
 class LineCutter {
  public:
-  // Calls learn(line) for each line ended by '\n'.
+  // Calls learn(line) for each line ended by '\n'; the line is valid during the call.
   template <typename Learn>
   void Feed(std::string_view text, Learn learn) {
     for (char c : text) {
       if (c == '\n') {
         learn(Cut());
+        Reset();
       } else {
         Push(c);
       }
@@ -100,6 +101,7 @@ class LineCutter {
   template <typename Learn>
   void Finish(Learn learn) {
     if (started_) learn(Cut());
+    Reset();
   }
 
  private:
@@ -126,12 +128,17 @@ class LineCutter {
     ++token_length_;
   }
 
-  std::string Cut() {
+  std::string_view Cut() {
     // Tokenizing stops at the 20th delimiter and never reads this.
     if (full_ && nonblank_) line_ += 'x';
-    std::string line = std::move(line_);
+    return line_;
+  }
+  // Keeps the line's buffer, so that a line costs no allocation.
+  void Reset() {
+    std::string buffer = std::move(line_);
+    buffer.clear();
     *this = LineCutter();
-    return line;
+    line_ = std::move(buffer);
   }
 
   std::string line_;
@@ -215,7 +222,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   const std::size_t sentences_before = engine.zdania.size();
   Lesson lesson;
   std::int64_t learnt = 0;
-  const auto learn = [&](const std::string& line) {
+  const auto learn = [&](std::string_view line) {
     // A line the survey did not see whole is not a line the file holds.
     if (learnt == survey.lines) return;
     LearnLine(engine, line, lesson);
