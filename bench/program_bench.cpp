@@ -235,13 +235,16 @@ void BM_ShowListing(benchmark::State& state) {
   state.counters["median_ms"] = Median(wall);
   state.counters["median_cpu_ms"] = Median(cpu);
   state.counters["text_MB"] = text_bytes / 1e6;
-  state.counters["peak_growth_MB"] = Median(memory) / 1e6;
+  // The largest, not the median: memory a listing freed may stay with the
+  // allocator, and the next listing then grows less than the first.
+  const double peak_growth = *std::max_element(memory.begin(), memory.end());
+  state.counters["peak_growth_MB"] = peak_growth / 1e6;
   state.counters["log_gap_ms"] = Median(log_gap);
   state.counters["bar_gap_ms"] = Median(bar_gap);
   const std::string name = listing.name;
   PrintGoal((name + " until idle, median wall").c_str(), Median(wall) / 1000, "s", 3);
-  PrintGoal((name + ": memory / its text (Windows-1250 bytes)").c_str(),
-            Median(memory) / text_bytes, "x", 2);
+  PrintGoal((name + ": memory / its text (Windows-1250 bytes)").c_str(), peak_growth / text_bytes,
+            "x", 2);
   PrintGoal((name + ": longest time the log went undrawn").c_str(), Median(log_gap), "ms", 100);
   PrintGoal((name + ": longest time the bar went undrawn").c_str(), Median(bar_gap), "ms", 100);
 }

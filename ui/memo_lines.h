@@ -1,11 +1,12 @@
 // The chat log's text: lines of Windows-1250 bytes, appended one by one or all
-// dropped at once. The bytes go into chunks of a mebibyte that are never moved
-// or regrown, so a million lines cost their bytes and 12 more each.
+// dropped at once. The bytes go into chunks of two mebibytes that are never
+// moved or regrown, so a million lines cost their bytes and 12 more each.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +26,16 @@ class MemoLines {
   }
 
  private:
-  static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+  // Two mebibytes, aligned to their size, so that a chunk can be one large
+  // page: a long listing fills hundreds of them, and on some machines the
+  // first touch of each ordinary page costs more than writing it.
+  static constexpr std::size_t kChunkSize = std::size_t{2} << 20;
+  static constexpr std::align_val_t kChunkAlignment{kChunkSize};
+
+  struct FreeChunk {
+    void operator()(char* chunk) const;
+  };
+  using Chunk = std::unique_ptr<char[], FreeChunk>;
 
   struct Line {
     std::uint32_t chunk;
@@ -33,7 +43,7 @@ class MemoLines {
     std::uint32_t size;
   };
 
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<Chunk> chunks_;
   std::size_t last_capacity_ = 0;  // of chunks_.back()
   std::size_t last_used_ = 0;
   std::vector<Line> lines_;
