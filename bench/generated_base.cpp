@@ -4,8 +4,7 @@
 #include <cstring>
 #include <numeric>
 #include <random>
-
-#include "engine/large_pages.h"
+#include <span>
 
 namespace gadak::bench {
 namespace {
@@ -61,7 +60,7 @@ Tables GenerateBase(const BaseShape& shape) {
   Tables t;
   std::mt19937_64 rng(shape.seed);
   const Zipf zipf(shape.vocabulary);
-  t.slowa.assign(1, slowo{});
+  t.slowa = {slowo{}};
   for (std::uint32_t rank = 1; rank <= shape.vocabulary; ++rank) {
     const std::string text = WordText(rank);
     slowo word;
@@ -69,9 +68,8 @@ Tables GenerateBase(const BaseShape& shape) {
     std::copy(text.begin(), text.end(), word.chars.begin());
     t.slowa.push_back(word);
   }
-  t.zdania.clear();
-  t.zdania.reserve(shape.sentences);
-  for (std::size_t j = 0; j < shape.sentences; ++j) t.zdania.push_back(ZipfSentence(zipf, rng));
+  const std::span<Tzdanie> zdania = t.zdania.Fill(shape.sentences);
+  for (Tzdanie& s : zdania) s = ZipfSentence(zipf, rng);
   // As the engine grows it, each entry answers a different sentence.
   std::vector<std::uint32_t> answered(shape.sentences);
   std::iota(answered.begin(), answered.end(), 0u);
@@ -110,27 +108,20 @@ FileImage ImageOf(const Engine& engine) {
 
 void FillTables(const FileImage& image, Tables& tables) {
   // Sized as LoadKnowledge sizes them: each table allocated once and
-  // advised for large pages, the words and sentences with room for one in
-  // sixteen more, nothing zero-filled first.
+  // advised for large pages, nothing zero-filled first.
   constexpr std::size_t kWordRecord = 1 + kMaxWordLength, kSentenceRecord = 4 * kSlotCount;
   const std::size_t words = image.words.size() / kWordRecord;
-  tables.slowa.clear();
-  ReserveLarge(tables.slowa, words + words / 16);
+  const std::span<slowo> slowa = tables.slowa.Fill(words);
   for (std::size_t i = 0; i < words; ++i) {
     const char* record = image.words.data() + i * kWordRecord;
-    slowo word;
-    word.length = static_cast<std::uint8_t>(record[0]);
-    std::memcpy(word.chars.data(), record + 1, kMaxWordLength);
-    tables.slowa.push_back(word);
+    slowa[i].length = static_cast<std::uint8_t>(record[0]);
+    std::memcpy(slowa[i].chars.data(), record + 1, kMaxWordLength);
   }
   const std::size_t sentences = image.sentences.size() / kSentenceRecord;
-  tables.zdania.clear();
-  ReserveLarge(tables.zdania, sentences + sentences / 16);
+  const std::span<Tzdanie> zdania = tables.zdania.Fill(sentences);
   for (std::size_t j = 0; j < sentences; ++j) {
     const char* record = image.sentences.data() + j * kSentenceRecord;
-    Tzdanie s;
-    for (std::size_t k = 0; k < kSlotCount; ++k) s[k] = Get32(record + 4 * k);
-    tables.zdania.push_back(s);
+    for (std::size_t k = 0; k < kSlotCount; ++k) zdania[j][k] = Get32(record + 4 * k);
   }
   const char* const begin = image.answers.data();
   const char* const end = begin + image.answers.size();

@@ -8,7 +8,7 @@
 
 namespace gadak {
 
-void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                           const SentenceIndex& sentences, std::size_t word_limit,
                           const std::vector<std::uint32_t>& rarest) {
   entries_ = odpowiedzi.size();
@@ -89,7 +89,7 @@ void AnswerIndex::Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable&
   }
 }
 
-void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+void AnswerIndex::EntryAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                                 const SentenceIndex& sentences, std::size_t words) {
   entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
@@ -102,7 +102,7 @@ void AnswerIndex::EntryAppended(const std::vector<Tzdanie>& zdania, const Answer
   }
 }
 
-void AnswerIndex::SentenceAppended(const std::vector<Tzdanie>& zdania, const AnswerTable&,
+void AnswerIndex::SentenceAppended(const SentenceTable& zdania, const AnswerTable&,
                                    const SentenceIndex& sentences, std::size_t words) {
   first_entry_.push_back(0);
   const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
@@ -129,7 +129,7 @@ std::pair<const std::uint64_t*, const std::uint64_t*> AnswerIndex::RebuiltWaitin
           waiting_rebuilt_.data() + (end - waiting_rebuilt_.begin())};
 }
 
-void AnswerIndex::Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
+void AnswerIndex::Activate(const SentenceTable& zdania, const SentenceIndex& sentences,
                            std::size_t words, std::uint32_t entry, std::uint32_t k) {
   // Waiting entries are activated in ascending order, so the first one is the lowest.
   if (first_entry_[k] == 0) first_entry_[k] = entry;
@@ -154,7 +154,7 @@ std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) con
   return waiting != waiting_.end() ? waiting->second.front() : none;
 }
 
-void AnswerIndex::CollectSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+void AnswerIndex::CollectSimilar(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                                  const SentenceIndex& sentences, std::uint32_t a,
                                  PassList& list) const {
   ForEachSimilar(
@@ -169,7 +169,7 @@ void AnswerIndex::CollectSimilar(const std::vector<Tzdanie>& zdania, const Answe
       });
 }
 
-bool AnswerIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+bool AnswerIndex::HasSimilar(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                              const SentenceIndex& sentences, std::uint32_t a,
                              std::uint64_t passes) const {
   if (passes == 0) return false;
@@ -185,7 +185,7 @@ bool AnswerIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const AnswerTab
 }
 
 template <typename Group, typename Item>
-bool AnswerIndex::ForEachSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                                  const SentenceIndex& sentences, std::uint32_t a, Group group,
                                  Item item) const {
   if (odpowiedzi.size() < 2 || a >= zdania.size()) return true;

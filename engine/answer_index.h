@@ -24,14 +24,14 @@ class AnswerIndex {
  public:
   // `rarest` holds each sentence's signature word as SentenceIndex::Rebuild
   // gave it; signatures from `word_limit` up are kept apart.
-  void Rebuild(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+  void Rebuild(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                const SentenceIndex& sentences, std::size_t word_limit,
                const std::vector<std::uint32_t>& rarest);
   // Follows odpowiedzi.push_back.
-  void EntryAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+  void EntryAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                      const SentenceIndex& sentences, std::size_t words);
   // Follows zdania.push_back, after `sentences` has followed it.
-  void SentenceAppended(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+  void SentenceAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                         const SentenceIndex& sentences, std::size_t words);
 
   // How many sentences and entries it has followed.
@@ -44,24 +44,24 @@ class AnswerIndex {
   // Puts every item of the loose key search for sentence `a` into `list`,
   // which holds views into this index: use it before the next change. Passes:
   // odpowiedzi.size() - 1.
-  void CollectSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+  void CollectSimilar(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                       const SentenceIndex& sentences, std::uint32_t a, PassList& list) const;
   // Whether that search has any item within its `passes` passes, stopping at
   // the first: cheaper than collecting them all.
-  bool HasSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+  bool HasSimilar(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                   const SentenceIndex& sentences, std::uint32_t a, std::uint64_t passes) const;
 
  private:
   // Calls group(ascending entries, difference) and item(entry, difference)
   // for the loose key search's items until one returns false; false then.
   template <typename Group, typename Item>
-  bool ForEachSimilar(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+  bool ForEachSimilar(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                       const SentenceIndex& sentences, std::uint32_t a, Group group,
                       Item item) const;
   // Makes entry `entry`, answering the learnt sentence `k`, findable.
   // `words` is the word table's size.
-  void Activate(const std::vector<Tzdanie>& zdania, const SentenceIndex& sentences,
-                std::size_t words, std::uint32_t entry, std::uint32_t k);
+  void Activate(const SentenceTable& zdania, const SentenceIndex& sentences, std::size_t words,
+                std::uint32_t entry, std::uint32_t k);
 
   std::size_t entries_ = 0;
   Segmented<std::uint32_t, 16> first_entry_;  // per sentence; 0 when none answers it

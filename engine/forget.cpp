@@ -60,7 +60,7 @@ std::size_t ForgetAnswer(Engine& engine, std::uint32_t k, std::uint32_t v, Repea
 
 void ForgetSentence(Engine& engine, std::uint32_t s) {
   Tables tables = engine.TakeTables();
-  tables.zdania.erase(tables.zdania.begin() + s);
+  tables.zdania.Erase(s);
   const auto renumbered = [s](std::uint32_t n) { return n > s ? n - 1 : n; };
   EditEntries(tables.odpowiedzi, [&](Todpowiedz& entry, std::size_t e) {
     if (entry.zdanie == s) {

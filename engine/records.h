@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/growing_table.h"
+
 namespace gadak {
 
 constexpr std::size_t kMaxWordLength = 20;
@@ -29,6 +31,9 @@ struct slowo {
 // One sentence: 20 word indices; 0 marks an empty slot, and the counted words
 // are the slots before the first empty one.
 using Tzdanie = std::array<std::uint32_t, kSlotCount>;
+
+using WordTable = GrowingTable<slowo>;
+using SentenceTable = GrowingTable<Tzdanie>;
 
 // One answer entry: the sentence answered and the sentences given in answer, in
 // the order learnt, repeats kept.

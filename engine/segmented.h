@@ -6,16 +6,30 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace gadak {
 
+// Storage for items of a record type that is never written before its items
+// are: such a type's objects begin where their bytes are allocated, and
+// nothing runs when they end.
+template <typename T>
+struct RawItems {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  struct Free {
+    void operator()(T* items) const { ::operator delete(items); }
+  };
+  using Block = std::unique_ptr<T[], Free>;
+  static Block Allocate(std::size_t n) {
+    return Block(static_cast<T*>(::operator new(n * sizeof(T))));
+  }
+};
+
 template <typename T, unsigned kShift>
 class Segmented {
-  // Segments are allocated without being written, and copied as bytes.
-  static_assert(std::is_trivial_v<T>);
-
  public:
   static constexpr std::size_t kSegment = std::size_t{1} << kShift;
 
@@ -32,8 +46,13 @@ class Segmented {
     size_ = other.size_;
     return *this;
   }
-  Segmented(Segmented&&) noexcept = default;
-  Segmented& operator=(Segmented&&) noexcept = default;
+  // A table moved from is left empty.
+  Segmented(Segmented&& other) noexcept { *this = std::move(other); }
+  Segmented& operator=(Segmented&& other) noexcept {
+    segments_ = std::move(other.segments_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -55,11 +74,11 @@ class Segmented {
  private:
   // Segment `s`, allocated when first asked for; REQUIRES: s <= segments_.size().
   T* Segment(std::size_t s) {
-    if (s == segments_.size()) segments_.push_back(std::make_unique_for_overwrite<T[]>(kSegment));
+    if (s == segments_.size()) segments_.push_back(RawItems<T>::Allocate(kSegment));
     return segments_[s].get();
   }
 
-  std::vector<std::unique_ptr<T[]>> segments_;
+  std::vector<typename RawItems<T>::Block> segments_;
   std::size_t size_ = 0;
 };
 

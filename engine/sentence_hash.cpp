@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <string_view>
 
 #include "engine/keyed_hash.h"
@@ -11,11 +10,6 @@
 
 namespace gadak {
 namespace {
-
-// Slots of the old table moved at each append. Growth starts at half load, so
-// the old table's cells must be gone within half as many appends: two each
-// would do.
-constexpr std::size_t kDrainPerAppend = 4;
 
 // The same for a set of words in any order.
 std::uint64_t HashOf(std::span<const std::uint32_t> words) {
@@ -38,93 +32,33 @@ std::span<const std::uint32_t> HeldWords(const Tzdanie& sentence) {
   return std::span(sentence).first(count);
 }
 
+// Whether `held`, a sentence the hash holds, has the counted words `words`:
+// as it has as many of them, all different, it is enough that it holds them all.
+bool HasWords(const SentenceTable& zdania, const WordCounts& counts, std::uint32_t held,
+              std::span<const std::uint32_t> words) {
+  return counts[held] == words.size() &&
+         HoldsAll(zdania[held], static_cast<int>(words.size()), words);
+}
+
 }  // namespace
 
-SentenceHash::Table SentenceHash::ZeroTable(std::size_t size) {
-  // calloc: a large block comes zeroed from the system and its pages are
-  // touched only as they fill, so growing never costs one append a pass over
-  // the whole new table.
-  auto* cells = static_cast<std::uint32_t*>(std::calloc(size, sizeof(std::uint32_t)));
-  if (cells == nullptr) throw std::bad_alloc();
-  Table table;
-  table.cells.reset(cells);
-  table.size = size;
-  return table;
-}
+void SentenceHash::Clear() { hash_.Reset(); }
 
-void SentenceHash::Clear() {
-  table_ = Table();
-  used_ = 0;
-  draining_ = Table();
-  drained_ = 0;
-}
-
-void SentenceHash::Appended(const std::vector<Tzdanie>& zdania, const WordCounts& counts) {
-  Drain(zdania, kDrainPerAppend);
+void SentenceHash::Appended(const SentenceTable& zdania, const WordCounts& counts) {
   const auto words = HeldWords(zdania.back());
   if (words.empty()) return;
-  const std::uint64_t hash = HashOf(words);
-  if (Lookup(table_, zdania, counts, hash, words) != 0 ||
-      Lookup(draining_, zdania, counts, hash, words) != 0) {
-    return;  // a lower sentence has the same words
-  }
-  if (2 * (used_ + 1) > table_.size) {
-    Drain(zdania, draining_.size);
-    draining_ = std::move(table_);
-    drained_ = 0;
-    table_ = ZeroTable(std::max<std::size_t>(16, 2 * draining_.size));
-    used_ = 0;
-  }
-  Insert(hash, static_cast<std::uint32_t>(zdania.size() - 1));
+  hash_.Add(
+      HashOf(words), static_cast<std::uint32_t>(zdania.size() - 1),
+      [&](std::uint32_t held) { return HasWords(zdania, counts, held, words); },
+      [&](std::uint32_t held) { return HashOf(HeldWords(zdania[held])); },
+      [&](std::uint32_t held) { __builtin_prefetch(&zdania[held]); });
 }
 
-std::uint32_t SentenceHash::Find(const std::vector<Tzdanie>& zdania, const WordCounts& counts,
+std::uint32_t SentenceHash::Find(const SentenceTable& zdania, const WordCounts& counts,
                                  std::span<const std::uint32_t> words) const {
-  const std::uint64_t hash = HashOf(words);
-  std::uint32_t slot = Lookup(table_, zdania, counts, hash, words);
-  if (slot == 0) slot = Lookup(draining_, zdania, counts, hash, words);
-  return slot != 0 ? slot - 1 : static_cast<std::uint32_t>(zdania.size());
-}
-
-std::uint32_t SentenceHash::Lookup(const Table& table, const std::vector<Tzdanie>& zdania,
-                                   const WordCounts& counts, std::uint64_t hash,
-                                   std::span<const std::uint32_t> words) {
-  if (table.size == 0) return 0;
-  const std::size_t mask = table.size - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const std::uint32_t slot = table.cells[at];
-    if (slot == 0) return 0;
-    // A held sentence's words all differ, so as many of them, the query's
-    // among them, are the query's words.
-    if (counts[slot - 1] == words.size() &&
-        HoldsAll(zdania[slot - 1], static_cast<int>(words.size()), words)) {
-      return slot;
-    }
-  }
-}
-
-void SentenceHash::Insert(std::uint64_t hash, std::uint32_t sentence) {
-  const std::size_t mask = table_.size - 1;
-  std::size_t at = hash & mask;
-  while (table_.cells[at] != 0) at = (at + 1) & mask;
-  table_.cells[at] = sentence + 1;
-  ++used_;
-}
-
-void SentenceHash::Drain(const std::vector<Tzdanie>& zdania, std::size_t cells) {
-  // Moved cells stay filled, so that lookups probing past them still reach
-  // what lies beyond; each set is held once in either table.
-  // The sentences named lie anywhere in a large table: each is fetched a few
-  // cells ahead.
-  constexpr std::size_t kAhead = 8;
-  for (; cells > 0 && drained_ < draining_.size; --cells, ++drained_) {
-    if (drained_ + kAhead < draining_.size && draining_.cells[drained_ + kAhead] != 0) {
-      __builtin_prefetch(&zdania[draining_.cells[drained_ + kAhead] - 1]);
-    }
-    const std::uint32_t slot = draining_.cells[drained_];
-    if (slot != 0) Insert(HashOf(HeldWords(zdania[slot - 1])), slot - 1);
-  }
-  if (draining_.size != 0 && drained_ == draining_.size) draining_ = Table();
+  const std::uint32_t found = hash_.Find(
+      HashOf(words), [&](std::uint32_t held) { return HasWords(zdania, counts, held, words); });
+  return found != GrowingHash::kNone ? found : static_cast<std::uint32_t>(zdania.size());
 }
 
 }  // namespace gadak

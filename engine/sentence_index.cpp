@@ -88,7 +88,7 @@ bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t>
   return true;
 }
 
-void SentenceIndex::Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
+void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
                             std::vector<std::uint32_t>* rarest) {
   word_counts_.resize(zdania.size());
   empty_.clear();
@@ -119,7 +119,7 @@ void ForEachCountedWord(const Tzdanie& sentence, std::size_t word_limit, Fetch f
 
 }  // namespace
 
-bool SentenceIndex::SizeLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building) {
+bool SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Building>& building) {
   bool unlisted = false;
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     if (j + kAhead < zdania.size()) {
@@ -167,7 +167,7 @@ void SentenceIndex::PlaceLists(std::vector<Building>& building) {
   base_.shrink_to_fit();
 }
 
-void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building,
+void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building>& building,
                                std::vector<std::uint32_t>* rarest) {
   if (rarest != nullptr) {
     ReserveLarge(*rarest, zdania.size());
@@ -213,7 +213,7 @@ void SentenceIndex::WriteLists(const std::vector<Tzdanie>& zdania, std::vector<B
   }
 }
 
-void SentenceIndex::Appended(const std::vector<Tzdanie>& zdania, std::size_t words) {
+void SentenceIndex::Appended(const SentenceTable& zdania, std::size_t words) {
   const auto sentence = static_cast<std::uint32_t>(zdania.size() - 1);
   const Tzdanie& s = zdania.back();
   const int count = WordCount(s);
@@ -234,7 +234,7 @@ void SentenceIndex::AddToGrowing(std::uint32_t word, std::size_t words, std::uin
 }
 
 template <typename Visit>
-void SentenceIndex::ForEachHolder(const std::vector<Tzdanie>& zdania, std::uint32_t word,
+void SentenceIndex::ForEachHolder(const SentenceTable& zdania, std::uint32_t word,
                                   Visit visit) const {
   // The rebuilt part lists lower sentences than the grown part.
   if (Unlisted(word)) {
@@ -285,8 +285,7 @@ std::uint32_t SentenceIndex::RarestWord(const Tzdanie& sentence) const {
   return Rarest(std::span(sentence).first(WordCount(sentence)));
 }
 
-std::uint32_t SentenceIndex::FindExact(const std::vector<Tzdanie>& zdania,
-                                       const Tzdanie& query) const {
+std::uint32_t SentenceIndex::FindExact(const SentenceTable& zdania, const Tzdanie& query) const {
   auto found = static_cast<std::uint32_t>(zdania.size());
   const int count = WordCount(query);
   // An empty query resembles exactly the sentences with no counted word.
@@ -325,7 +324,7 @@ std::uint32_t SentenceIndex::FindExact(const std::vector<Tzdanie>& zdania,
   return found;
 }
 
-bool SentenceIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const {
+bool SentenceIndex::HasSimilar(const SentenceTable& zdania, const Tzdanie& query) const {
   const int count = WordCount(query);
   if (count == 0) return false;
   // A sentence with no counted word passes the word test and enters the last pass.
@@ -340,7 +339,7 @@ bool SentenceIndex::HasSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie
   return found;
 }
 
-void SentenceIndex::CollectSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query,
+void SentenceIndex::CollectSimilar(const SentenceTable& zdania, const Tzdanie& query,
                                    PassList& list) const {
   const int count = WordCount(query);
   if (count == 0) return;

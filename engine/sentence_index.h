@@ -28,10 +28,10 @@ class SentenceIndex {
   // from a damaged table; those the program can reach by learning words are
   // listed like any other, and the rest are found by reading the sentences.
   // Fills `rarest` with each sentence's RarestWord, for the answer index.
-  void Rebuild(const std::vector<Tzdanie>& zdania, std::size_t word_limit,
+  void Rebuild(const SentenceTable& zdania, std::size_t word_limit,
                std::vector<std::uint32_t>* rarest);
   // Follows zdania.push_back; `words` is the word table's size.
-  void Appended(const std::vector<Tzdanie>& zdania, std::size_t words);
+  void Appended(const SentenceTable& zdania, std::size_t words);
 
   // How many sentences it has followed.
   std::size_t Size() const { return word_counts_.size(); }
@@ -43,14 +43,13 @@ class SentenceIndex {
   std::uint32_t RarestWord(const Tzdanie& sentence) const;
 
   // The lowest sentence resembling `query` at tolerance 0, or zdania.size().
-  std::uint32_t FindExact(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const;
+  std::uint32_t FindExact(const SentenceTable& zdania, const Tzdanie& query) const;
   // Whether the loose search for `query` has any candidate.
-  bool HasSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query) const;
+  bool HasSimilar(const SentenceTable& zdania, const Tzdanie& query) const;
   // Puts every item of the loose search for `query` into `list`, which holds
   // views into this index: use it before the next change. Passes:
   // WordCount(query).
-  void CollectSimilar(const std::vector<Tzdanie>& zdania, const Tzdanie& query,
-                      PassList& list) const;
+  void CollectSimilar(const SentenceTable& zdania, const Tzdanie& query, PassList& list) const;
 
  private:
   struct Growing {
@@ -68,18 +67,18 @@ class SentenceIndex {
   };
   // Rebuild's first pass: counts and empty sentences, each list's size, and
   // whether any slot holds a word past the listed ones.
-  bool SizeLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building);
+  bool SizeLists(const SentenceTable& zdania, std::vector<Building>& building);
   // Between the passes: each list's place in base_.
   void PlaceLists(std::vector<Building>& building);
   // Rebuild's second pass: each list written in place, and each sentence's
   // signature word into `rarest` when it is given.
-  void WriteLists(const std::vector<Tzdanie>& zdania, std::vector<Building>& building,
+  void WriteLists(const SentenceTable& zdania, std::vector<Building>& building,
                   std::vector<std::uint32_t>* rarest);
 
   // Calls visit(sentence, count) over the sentences holding `word` in index
   // order until it returns false.
   template <typename Visit>
-  void ForEachHolder(const std::vector<Tzdanie>& zdania, std::uint32_t word, Visit visit) const;
+  void ForEachHolder(const SentenceTable& zdania, std::uint32_t word, Visit visit) const;
   // Whether the rebuilt sentences holding `word` must be read to find them.
   bool Unlisted(std::uint32_t word) const { return word >= base_start_.size() - 1 && unlisted_; }
   std::size_t ListBytes(std::uint32_t word) const;

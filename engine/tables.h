@@ -17,8 +17,8 @@ namespace gadak {
 
 // The three tables as the files hold them, without any index.
 struct Tables {
-  std::vector<slowo> slowa;
-  std::vector<Tzdanie> zdania;
+  WordTable slowa;
+  SentenceTable zdania;
   AnswerTable odpowiedzi;
 
   friend bool operator==(const Tables&, const Tables&) = default;
@@ -35,8 +35,8 @@ class Engine {
   Engine(Engine&& other);
   Engine& operator=(Engine&& other);
 
-  const std::vector<slowo>& slowa = tables_.slowa;
-  const std::vector<Tzdanie>& zdania = tables_.zdania;
+  const WordTable& slowa = tables_.slowa;
+  const SentenceTable& zdania = tables_.zdania;
   const AnswerTable& odpowiedzi = tables_.odpowiedzi;
   const Indexes& index = index_;
 

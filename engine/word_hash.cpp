@@ -4,68 +4,40 @@
 
 namespace gadak {
 
-void WordHash::Rebuild(const std::vector<slowo>& slowa) {
-  std::size_t capacity = 16;
-  while (capacity < 2 * slowa.size()) capacity *= 2;
-  slots_.assign(capacity, 0);
-  used_ = 0;
-  followed_ = slowa.size();
+void WordHash::Rebuild(const WordTable& slowa) {
+  hash_.Reset(slowa.size());
+  followed_ = 0;
   // In index order, so that of equal texts the lowest index is the one kept.
-  for (std::size_t i = 0; i < slowa.size(); ++i) Insert(slowa, static_cast<std::uint32_t>(i));
+  while (followed_ < slowa.size()) Appended(slowa);
 }
 
-void WordHash::Appended(const std::vector<slowo>& slowa) {
-  ++followed_;
-  if (2 * (used_ + 1) > slots_.size()) Grow(slowa);
-  Insert(slowa, static_cast<std::uint32_t>(slowa.size() - 1));
+void WordHash::Appended(const WordTable& slowa) {
+  const auto index = static_cast<std::uint32_t>(followed_++);
+  const std::string_view text = slowa[index].Text();
+  hash_.Add(
+      KeyedHash(text), index, [&](std::uint32_t held) { return slowa[held].Text() == text; },
+      [&](std::uint32_t held) { return KeyedHash(slowa[held].Text()); },
+      [&](std::uint32_t held) { __builtin_prefetch(&slowa[held]); });
 }
 
 WordHash::Probing WordHash::Probe(std::string_view token) const {
   const Probing probe{token, KeyedHash(token)};
-  if (!slots_.empty()) __builtin_prefetch(&slots_[probe.hash & (slots_.size() - 1)]);
+  hash_.Prefetch(probe.hash);
   return probe;
 }
 
-void WordHash::PrefetchWord(const std::vector<slowo>& slowa, const Probing& probe) const {
-  if (slots_.empty()) return;
-  const std::uint32_t slot = slots_[probe.hash & (slots_.size() - 1)];
-  if (slot != 0 && slot <= slowa.size()) __builtin_prefetch(&slowa[slot - 1]);
+void WordHash::PrefetchWord(const WordTable& slowa, const Probing& probe) const {
+  const std::uint32_t first = hash_.First(probe.hash);
+  if (first < slowa.size()) __builtin_prefetch(&slowa[first]);
 }
 
-std::uint32_t WordHash::Find(const std::vector<slowo>& slowa, const Probing& probe) const {
+std::uint32_t WordHash::Find(const WordTable& slowa, const Probing& probe) const {
   const auto none = static_cast<std::uint32_t>(slowa.size());
   // Stored words hold at most 20 characters: a longer token equals none.
-  if (slots_.empty() || probe.token.size() > kMaxWordLength) return none;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = probe.hash & mask;; at = (at + 1) & mask) {
-    const std::uint32_t slot = slots_[at];
-    if (slot == 0) return none;
-    if (slowa[slot - 1].Text() == probe.token) return slot - 1;
-  }
-}
-
-void WordHash::Insert(const std::vector<slowo>& slowa, std::uint32_t index) {
-  const std::string_view text = slowa[index].Text();
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = KeyedHash(text) & mask;; at = (at + 1) & mask) {
-    const std::uint32_t slot = slots_[at];
-    if (slot == 0) {
-      slots_[at] = index + 1;
-      ++used_;
-      return;
-    }
-    if (slowa[slot - 1].Text() == text) return;
-  }
-}
-
-void WordHash::Grow(const std::vector<slowo>& slowa) {
-  const std::vector<std::uint32_t> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : 2 * old.size(), 0);
-  used_ = 0;
-  // The held texts are all different, so their order of insertion is free.
-  for (std::uint32_t slot : old) {
-    if (slot != 0) Insert(slowa, slot - 1);
-  }
+  if (probe.token.size() > kMaxWordLength) return none;
+  const std::uint32_t found =
+      hash_.Find(probe.hash, [&](std::uint32_t held) { return slowa[held].Text() == probe.token; });
+  return found != GrowingHash::kNone ? found : none;
 }
 
 }  // namespace gadak

@@ -1,22 +1,24 @@
 // Word text to the lowest index of the word table holding it. Lookups stay
-// constant-time whatever words the table holds: the hash is keyed per run.
+// constant-time whatever words the table holds: the hash is keyed per run,
+// and it grows a few cells at each word added, so no word added rehashes it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
+#include "engine/growing_hash.h"
 #include "engine/records.h"
 
 namespace gadak {
 
 class WordHash {
  public:
-  void Rebuild(const std::vector<slowo>& slowa);
+  void Rebuild(const WordTable& slowa);
   // Follows slowa.push_back: the new entry is found only if no lower one has its text.
-  void Appended(const std::vector<slowo>& slowa);
+  // REQUIRES: slowa.size() is one more than Size().
+  void Appended(const WordTable& slowa);
   // Lowest index whose text equals `token`, or slowa.size() when there is none.
-  std::uint32_t Find(const std::vector<slowo>& slowa, std::string_view token) const {
+  std::uint32_t Find(const WordTable& slowa, std::string_view token) const {
     return Find(slowa, Probe(token));
   }
 
@@ -30,18 +32,14 @@ class WordHash {
   // Hashes `token` and starts fetching its first slot.
   Probing Probe(std::string_view token) const;
   // Starts fetching the word that probe's first slot names.
-  void PrefetchWord(const std::vector<slowo>& slowa, const Probing& probe) const;
+  void PrefetchWord(const WordTable& slowa, const Probing& probe) const;
   // As Find(slowa, probe.token).
-  std::uint32_t Find(const std::vector<slowo>& slowa, const Probing& probe) const;
+  std::uint32_t Find(const WordTable& slowa, const Probing& probe) const;
   // How many entries of the word table it has followed.
   std::size_t Size() const { return followed_; }
 
  private:
-  void Insert(const std::vector<slowo>& slowa, std::uint32_t index);
-  void Grow(const std::vector<slowo>& slowa);
-
-  std::vector<std::uint32_t> slots_;  // word index + 1; 0 is a free slot
-  std::size_t used_ = 0;
+  GrowingHash hash_;
   std::size_t followed_ = 0;
 };
 

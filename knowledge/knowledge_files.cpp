@@ -25,12 +25,6 @@ constexpr std::size_t kWordRecordSize = 1 + kMaxWordLength;
 constexpr std::size_t kSentenceRecordSize = 4 * kSlotCount;
 constexpr std::size_t kAnswerRecordSize = 4;
 
-// The word and sentence tables are loaded with room for one record in this
-// many more: every turn may add to them, and without room to spare the first
-// turn after loading a large table would copy the whole table to grow it.
-// (The answer table grows in segments.)
-constexpr std::uint64_t kSpareFraction = 16;
-
 constexpr const char* kWordsFile = kKnowledgeFileNames[0];
 constexpr const char* kSentencesFile = kKnowledgeFileNames[1];
 constexpr const char* kAnswersFile = kKnowledgeFileNames[2];
@@ -192,27 +186,25 @@ void SettleSentence(Tzdanie& sentence) {
 constexpr std::size_t kChunkBytes = 256 * 1024;
 
 // Replaces `table` with `count` records; on a failed read it keeps those read
-// whole. Room for `spare` more is reserved beside them.
+// whole.
 template <typename Item, typename Settle>
-bool ReadRecords(ReadableFile& file, std::uint64_t count, std::uint64_t spare,
-                 std::vector<Item>& table, Progress& progress, Settle settle) {
-  table.clear();
+bool ReadRecords(ReadableFile& file, std::uint64_t count, GrowingTable<Item>& table,
+                 Progress& progress, Settle settle) {
   // `count` comes from the file's size, so this is never more than the file holds.
-  ReserveLarge(table, count + spare);
+  const std::span<Item> items = table.Fill(count);
   constexpr std::size_t kChunk = kChunkBytes / sizeof(Item);
-  while (table.size() < count) {
-    const std::size_t at = table.size();
+  for (std::size_t at = 0; at < count;) {
     const std::size_t n = std::min<std::uint64_t>(count - at, kChunk);
-    table.resize(at + n);
     std::size_t got = 0;
-    const bool read =
-        ReadWhole(file, reinterpret_cast<char*>(table.data() + at), n * sizeof(Item), &got);
-    table.resize(at + got / sizeof(Item));
-    for (std::size_t i = at; i < table.size(); ++i) {
-      settle(table[i]);
+    const bool read = ReadWhole(file, reinterpret_cast<char*>(&items[at]), n * sizeof(Item), &got);
+    for (const std::size_t end = at + got / sizeof(Item); at < end; ++at) {
+      settle(items[at]);
       progress.Advance();
     }
-    if (!read) return false;
+    if (!read) {
+      table.resize(at);
+      return false;
+    }
   }
   return true;
 }
@@ -341,22 +333,19 @@ Loaded LoadFile(FileLayer& files, const std::filesystem::path& path, std::string
 // the tables right on every way out.
 void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
                 ErrorBox& errors, FileLayer& files) {
-  const Loaded words =
-      LoadFile(files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
-               /*first=*/true, progress, errors,
-               [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-                 return ReadRecords(*file, count, count / kSpareFraction, tables.slowa, progress,
-                                    SettleWord) &&
-                        file->Close();
-               });
+  const Loaded words = LoadFile(
+      files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
+      /*first=*/true, progress, errors,
+      [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+        return ReadRecords(*file, count, tables.slowa, progress, SettleWord) && file->Close();
+      });
   if (words == Loaded::kCannotOpen) tables.slowa.resize(1);
   if (words != Loaded::kWhole) return;
 
   if (LoadFile(files, directory / kSentencesFile, kCannotOpenSentences, kLoadingSentences,
                kSentenceRecordSize, /*first=*/false, progress, errors,
                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-                 return ReadRecords(*file, count, count / kSpareFraction, tables.zdania, progress,
-                                    SettleSentence) &&
+                 return ReadRecords(*file, count, tables.zdania, progress, SettleSentence) &&
                         file->Close();
                }) != Loaded::kWhole) {
     return;
@@ -429,7 +418,7 @@ bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   // Every way out of loading passes here. The empty word keeps its place, and
   // the sentence said last is forgotten, as a shorter sentence table may no
   // longer hold it.
-  if (tables.slowa.empty()) tables.slowa.emplace_back();
+  if (tables.slowa.empty()) tables.slowa.push_back(slowo{});
   try {
     engine.ReplaceTables(std::move(tables));
   } catch (const std::bad_alloc&) {

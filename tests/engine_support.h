@@ -66,8 +66,8 @@ inline slowo Word(std::string_view text) {
 
 // A word table of the empty word followed by `words`, so that word k of the
 // list has index k + 1.
-inline std::vector<slowo> Words(std::initializer_list<std::string_view> words) {
-  std::vector<slowo> table{slowo{}};
+inline WordTable Words(std::initializer_list<std::string_view> words) {
+  WordTable table{slowo{}};
   for (std::string_view w : words) table.push_back(Word(w));
   return table;
 }

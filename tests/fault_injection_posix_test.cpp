@@ -184,8 +184,7 @@ TEST(SystemFaultTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
     EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotOpen[f]}) << "case: " << name;
     // Tables before the directory come from the files; it and those after it
     // stay as they were, but the word table is cut to its first entry.
-    EXPECT_EQ(WordRecords(engine.slowa),
-              WordRecords(f == 0 ? std::vector<slowo>{b.slowa[0]} : a.slowa))
+    EXPECT_EQ(WordRecords(engine.slowa), WordRecords(f == 0 ? WordTable{b.slowa[0]} : a.slowa))
         << "case: " << name;
     EXPECT_EQ(engine.zdania, f > 1 ? a.zdania : b.zdania) << "case: " << name;
     EXPECT_EQ(engine.odpowiedzi, b.odpowiedzi) << "case: " << name;

@@ -481,9 +481,9 @@ TEST(FaultInjectionTest, LoadFailingAtEveryPointKeepsOnlyWholeRecords) {
       if (held != kKept) table.resize(held == kFirstEntry ? 1 : held);
       return table;
     };
-    std::vector<slowo> words = expected(memory.slowa, disk.slowa, want.held[0]);
+    WordTable words = expected(memory.slowa, disk.slowa, want.held[0]);
     // Whatever happened, the empty word keeps its place.
-    if (words.empty()) words.emplace_back();
+    if (words.empty()) words.push_back(slowo{});
     EXPECT_EQ(WordRecords(engine.slowa), WordRecords(words)) << "case: " << c.name;
     EXPECT_EQ(engine.zdania, expected(memory.zdania, disk.zdania, want.held[1]))
         << "case: " << c.name;

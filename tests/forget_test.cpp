@@ -36,7 +36,7 @@ Tables Base(const Todpowiedz& entry0 = {0, {1}}) {
 }
 
 // The base with `zdania` and `odpowiedzi` replaced; the words never change.
-Tables Expected(std::vector<Tzdanie> zdania, std::vector<Todpowiedz> odpowiedzi) {
+Tables Expected(SentenceTable zdania, std::vector<Todpowiedz> odpowiedzi) {
   Tables t = Base();
   t.zdania = std::move(zdania);
   t.odpowiedzi = std::move(odpowiedzi);

@@ -156,7 +156,7 @@ struct DamageCase {
   std::vector<ShownError> errors{};
   // The tables afterwards.
   std::vector<std::string> word_records{};
-  std::vector<Tzdanie> zdania{};
+  SentenceTable zdania{};
   std::vector<Todpowiedz> odpowiedzi{};
   // Where the answer table's bar stops.
   std::int64_t position = 0, maximum = 0;

@@ -322,7 +322,7 @@ class FaultyFiles : public ForwardingFiles {
 // ---- Tables ----
 
 // Every byte of each word, the unused characters included.
-inline std::vector<std::string> WordRecords(const std::vector<slowo>& words) {
+inline std::vector<std::string> WordRecords(const WordTable& words) {
   std::vector<std::string> records;
   for (const slowo& w : words) {
     records.push_back(std::string(1, static_cast<char>(w.length)) +

@@ -4,19 +4,19 @@
 
 namespace gadak::oracle {
 
-std::uint32_t FindWord(const std::vector<slowo>& slowa, std::string_view token) {
+std::uint32_t FindWord(const WordTable& slowa, std::string_view token) {
   std::uint32_t i = 0;
   while (i < slowa.size() && slowa[i].Text() != token) ++i;
   return i;
 }
 
-std::uint32_t FindSentence(const std::vector<Tzdanie>& zdania, const Tzdanie& query) {
+std::uint32_t FindSentence(const SentenceTable& zdania, const Tzdanie& query) {
   std::uint32_t j = 0;
   while (j < zdania.size() && !Resembles(query, zdania[j], 0)) ++j;
   return j;
 }
 
-Candidates SimilarSentences(const std::vector<Tzdanie>& zdania, const Tzdanie& query) {
+Candidates SimilarSentences(const SentenceTable& zdania, const Tzdanie& query) {
   Candidates candidates;
   for (int t = 1; t <= WordCount(query); ++t) {
     candidates.pass_starts.push_back(candidates.list.size());
@@ -34,7 +34,7 @@ std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k) {
   return static_cast<std::uint32_t>(odpowiedzi.size());
 }
 
-Candidates SimilarKeys(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
+Candidates SimilarKeys(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                        std::uint32_t a) {
   Candidates candidates;
   if (a >= zdania.size()) return candidates;

@@ -14,10 +14,10 @@
 namespace gadak::oracle {
 
 // Lowest word equal to `token`, or the table's length.
-std::uint32_t FindWord(const std::vector<slowo>& slowa, std::string_view token);
+std::uint32_t FindWord(const WordTable& slowa, std::string_view token);
 
 // Lowest sentence that `query` resembles at tolerance 0, or the table's length.
-std::uint32_t FindSentence(const std::vector<Tzdanie>& zdania, const Tzdanie& query);
+std::uint32_t FindSentence(const SentenceTable& zdania, const Tzdanie& query);
 
 // A loose search's candidate list, and where in it each pass starts.
 struct Candidates {
@@ -27,7 +27,7 @@ struct Candidates {
 
 // Passes t = 1 .. WordCount(query); in each, sentences 1.. that `query`
 // resembles at tolerance t.
-Candidates SimilarSentences(const std::vector<Tzdanie>& zdania, const Tzdanie& query);
+Candidates SimilarSentences(const SentenceTable& zdania, const Tzdanie& query);
 
 // Lowest entry from 1 up answering `k`, or the table's length.
 std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k);
@@ -35,7 +35,6 @@ std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k);
 // Passes k = 1 .. N - 1 with tolerance k mod 256; in each, entries 1 .. N - 1
 // whose answered sentence resembles sentence `a`. Empty when `a`, or an
 // entry's sentence, is past the sentence table.
-Candidates SimilarKeys(const std::vector<Tzdanie>& zdania, const AnswerTable& odpowiedzi,
-                       std::uint32_t a);
+Candidates SimilarKeys(const SentenceTable& zdania, const AnswerTable& odpowiedzi, std::uint32_t a);
 
 }  // namespace gadak::oracle

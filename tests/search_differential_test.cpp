@@ -67,7 +67,8 @@ TEST(SearchDifferential, WordsFarPastTheWordTableAreFound) {
     std::mt19937_64 rng(seed);
     Tables tables = testing::RandomTables(rng);
     const auto far_word = [&] { return static_cast<std::uint32_t>(0xFFFF0000u + rng() % 3); };
-    for (Tzdanie& s : tables.zdania) {
+    for (std::size_t j = 0; j < tables.zdania.size(); ++j) {
+      Tzdanie& s = tables.zdania[j];
       for (std::size_t k = 0; k < 4; ++k) {
         if (s[k] != 0 && rng() % 3 == 0) s[k] = far_word();
       }

@@ -71,8 +71,8 @@ TEST(LearnFromFile, DialoguesBecomeSentencesAndAnswers) {
             (std::vector<std::string>{"", Cp1250("cześć"), "jak", Cp1250("się"), "masz", "dobrze",
                                       "a", "ty"}));
   // «Dobrze, a ty?» counts one word: the space after the comma is an empty token.
-  EXPECT_EQ(t.engine.zdania, (std::vector<Tzdanie>{Sentence({1}), Sentence({2, 3, 4}),
-                                                   Sentence({5, 0, 6, 7}), Sentence({})}));
+  EXPECT_EQ(t.engine.zdania, (SentenceTable{Sentence({1}), Sentence({2, 3, 4}),
+                                            Sentence({5, 0, 6, 7}), Sentence({})}));
   // Entry 0 takes the first answer, which is then filed again in entry 1.
   EXPECT_EQ(t.engine.odpowiedzi,
             (std::vector<Todpowiedz>{{0, {1}}, {0, {1}}, {1, {2, 3}}, {3, {2}}}));

@@ -103,7 +103,7 @@ TEST(Send, FirstTurnOnEmptyKnowledge) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{" <TY> czesc", c.reply}))
         << "case: stock reply " << c.stock_reply;
     EXPECT_EQ(WordTexts(engine), c.words) << "case: stock reply " << c.stock_reply;
-    EXPECT_EQ(engine.zdania, (std::vector<Tzdanie>{Sentence({1}), c.reply_sentence}))
+    EXPECT_EQ(engine.zdania, (SentenceTable{Sentence({1}), c.reply_sentence}))
         << "case: stock reply " << c.stock_reply;
     EXPECT_EQ(engine.odpowiedzi, (std::vector<Todpowiedz>{{0, {0}}}));
     EXPECT_EQ(engine.ostatnie, 1);
@@ -266,9 +266,8 @@ TEST(Send, ScriptedConversation) {
                                                  " nie czaje", " <TY> nie", " co"}));
   EXPECT_EQ(WordTexts(engine),
             (std::vector<std::string>{"", "czesc", "co", "nic", "nie", "czaje"}));
-  EXPECT_EQ(engine.zdania,
-            (std::vector<Tzdanie>{Sentence({1}), Sentence({2}), Sentence({3}), Sentence({4, 5}),
-                                  Sentence({2, 3}), Sentence({4})}));
+  EXPECT_EQ(engine.zdania, (SentenceTable{Sentence({1}), Sentence({2}), Sentence({3}),
+                                          Sentence({4, 5}), Sentence({2, 3}), Sentence({4})}));
   EXPECT_EQ(engine.odpowiedzi,
             (std::vector<Todpowiedz>{{0, {0}}, {1, {2}}, {3, {1, 5}}, {2, {4}}}));
   EXPECT_EQ(engine.ostatnie, 1);

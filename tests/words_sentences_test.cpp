@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/index.h"
 #include "tests/engine_support.h"
 
@@ -95,6 +99,28 @@ TEST(Words, AddWordZeroFillsAndFindWordTakesTheLowest) {
 
   Engine empty;
   EXPECT_FALSE(WordExists(empty, ""));
+}
+
+// The word hash grows a few cells at each word added; while it moves its
+// cells, every word must still be found at its lowest index, a damaged table's
+// repeated words and the words added since alike.
+TEST(Words, FindWordTakesTheLowestWhileTheHashGrows) {
+  Engine engine;
+  engine.ReplaceTables({Words({"b", "a", "b", "c", "a"}), {}, {}});
+  std::vector<std::string> texts = {"", "b", "a", "b", "c", "a"};
+  for (int i = 0; i < 3000; ++i) {
+    // Every third word repeats one added before, which must not be found there.
+    const std::string text = i % 3 == 2 ? texts[texts.size() - 2] : "w" + std::to_string(i);
+    AddWord(engine, text);
+    texts.push_back(text);
+    if (i % 97 != 0 && i < 2990) continue;
+    for (std::size_t w = 0; w < texts.size(); ++w) {
+      const auto lowest = static_cast<std::uint32_t>(
+          std::find(texts.begin(), texts.end(), texts[w]) - texts.begin());
+      ASSERT_EQ(FindWord(engine, texts[w]), lowest) << "after " << i << ", word " << w;
+    }
+    ASSERT_FALSE(WordExists(engine, "x" + std::to_string(i))) << "after " << i;
+  }
 }
 
 TEST(Words, IsDelimiterTakesFiveCharacters) {
