@@ -97,6 +97,39 @@ void BM_SendOnMillion(benchmark::State& state) {
 }
 BENCHMARK(BM_SendOnMillion)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
+// Turns past the size of what was loaded: each line brings three words never
+// seen, so each turn adds words and a sentence, and 80,000 of them take the
+// word table, the sentence table and the word hash well past their loaded
+// sizes. Growing any of them must not cost a turn more than its own work.
+void BM_GrowPastTheLoadedTables(benchmark::State& state) {
+  Engine engine;
+  Tables tables;
+  FillTables(ImageOf(MillionBase()), tables);
+  engine.ReplaceTables(std::move(tables));
+  engine.random.Seed(7);
+  const std::size_t words = engine.slowa.size(), sentences = engine.zdania.size();
+  constexpr int kTurns = 80'000;
+  std::vector<double> cpu_turns;
+  cpu_turns.reserve(kTurns);
+  NullLog log;
+  for (auto _ : state) {
+    for (int t = 0; t < kTurns; ++t) {
+      const std::string line = "nowe" + std::to_string(3 * t) + " nowe" +
+                               std::to_string(3 * t + 1) + " nowe" + std::to_string(3 * t + 2);
+      const double cpu_start = ThreadCpuMs();
+      Send(engine, line, log);
+      cpu_turns.push_back(ThreadCpuMs() - cpu_start);
+    }
+  }
+  std::sort(cpu_turns.begin(), cpu_turns.end());
+  state.counters["words_added"] = static_cast<double>(engine.slowa.size() - words);
+  state.counters["sentences_added"] = static_cast<double>(engine.zdania.size() - sentences);
+  state.counters["cpu_p99_ms"] = cpu_turns[cpu_turns.size() * 99 / 100];
+  state.counters["cpu_max_ms"] = cpu_turns.back();
+  ReportGoal(state, "processor time: slowest <= 5 ms", cpu_turns.back() <= 5);
+}
+BENCHMARK(BM_GrowPastTheLoadedTables)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The lookups a turn makes, for stored sentences of a 20,000-entry base, on
 // the indexes and as the plain scans of the tests' oracle: the exact search,
 // the loose sentence search and the loose key search, each drawing the middle

@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +36,14 @@ const Engine& LargeBase() {
   static const Engine engine = [] {
     std::mt19937 rng(7);
     Tables e;
-    e.slowa.resize(kWords);
+    const std::span<slowo> slowa = e.slowa.Fill(kWords);
+    std::fill(slowa.begin(), slowa.end(), slowo{});
     for (std::size_t i = 1; i < kWords; ++i) {
-      e.slowa[i].length = static_cast<std::uint8_t>(1 + rng() % 12);
-      for (std::size_t c = 0; c < e.slowa[i].length; ++c) e.slowa[i].chars[c] = 'a' + rng() % 26;
+      slowa[i].length = static_cast<std::uint8_t>(1 + rng() % 12);
+      for (std::size_t c = 0; c < slowa[i].length; ++c) slowa[i].chars[c] = 'a' + rng() % 26;
     }
-    e.zdania.resize(kSentences);
-    for (Tzdanie& s : e.zdania) {
+    for (Tzdanie& s : e.zdania.Fill(kSentences)) {
+      s = {};
       const std::size_t n = 1 + rng() % 10;
       for (std::size_t k = 0; k < n; ++k) s[k] = 1 + rng() % (kWords - 1);
     }
