@@ -59,13 +59,19 @@ const Engine& MillionBase() {
   return *base;
 }
 
-// Each iteration is one turn, timed alone; the counters are over all of them.
-void BM_SendOnMillion(benchmark::State& state) {
+// The million-sentence base as loading leaves it, its draws seeded.
+Engine LoadedMillion() {
   Engine engine;
   Tables tables;
   FillTables(ImageOf(MillionBase()), tables);
   engine.ReplaceTables(std::move(tables));
   engine.random.Seed(7);
+  return engine;
+}
+
+// Each iteration is one turn, timed alone; the counters are over all of them.
+void BM_SendOnMillion(benchmark::State& state) {
+  Engine engine = LoadedMillion();
   const std::vector<std::string> lines = UserLines(engine, kMillion, 4096, 11);
   std::vector<double> turns, cpu_turns;
   NullLog log;
@@ -102,11 +108,7 @@ BENCHMARK(BM_SendOnMillion)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 // word table, the sentence table and the word hash well past their loaded
 // sizes. Growing any of them must not cost a turn more than its own work.
 void BM_GrowPastTheLoadedTables(benchmark::State& state) {
-  Engine engine;
-  Tables tables;
-  FillTables(ImageOf(MillionBase()), tables);
-  engine.ReplaceTables(std::move(tables));
-  engine.random.Seed(7);
+  Engine engine = LoadedMillion();
   const std::size_t words = engine.slowa.size(), sentences = engine.zdania.size();
   constexpr int kTurns = 80'000;
   std::vector<double> cpu_turns;
