@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 #include "engine/large_pages.h"
 
@@ -10,7 +11,7 @@ namespace gadak {
 
 void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                           const SentenceIndex& sentences, std::size_t word_limit,
-                          const std::vector<std::uint32_t>& rarest) {
+                          const SignatureWords& rarest) {
   entries_ = odpowiedzi.size();
   first_entry_.clear();
   first_entry_.resize(zdania.size(), 0);
@@ -37,12 +38,14 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
       if (k < zdania.size()) {
         if (first_pass) __builtin_prefetch(&first_entry_[k]);
         sentences.PrefetchCount(k);
-        __builtin_prefetch(&rarest[k]);
+        __builtin_prefetch(&rarest.word[k]);
       }
     }
     if (j + kWordAhead < odpowiedzi.size()) {
       const std::uint32_t k = odpowiedzi.ZdanieOf(j + kWordAhead);
-      if (k < zdania.size() && rarest[k] < word_limit) __builtin_prefetch(by_word + rarest[k]);
+      if (k < zdania.size() && rarest.word[k] < word_limit) {
+        __builtin_prefetch(by_word + rarest.word[k]);
+      }
     }
   };
 
@@ -61,7 +64,7 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
     const int count = sentences.CountOf(k);
     ++lengths[count];
     if (count == 0) continue;
-    const std::uint32_t word = rarest[k];
+    const std::uint32_t word = rarest.word[k];
     if (word < word_limit) {
       ++signed_start_[word + 1];
     } else {
@@ -76,6 +79,10 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
   ReserveLarge(signed_, signed_start_[word_limit]);
   signed_.resize(signed_start_[word_limit]);
   signed_.shrink_to_fit();
+  signed_alone_.clear();
+  ReserveLarge(signed_alone_, signed_.size());
+  signed_alone_.resize(signed_.size());
+  signed_alone_.shrink_to_fit();
 
   std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
   for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
@@ -85,7 +92,11 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
     const auto entry = static_cast<std::uint32_t>(j);
     const int count = sentences.CountOf(k);
     by_length_[count].push_back(entry);
-    if (count != 0 && rarest[k] < word_limit) signed_[cursor[rarest[k]]++] = entry;
+    const std::uint32_t word = rarest.word[k];
+    if (count != 0 && word < word_limit) {
+      signed_alone_[cursor[word]] = static_cast<std::uint8_t>(rarest.alone[k] ? count : 0);
+      signed_[cursor[word]++] = entry;
+    }
   }
 }
 
@@ -212,18 +223,37 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
     return !HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count)) ||
            item(entry, std::abs(count - query_count));
   };
+  // A rebuilt entry whose sentence repeats its signature alone is an item
+  // read from signed_alone_. The others lie anywhere in large tables, and
+  // their sentences too: a batch of them is gathered, each entry fetched as
+  // it joins, then their sentences, then they are checked. The order of the
+  // items does not matter to either caller.
+  constexpr std::size_t kBatch = 16;
+  std::array<std::uint32_t, kBatch> batch;
+  std::size_t pending = 0;
+  const auto check_batch = [&] {
+    for (std::size_t j = 0; j < pending; ++j) {
+      const std::uint32_t k = odpowiedzi.ZdanieOf(batch[j]);
+      sentences.PrefetchCount(k);
+      __builtin_prefetch(&zdania[k]);
+    }
+    const std::size_t checked = std::exchange(pending, 0);
+    for (std::size_t j = 0; j < checked; ++j) {
+      if (!consider(batch[j])) return false;
+    }
+    return true;
+  };
   for (std::uint32_t word : distinct) {
     if (word + std::size_t{1} < signed_start_.size()) {
-      // The entries and their sentences lie anywhere in large tables: each is
-      // fetched some candidates ahead, the entry first, then its sentence.
-      constexpr std::uint32_t kEntryAhead = 16, kSentenceAhead = 8;
       const std::uint32_t end = signed_start_[word + 1];
       for (std::uint32_t i = signed_start_[word]; i < end; ++i) {
-        if (i + kEntryAhead < end) odpowiedzi.Prefetch(signed_[i + kEntryAhead]);
-        if (i + kSentenceAhead < end) {
-          __builtin_prefetch(&zdania[odpowiedzi.ZdanieOf(signed_[i + kSentenceAhead])]);
+        if (const int alone = signed_alone_[i]; alone != 0) {
+          if (!item(signed_[i], std::abs(alone - query_count))) return false;
+          continue;
         }
-        if (!consider(signed_[i])) return false;
+        odpowiedzi.Prefetch(signed_[i]);
+        batch[pending++] = signed_[i];
+        if (pending == kBatch && !check_batch()) return false;
       }
     }
     if (const std::vector<std::uint32_t>* since = signed_since_.Find(word)) {
@@ -232,7 +262,7 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
       }
     }
   }
-  return true;
+  return check_batch();
 }
 
 }  // namespace gadak

@@ -22,11 +22,11 @@ namespace gadak {
 
 class AnswerIndex {
  public:
-  // `rarest` holds each sentence's signature word as SentenceIndex::Rebuild
-  // gave it; signatures from `word_limit` up are kept apart.
+  // `rarest` holds each sentence's signature words as SentenceIndex::Rebuild
+  // gave them; signatures from `word_limit` up are kept apart.
   void Rebuild(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                const SentenceIndex& sentences, std::size_t word_limit,
-               const std::vector<std::uint32_t>& rarest);
+               const SignatureWords& rarest);
   // Follows odpowiedzi.push_back.
   void EntryAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                      const SentenceIndex& sentences, std::size_t words);
@@ -82,6 +82,12 @@ class AnswerIndex {
   // signed_[signed_start_[w] .. signed_start_[w + 1]); then those filed since.
   std::vector<std::uint32_t> signed_;
   std::vector<std::uint32_t> signed_start_;
+  // Beside each of signed_, the counted length of the answered sentence when
+  // every counted word of it is its signature, else 0. Such an entry is an
+  // item of any query holding that word, at a difference known without
+  // reading its entry or sentence; a long query of common words finds
+  // thousands of them.
+  std::vector<std::uint8_t> signed_alone_;
   WordKeyed<std::vector<std::uint32_t>> signed_since_;
 };
 

@@ -1,11 +1,44 @@
 #include "engine/pass_list.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gadak {
 namespace {
 
 constexpr std::uint64_t kPeriod = 256;  // the tolerance is the pass number cut to 8 bits
+
+// From this many items a radix sort beats a comparison sort, which
+// mispredicts a branch at about every other comparison; below it, clearing
+// the radix sort's counts costs more than it saves.
+constexpr std::size_t kRadixFrom = 512;
+
+// Sorts `keys` (difference << 32 | index) by digits, lowest first, with
+// `scratch` as room. A digit every key shares is passed over: indices seldom
+// reach the high bits.
+void RadixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch) {
+  struct Digit {
+    int shift;
+    std::uint64_t mask;
+  };
+  constexpr std::array<Digit, 4> kDigits = {{{0, 0x7FF}, {11, 0x7FF}, {22, 0x3FF}, {32, 0x1F}}};
+  std::array<std::array<std::uint32_t, 0x800>, kDigits.size()> counts{};
+  for (const std::uint64_t key : keys) {
+    for (std::size_t d = 0; d < kDigits.size(); ++d) {
+      ++counts[d][key >> kDigits[d].shift & kDigits[d].mask];
+    }
+  }
+  scratch.resize(keys.size());
+  for (std::size_t d = 0; d < kDigits.size(); ++d) {
+    const auto [shift, mask] = kDigits[d];
+    std::array<std::uint32_t, 0x800>& start = counts[d];
+    if (start[keys.front() >> shift & mask] == keys.size()) continue;
+    std::uint32_t total = 0;
+    for (std::uint32_t& count : start) total += std::exchange(count, total);
+    for (const std::uint64_t key : keys) scratch[start[key >> shift & mask]++] = key;
+    keys.swap(scratch);
+  }
+}
 
 }  // namespace
 
@@ -14,22 +47,27 @@ void PassList::AddGroup(std::span<const std::uint32_t> ascending, int difference
 }
 
 void PassList::AddItem(std::uint32_t index, int difference) {
-  loose_.emplace_back(difference, index);
+  loose_.push_back(static_cast<std::uint64_t>(difference) << 32 | index);
 }
 
 void PassList::Finish() {
-  // Placed by difference first, so that only the indices of each difference
-  // are sorted, not (difference, index) pairs.
-  std::array<std::size_t, kMaxDifference + 2> start{};
-  for (const auto& [difference, index] : loose_) ++start[difference + 1];
-  for (int d = 0; d <= kMaxDifference; ++d) start[d + 1] += start[d];
+  if (loose_.size() < kRadixFrom) {
+    std::sort(loose_.begin(), loose_.end());
+  } else {
+    std::vector<std::uint64_t> scratch;
+    RadixSort(loose_, scratch);
+  }
+  // Each difference's indices, ascending, are one group.
   sorted_loose_.resize(loose_.size());
-  std::array<std::size_t, kMaxDifference + 2> cursor = start;
-  for (const auto& [difference, index] : loose_) sorted_loose_[cursor[difference]++] = index;
-  for (int d = 0; d <= kMaxDifference; ++d) {
-    const auto items = std::span(sorted_loose_).subspan(start[d], start[d + 1] - start[d]);
-    std::sort(items.begin(), items.end());
-    if (!items.empty()) groups_.push_back({items, d});
+  std::size_t group_start = 0;
+  for (std::size_t i = 0; i < loose_.size(); ++i) {
+    sorted_loose_[i] = static_cast<std::uint32_t>(loose_[i]);
+    const auto difference = static_cast<int>(loose_[i] >> 32);
+    if (i + 1 == loose_.size() || loose_[i + 1] >> 32 != loose_[i] >> 32) {
+      groups_.push_back(
+          {std::span(sorted_loose_).subspan(group_start, i + 1 - group_start), difference});
+      group_start = i + 1;
+    }
   }
   within_.fill(0);
   for (const Group& group : groups_) within_[group.difference] += group.items.size();

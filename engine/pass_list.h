@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace gadak {
@@ -44,7 +43,7 @@ class PassList {
   std::uint32_t NthWithin(int tolerance, std::uint64_t rank) const;
 
   std::vector<Group> groups_;
-  std::vector<std::pair<int, std::uint32_t>> loose_;  // (difference, index)
+  std::vector<std::uint64_t> loose_;  // difference << 32 | index
   std::vector<std::uint32_t> sorted_loose_;
   std::array<std::uint64_t, kMaxDifference + 1> within_{};  // within_[t] = Within(t)
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "engine/large_pages.h"
 #include "engine/words_sentences.h"
@@ -89,7 +90,7 @@ bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t>
 }
 
 void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
-                            std::vector<std::uint32_t>* rarest) {
+                            SignatureWords* rarest) {
   word_counts_.resize(zdania.size());
   empty_.clear();
   growing_.Reset(word_limit);
@@ -168,10 +169,11 @@ void SentenceIndex::PlaceLists(std::vector<Building>& building) {
 }
 
 void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building>& building,
-                               std::vector<std::uint32_t>* rarest) {
+                               SignatureWords* rarest) {
   if (rarest != nullptr) {
-    ReserveLarge(*rarest, zdania.size());
-    rarest->resize(zdania.size());
+    ReserveLarge(rarest->word, zdania.size());
+    rarest->word.resize(zdania.size());
+    rarest->alone.assign(zdania.size(), false);
   }
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     if (j + kAhead < zdania.size()) {
@@ -188,6 +190,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
     const int count = word_counts_[j];
     std::uint32_t best = 0;
     std::size_t best_bytes = std::numeric_limits<std::size_t>::max();
+    bool alone = true;
     for (int i = 0; i < count; ++i) {
       const std::uint32_t word = s[i];
       std::size_t bytes;
@@ -208,8 +211,12 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
         best = word;
         best_bytes = bytes;
       }
+      alone = alone && word == s[0];
     }
-    if (rarest != nullptr) (*rarest)[j] = best;
+    if (rarest != nullptr) {
+      rarest->word[j] = best;
+      rarest->alone[j] = alone;
+    }
   }
 }
 
@@ -324,17 +331,47 @@ std::uint32_t SentenceIndex::FindExact(const SentenceTable& zdania, const Tzdani
   return found;
 }
 
-bool SentenceIndex::HasSimilar(const SentenceTable& zdania, const Tzdanie& query) const {
+template <typename Visit>
+void SentenceIndex::ForEachSimilar(const SentenceTable& zdania, const Tzdanie& query,
+                                   Visit visit) const {
   const int count = WordCount(query);
-  if (count == 0) return false;
-  // A sentence with no counted word passes the word test and enters the last pass.
-  if (!empty_.empty() && empty_.back() >= 1) return true;
   std::array<std::uint32_t, kSlotCount> words;
   const auto distinct = std::span(words).first(DistinctWords(query, words));
-  bool found = false;
+  // The sentences that a short query of common words must read lie anywhere
+  // in a large table: a few are fetched together, then checked in index
+  // order.
+  constexpr int kBatch = 16;
+  std::array<std::pair<std::uint32_t, int>, kBatch> batch;
+  int pending = 0;
+  const auto check_batch = [&] {
+    const int checked = std::exchange(pending, 0);
+    for (int i = 0; i < checked; ++i) {
+      const auto [j, c] = batch[i];
+      if (HoldsAll(zdania[j], c, distinct) && !visit(j, c)) return false;
+    }
+    return true;
+  };
+  bool stopped = false;
+  // A sentence longer than twice the query differs by more than the last pass allows.
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
-    found = j >= 1 && c <= 2 * count && HoldsAll(zdania[j], c, distinct);
-    return !found;
+    if (j < 1 || c > 2 * count) return true;
+    __builtin_prefetch(&zdania[j][0]);
+    __builtin_prefetch(&zdania[j][c - 1]);
+    batch[pending++] = {j, c};
+    stopped = pending == kBatch && !check_batch();
+    return !stopped;
+  });
+  if (!stopped) check_batch();
+}
+
+bool SentenceIndex::HasSimilar(const SentenceTable& zdania, const Tzdanie& query) const {
+  if (WordCount(query) == 0) return false;
+  // A sentence with no counted word passes the word test and enters the last pass.
+  if (!empty_.empty() && empty_.back() >= 1) return true;
+  bool found = false;
+  ForEachSimilar(zdania, query, [&](std::uint32_t, int) {
+    found = true;
+    return false;
   });
   return found;
 }
@@ -347,13 +384,8 @@ void SentenceIndex::CollectSimilar(const SentenceTable& zdania, const Tzdanie& q
   std::span<const std::uint32_t> empty(empty_);
   if (!empty.empty() && empty.front() == 0) empty = empty.subspan(1);
   list.AddGroup(empty, count);
-  std::array<std::uint32_t, kSlotCount> words;
-  const auto distinct = std::span(words).first(DistinctWords(query, words));
-  // A sentence longer than twice the query differs by more than the last pass allows.
-  ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
-    if (j >= 1 && c <= 2 * count && HoldsAll(zdania[j], c, distinct)) {
-      list.AddItem(j, std::abs(count - c));
-    }
+  ForEachSimilar(zdania, query, [&](std::uint32_t j, int c) {
+    list.AddItem(j, std::abs(count - c));
     return true;
   });
 }

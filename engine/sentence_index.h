@@ -22,14 +22,21 @@ int DistinctWords(const Tzdanie& sentence, std::array<std::uint32_t, kSlotCount>
 // Every one of `words` is among the first `count` slots of `sentence`.
 bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t> words);
 
+// Per sentence, its RarestWord, and whether every counted word of it is that
+// one. Apart, so that the flags of a million sentences fit the processor's
+// cache.
+struct SignatureWords {
+  std::vector<std::uint32_t> word;
+  std::vector<bool> alone;
+};
+
 class SentenceIndex {
  public:
   // `word_limit` is the word table's size. Words from there up can only come
   // from a damaged table; those the program can reach by learning words are
   // listed like any other, and the rest are found by reading the sentences.
-  // Fills `rarest` with each sentence's RarestWord, for the answer index.
-  void Rebuild(const SentenceTable& zdania, std::size_t word_limit,
-               std::vector<std::uint32_t>* rarest);
+  // Fills `rarest` with each sentence's signature words, for the answer index.
+  void Rebuild(const SentenceTable& zdania, std::size_t word_limit, SignatureWords* rarest);
   // Follows zdania.push_back; `words` is the word table's size.
   void Appended(const SentenceTable& zdania, std::size_t words);
 
@@ -71,14 +78,19 @@ class SentenceIndex {
   // Between the passes: each list's place in base_.
   void PlaceLists(std::vector<Building>& building);
   // Rebuild's second pass: each list written in place, and each sentence's
-  // signature word into `rarest` when it is given.
+  // signature words into `rarest` when it is given.
   void WriteLists(const SentenceTable& zdania, std::vector<Building>& building,
-                  std::vector<std::uint32_t>* rarest);
+                  SignatureWords* rarest);
 
   // Calls visit(sentence, count) over the sentences holding `word` in index
   // order until it returns false.
   template <typename Visit>
   void ForEachHolder(const SentenceTable& zdania, std::uint32_t word, Visit visit) const;
+  // Calls visit(sentence, count) over the items of the loose search for
+  // `query` in index order, leaving out the sentences with no counted word,
+  // until it returns false.
+  template <typename Visit>
+  void ForEachSimilar(const SentenceTable& zdania, const Tzdanie& query, Visit visit) const;
   // Whether the rebuilt sentences holding `word` must be read to find them.
   bool Unlisted(std::uint32_t word) const { return word >= base_start_.size() - 1 && unlisted_; }
   std::size_t ListBytes(std::uint32_t word) const;

@@ -29,7 +29,7 @@ Engine& Engine::operator=(Engine&& other) {
 void Engine::ReplaceTables(Tables tables) {
   tables_ = std::move(tables);
   index_.words.Rebuild(tables_.slowa);
-  std::vector<std::uint32_t> rarest;
+  SignatureWords rarest;
   index_.sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
   index_.answers.Rebuild(tables_.zdania, tables_.odpowiedzi, index_.sentences, tables_.slowa.size(),
                          rarest);

@@ -4,6 +4,7 @@
 // as keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "tests/engine_support.h"
 #include "tests/lookup_check.h"
+#include "tests/oracle.h"
 #include "tests/random_tables.h"
 
 namespace gadak {
@@ -94,6 +96,53 @@ TEST(SearchDifferential, WordsFarPastTheWordTableAreFound) {
   }
   EXPECT_GT(counts.similar_sentences, 100);
   EXPECT_GT(counts.similar_keys, 100);
+}
+
+// The loose key search takes an entry whose sentence repeats one word only
+// without reading the sentence: a sentence that merely starts with its rarest
+// word, or holds another word past an empty slot, must be judged as the scan
+// judges it, and each item must enter the passes of its own difference.
+TEST(SearchDifferential, SentencesOfOneWordAreItemsAtTheirOwnDifferences) {
+  using testing::Sentence;
+  constexpr std::uint32_t a = 1, b = 2, c = 3;  // a the rarest word
+  const auto repeated = [](std::uint32_t word, std::size_t n) {
+    Tzdanie s{};
+    std::fill_n(s.begin(), n, word);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    Tzdanie answered;
+    Tzdanie query;
+    bool item;
+  };
+  const Case cases[] = {
+      {"one word", Sentence({a}), Sentence({c, a, c}), true},
+      {"one word, repeated", Sentence({a, a, a}), Sentence({a}), true},
+      {"twenty times", repeated(a, 20), Sentence({a, c}), true},
+      {"twenty times, the query as long", repeated(a, 20), repeated(a, 20), true},
+      {"a commoner word last", Sentence({a, a, a, b}), Sentence({a, c}), false},
+      {"a commoner word first", Sentence({b, a, a}), Sentence({a, c, c}), false},
+      {"a commoner word in the query too", Sentence({a, b, a}), Sentence({b, a}), true},
+      {"another word past an empty slot", Sentence({a, a, 0, b}), Sentence({a, c}), true},
+  };
+  testing::LookupCounts counts;
+  std::mt19937_64 rng(4);
+  for (const Case& k : cases) {
+    Tables tables;
+    tables.slowa = testing::Words({"a", "b", "c"});
+    tables.zdania = {Sentence({c}), k.query, k.answered};
+    // b and c in many sentences, so that a signs every sentence holding it.
+    for (int i = 0; i < 30; ++i) tables.zdania.push_back(Sentence({b, c}));
+    // Enough entries for passes of every difference up to 20.
+    tables.odpowiedzi = {{0, {}}, {2, {1}}, {1, {2}}};
+    for (std::uint32_t j = 3; j < 30; ++j) tables.odpowiedzi.push_back({j, {0}});
+    Engine engine = testing::EngineWith(std::move(tables));
+    const oracle::Candidates scan = oracle::SimilarKeys(engine.zdania, engine.odpowiedzi, 1);
+    EXPECT_EQ(std::count(scan.list.begin(), scan.list.end(), 1u) > 0, k.item) << k.name;
+    testing::ExpectKeyLookupsAgree(engine, 1, rng, counts, k.name);
+  }
+  EXPECT_EQ(counts.similar_keys, static_cast<int>(std::size(cases)));
 }
 
 }  // namespace
