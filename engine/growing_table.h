@@ -50,9 +50,12 @@ class GrowingTable {
   void push_back(const T& item) { added_.push_back(item); }
   // Replaces the contents with `n` items in one block, for the caller to
   // write through the span before reading any of them. The block is reused
-  // when it is large enough, so that loading again allocates nothing.
+  // when it is large enough, so that loading again allocates nothing. Throws
+  // std::bad_alloc when there is no room, leaving the table empty.
   std::span<T> Fill(std::size_t n) {
     added_.clear();
+    // Empty until the block is there: a failed allocation leaves an empty table.
+    filled_ = 0;
     if (n > capacity_) {
       // The old block goes first, so that both are never held at once.
       block_.reset();

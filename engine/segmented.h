@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -24,6 +25,8 @@ struct RawItems {
   };
   using Block = std::unique_ptr<T[], Free>;
   static Block Allocate(std::size_t n) {
+    // A count from a damaged file must not wrap the size into a small block.
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
     return Block(static_cast<T*>(::operator new(n * sizeof(T))));
   }
 };

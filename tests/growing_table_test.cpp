@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,15 @@ TEST(GrowingTable, FillingAgainDropsWhatWasAdded) {
   EXPECT_EQ(&table[0], block) << "a block large enough is filled again";
   table.push_back(1);
   EXPECT_EQ(Items(table), (std::vector<std::uint32_t>{9, 9, 9, 9, 1}));
+}
+
+TEST(GrowingTable, AFillWithoutRoomLeavesAnEmptyTable) {
+  Table table = Counting(10, 5000);
+  // More items than any address space holds, as a damaged file's size could ask.
+  EXPECT_THROW(table.Fill(SIZE_MAX / 2), std::bad_alloc);
+  EXPECT_TRUE(table.empty());
+  table.push_back(3);
+  EXPECT_EQ(Items(table), std::vector<std::uint32_t>{3});
 }
 
 }  // namespace
