@@ -370,8 +370,9 @@ enum class Access { kRead, kWrite };
 // would let two saves, or a save and a load, mix their files. A save never
 // writes unlocked. A load may read where no lock file can be made, in a
 // folder that is missing (the first start: there is nothing to read) or that
-// this user may not write in: no copy of this user can save there meanwhile,
-// and what the load reads can never be saved back there without the lock.
+// this user may not write in, a read-only disc included: no copy of this user
+// can save there meanwhile, and what the load reads can never be saved back
+// there without the lock.
 bool FolderBusy(std::unique_ptr<FolderLock>& lock, FileLayer& files,
                 const std::filesystem::path& directory, Access access, std::string_view text,
                 std::string_view caption, ErrorBox& errors) {
@@ -405,8 +406,9 @@ bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
   {
     std::unique_ptr<FolderLock> lock;
     if (FolderBusy(lock, files, directory, Access::kWrite, kCannotCreateWords, kSaveCaption,
-                   errors))
+                   errors)) {
       return false;
+    }
     saved =
         SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords,
                  engine.slowa.size(), /*first=*/true, progress, held,
