@@ -17,5 +17,9 @@ const std::string_view kNameTooLong = "zbyt długa nazwa pliku"_cp1250;
 const std::string_view kTooManyOpen = "zbyt wiele otwartych plików"_cp1250;
 const std::string_view kNoMemory = "za mało pamięci"_cp1250;
 const std::string_view kInUse = "plik jest używany przez inny program"_cp1250;
+const std::string_view kLockIsFolder = "gadak.lock jest folderem, a nie plikiem"_cp1250;
+const std::string_view kLockNotAFile = "gadak.lock nie jest zwykłym plikiem"_cp1250;
+const std::string_view kLockOfAnotherUser = "plik gadak.lock należy do innego użytkownika"_cp1250;
+const std::string_view kLockUnusable = "nie można użyć pliku gadak.lock"_cp1250;
 
 }  // namespace gadak::reasons

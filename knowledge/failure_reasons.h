@@ -24,4 +24,10 @@ extern const std::string_view kNoMemory;            // "za mało pamięci"
 // Windows only: another program holds the file open without sharing it.
 extern const std::string_view kInUse;  // "plik jest używany przez inny program"
 
+// What keeps the lock file "gadak.lock" from locking the knowledge folder.
+extern const std::string_view kLockIsFolder;       // "gadak.lock jest folderem, a nie plikiem"
+extern const std::string_view kLockNotAFile;       // "gadak.lock nie jest zwykłym plikiem"
+extern const std::string_view kLockOfAnotherUser;  // "plik gadak.lock należy do innego użytkownika"
+extern const std::string_view kLockUnusable;       // "nie można użyć pliku gadak.lock"
+
 }  // namespace gadak::reasons

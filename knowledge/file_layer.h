@@ -41,6 +41,27 @@ class FolderLock {
   virtual ~FolderLock() = default;
 };
 
+// Why LockFolder holds no lock. Texts are Polish (Windows-1250), for a second
+// line under a message.
+struct LockRefusal {
+  enum class Kind {
+    // Another holder has the folder, in this process or another.
+    kHeld,
+    // Something at "gadak.lock" cannot be opened and locked: a folder, a pipe,
+    // a link, a device, another user's file, or a file the system refuses.
+    kUnusable,
+    // There is no "gadak.lock" and this process may not make one, for a reason
+    // that keeps it from saving there as well: the folder is missing, denies
+    // it writing, or lies on a read-only file system.
+    kCannotCreate,
+  };
+  Kind kind = Kind::kHeld;
+  // For kUnusable: what is wrong with the lock file.
+  std::string_view what;
+  // The system's reason; empty when it gave none.
+  std::string_view cause;
+};
+
 class FileLayer {
  public:
   virtual ~FileLayer() = default;
@@ -76,11 +97,12 @@ class FileLayer {
   // a copy. True also when `keep` already is that file; false when `path` is
   // no regular file, or when `keep` is another file or cannot be made.
   virtual bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) = 0;
-  // Holds `folder` until the lock is destroyed. Null when it cannot be held:
-  // then `*busy` says whether another holder has it (rather than the lock
-  // being impossible to make there, as in a folder nobody may write).
+  // Holds `folder` until the lock is destroyed, through its file "gadak.lock",
+  // made when missing. Only a regular file is opened as the lock file, never
+  // through a link: the lock of a dead process is gone with it. Null when the
+  // folder cannot be held, with `*refusal` saying why.
   virtual std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
-                                                 bool* busy) = 0;
+                                                 LockRefusal* refusal) = 0;
   // Why the last operation of this thread failed, in Polish (Windows-1250),
   // for a second line under the message; empty when there is nothing to add.
   virtual std::string_view FailureReason() = 0;

@@ -157,6 +157,87 @@ bool CopyInto(const std::filesystem::path& from, const std::filesystem::path& to
   return copied;
 }
 
+std::string_view ReasonFor(int error) {
+  switch (error) {
+    case ENOSPC:
+      return reasons::kNoSpace;
+    case EDQUOT:
+      return reasons::kQuota;
+    case EACCES:
+    case EPERM:
+      return reasons::kDenied;
+    case EROFS:
+      return reasons::kReadOnlyFileSystem;
+    case EIO:
+      return reasons::kInputOutput;
+    case EISDIR:
+      return reasons::kFolder;
+    case ENOENT:
+    case ENOTDIR:
+      return reasons::kMissing;
+    case ELOOP:
+      return reasons::kLinkLoop;
+    case EFBIG:
+      return reasons::kTooBig;
+    case ENAMETOOLONG:
+      return reasons::kNameTooLong;
+    case EMFILE:
+    case ENFILE:
+      return reasons::kTooManyOpen;
+    case ENOMEM:
+      return reasons::kNoMemory;
+    default:
+      return {};
+  }
+}
+
+std::string_view NotALockFile(const struct stat& st) {
+  return S_ISDIR(st.st_mode) ? reasons::kLockIsFolder : reasons::kLockNotAFile;
+}
+
+std::unique_ptr<FolderLock> Unusable(std::string_view what, int error, LockRefusal* refusal) {
+  *refusal = {LockRefusal::Kind::kUnusable, what, ReasonFor(error)};
+  return nullptr;
+}
+
+// No lock file could be made. Only where this process could not save either
+// is that no reason to stop; anything else (a full disk, too many open files)
+// would not stop another copy that finds a lock file there.
+std::unique_ptr<FolderLock> CannotCreate(int error, LockRefusal* refusal) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      *refusal = {LockRefusal::Kind::kCannotCreate, {}, ReasonFor(error)};
+      return nullptr;
+    default:
+      return Unusable(reasons::kLockUnusable, error, refusal);
+  }
+}
+
+// Locks the lock file open at `fd`, or closes it.
+std::unique_ptr<FolderLock> Hold(int fd, LockRefusal* refusal) {
+  // Replaced by something else since it was looked at.
+  struct stat st;
+  if (::fstat(fd, &st) != 0) st.st_mode = 0;
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Unusable(NotALockFile(st), 0, refusal);
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+      *refusal = {LockRefusal::Kind::kHeld, {}, {}};
+      return nullptr;
+    }
+    return Unusable(reasons::kLockUnusable, error, refusal);
+  }
+  return std::make_unique<PosixFolderLock>(fd);
+}
+
 class PosixFileLayer final : public FileLayer {
  public:
   std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
@@ -273,64 +354,40 @@ class PosixFileLayer final : public FileLayer {
     return CopyInto(path, keep, st.st_mode & 0777);
   }
 
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
-    *busy = false;
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                         LockRefusal* refusal) override {
     const std::filesystem::path path = folder / "gadak.lock";
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-    // A lock file made by another user may still be locked for reading.
-    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | kFlags);
-    if (fd < 0) {
-      Failed();
-      return nullptr;
+    // What is there already is opened only once it is known to be a regular
+    // file: opening a device can act on it. Each retry follows a lock file
+    // removed between two of these steps.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+      if (made >= 0) return Hold(made, refusal);
+      if (errno != EEXIST) return CannotCreate(errno, refusal);
+      struct stat st;
+      if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) continue;
+        return Unusable(reasons::kLockUnusable, errno, refusal);
+      }
+      if (!S_ISREG(st.st_mode)) return Unusable(NotALockFile(st), 0, refusal);
+      int fd = ::open(path.c_str(), O_RDWR | kFlags);
+      // Another user's lock file, or one on a read-only file system, may
+      // still be locked through reading it.
+      if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fd = ::open(path.c_str(), O_RDONLY | kFlags);
+      }
+      if (fd >= 0) return Hold(fd, refusal);
+      if (errno == ENOENT) continue;
+      if (errno == EACCES && st.st_uid != ::geteuid()) {
+        return Unusable(reasons::kLockOfAnotherUser, 0, refusal);
+      }
+      return Unusable(reasons::kLockUnusable, errno, refusal);
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return nullptr;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      *busy = errno == EWOULDBLOCK;
-      Failed();
-      ::close(fd);
-      return nullptr;
-    }
-    return std::make_unique<PosixFolderLock>(fd);
+    return Unusable(reasons::kLockUnusable, 0, refusal);
   }
 
-  std::string_view FailureReason() override {
-    switch (last_error) {
-      case ENOSPC:
-        return reasons::kNoSpace;
-      case EDQUOT:
-        return reasons::kQuota;
-      case EACCES:
-      case EPERM:
-        return reasons::kDenied;
-      case EROFS:
-        return reasons::kReadOnlyFileSystem;
-      case EIO:
-        return reasons::kInputOutput;
-      case EISDIR:
-        return reasons::kFolder;
-      case ENOENT:
-      case ENOTDIR:
-        return reasons::kMissing;
-      case ELOOP:
-        return reasons::kLinkLoop;
-      case EFBIG:
-        return reasons::kTooBig;
-      case ENAMETOOLONG:
-        return reasons::kNameTooLong;
-      case EMFILE:
-      case ENFILE:
-        return reasons::kTooManyOpen;
-      case ENOMEM:
-        return reasons::kNoMemory;
-      default:
-        return {};
-    }
-  }
+  std::string_view FailureReason() override { return ReasonFor(last_error); }
 };
 
 }  // namespace

@@ -148,6 +148,82 @@ std::wstring UniqueSuffix() {
   return text;
 }
 
+std::string_view ReasonFor(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return reasons::kNoSpace;
+    case kQuotaExceeded:
+      return reasons::kQuota;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return reasons::kDenied;
+    case ERROR_WRITE_PROTECT:
+      return reasons::kReadOnlyFileSystem;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+      return reasons::kInputOutput;
+    case kIsFolder:
+      return reasons::kFolder;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+      return reasons::kMissing;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return reasons::kLinkLoop;
+    case ERROR_FILE_TOO_LARGE:
+      return reasons::kTooBig;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return reasons::kNameTooLong;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return reasons::kTooManyOpen;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return reasons::kNoMemory;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return reasons::kInUse;
+    default:
+      return {};
+  }
+}
+
+std::unique_ptr<FolderLock> Unusable(std::string_view what, DWORD error, LockRefusal* refusal) {
+  *refusal = {LockRefusal::Kind::kUnusable, what, ReasonFor(error)};
+  return nullptr;
+}
+
+// Why the lock file at `path` could not be opened or made, the first attempt
+// having failed with `error`. Windows answers "access denied" for a folder
+// as for a file it refuses, so what is there is looked at.
+std::unique_ptr<FolderLock> NotOpened(const std::filesystem::path& path, DWORD error,
+                                      LockRefusal* refusal) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Unusable(reasons::kLockIsFolder, 0, refusal);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      return Unusable(reasons::kLockNotAFile, 0, refusal);
+    }
+    // Held open without sharing by another program, or denied by its access list.
+    return Unusable(reasons::kLockUnusable, error, refusal);
+  }
+  // No lock file could be made. Only where this process could not save either
+  // is that no reason to stop; anything else (a full disk, too many open
+  // files) would not stop another copy that finds a lock file there.
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      *refusal = {LockRefusal::Kind::kCannotCreate, {}, ReasonFor(error)};
+      return nullptr;
+    default:
+      return Unusable(reasons::kLockUnusable, error, refusal);
+  }
+}
+
 class WinFileLayer final : public FileLayer {
  public:
   std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
@@ -288,80 +364,45 @@ class WinFileLayer final : public FileLayer {
     return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) || Failed();
   }
 
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
-    *busy = false;
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                         LockRefusal* refusal) override {
     const std::filesystem::path path = folder / "gadak.lock";
     constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    // A link is opened as itself, to be refused, never followed.
+    constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
     HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    // A lock file made by another user may still be locked for reading.
-    if (handle == INVALID_HANDLE_VALUE) {
-      handle = ::CreateFileW(path.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  OPEN_ALWAYS, kFlags, nullptr);
+    DWORD error = ::GetLastError();
+    // Another user's lock file, or one on a read-only medium, may still be
+    // locked through reading it.
+    if (handle == INVALID_HANDLE_VALUE &&
+        (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)) {
+      handle = ::CreateFileW(path.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING, kFlags,
+                             nullptr);
     }
-    if (handle == INVALID_HANDLE_VALUE) {
-      Failed();
-      return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return NotOpened(path, error, refusal);
     BY_HANDLE_FILE_INFORMATION info;
-    if (!IsRegularFile(handle, &info)) {
+    if (!IsRegularFile(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       ::CloseHandle(handle);
-      return nullptr;
+      return Unusable(reasons::kLockNotAFile, 0, refusal);
     }
     // Locks belong to a handle, so a second holder in this same process is
     // refused as one in another process is.
     OVERLAPPED at_start = {};
     if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                       &at_start)) {
-      Failed();
-      *busy = last_error == ERROR_LOCK_VIOLATION;
+      error = ::GetLastError();
       ::CloseHandle(handle);
-      return nullptr;
+      if (error == ERROR_LOCK_VIOLATION) {
+        *refusal = {LockRefusal::Kind::kHeld, {}, {}};
+        return nullptr;
+      }
+      return Unusable(reasons::kLockUnusable, error, refusal);
     }
     return std::make_unique<WinFolderLock>(handle);
   }
 
-  std::string_view FailureReason() override {
-    switch (last_error) {
-      case ERROR_DISK_FULL:
-      case ERROR_HANDLE_DISK_FULL:
-        return reasons::kNoSpace;
-      case kQuotaExceeded:
-        return reasons::kQuota;
-      case ERROR_ACCESS_DENIED:
-      case ERROR_PRIVILEGE_NOT_HELD:
-        return reasons::kDenied;
-      case ERROR_WRITE_PROTECT:
-        return reasons::kReadOnlyFileSystem;
-      case ERROR_CRC:
-      case ERROR_READ_FAULT:
-      case ERROR_WRITE_FAULT:
-      case ERROR_IO_DEVICE:
-        return reasons::kInputOutput;
-      case kIsFolder:
-        return reasons::kFolder;
-      case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND:
-      case ERROR_DIRECTORY:
-        return reasons::kMissing;
-      case ERROR_CANT_RESOLVE_FILENAME:
-        return reasons::kLinkLoop;
-      case ERROR_FILE_TOO_LARGE:
-        return reasons::kTooBig;
-      case ERROR_FILENAME_EXCED_RANGE:
-        return reasons::kNameTooLong;
-      case ERROR_TOO_MANY_OPEN_FILES:
-        return reasons::kTooManyOpen;
-      case ERROR_NOT_ENOUGH_MEMORY:
-      case ERROR_OUTOFMEMORY:
-        return reasons::kNoMemory;
-      case ERROR_SHARING_VIOLATION:
-      case ERROR_LOCK_VIOLATION:
-        return reasons::kInUse;
-      default:
-        return {};
-    }
-  }
+  std::string_view FailureReason() override { return ReasonFor(last_error); }
 
  private:
   // The identity of the regular file at `path`; false, with the reason, for

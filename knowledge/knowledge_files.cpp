@@ -57,6 +57,8 @@ constexpr std::string_view kLoadingAnswers = "Wczytywanie bazy odpowiedzi ... "_
 // Second lines under the messages above.
 constexpr std::string_view kFolderBusy =
     "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę"_cp1250;
+// Followed by what keeps the lock file from locking the folder.
+constexpr std::string_view kFolderBusyBecause = "folder wiedzy jest zajęty: "_cp1250;
 constexpr std::string_view kTooBig = "plik jest zbyt duży"_cp1250;
 using reasons::kNoMemory;
 constexpr std::string_view kKeptAs = "plik zachowano obok jako "_cp1250;
@@ -361,15 +363,38 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
   progress.Close();
 }
 
-// Shows that the folder is busy; true when it is, so the routine must stop.
+enum class Access { kRead, kWrite };
+
+// Locks the folder, or shows why it cannot; true when the routine must stop.
+// A lock file that cannot be used stops both routines: going on unlocked
+// would let two saves, or a save and a load, mix their files. A save never
+// writes unlocked. A load may read where no lock file can be made, in a
+// folder that is missing (the first start: there is nothing to read) or that
+// this user may not write in, a read-only disc included: no copy of this user
+// can save there meanwhile, and what the load reads can never be saved back
+// there without the lock.
 bool FolderBusy(std::unique_ptr<FolderLock>& lock, FileLayer& files,
-                const std::filesystem::path& directory, std::string_view text,
+                const std::filesystem::path& directory, Access access, std::string_view text,
                 std::string_view caption, ErrorBox& errors) {
-  bool busy = false;
-  lock = files.LockFolder(directory, &busy);
-  // Where no lock can be made, nobody can save either: going on is safe.
-  if (busy) errors.ShowError(WithLine(text, kFolderBusy), caption);
-  return busy;
+  LockRefusal refusal;
+  lock = files.LockFolder(directory, &refusal);
+  if (lock != nullptr) return false;
+  switch (refusal.kind) {
+    case LockRefusal::Kind::kHeld:
+      errors.ShowError(WithLine(text, kFolderBusy), caption);
+      return true;
+    case LockRefusal::Kind::kUnusable: {
+      std::string line = std::string(kFolderBusyBecause).append(refusal.what);
+      if (!refusal.cause.empty()) line.append(" (").append(refusal.cause).append(")");
+      errors.ShowError(WithLine(text, line), caption);
+      return true;
+    }
+    case LockRefusal::Kind::kCannotCreate:
+      // What creating the save's first file would say.
+      if (access == Access::kWrite) errors.ShowError(WithLine(text, refusal.cause), caption);
+      return access == Access::kWrite;
+  }
+  return true;
 }
 
 }  // namespace
@@ -380,7 +405,10 @@ bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
   bool saved = false;
   {
     std::unique_ptr<FolderLock> lock;
-    if (FolderBusy(lock, files, directory, kCannotCreateWords, kSaveCaption, errors)) return false;
+    if (FolderBusy(lock, files, directory, Access::kWrite, kCannotCreateWords, kSaveCaption,
+                   errors)) {
+      return false;
+    }
     saved =
         SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords,
                  engine.slowa.size(), /*first=*/true, progress, held,
@@ -412,7 +440,7 @@ bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   bool busy = false;
   {
     std::unique_ptr<FolderLock> lock;
-    busy = FolderBusy(lock, files, directory, kCannotOpenWords, kLoadCaption, held);
+    busy = FolderBusy(lock, files, directory, Access::kRead, kCannotOpenWords, kLoadCaption, held);
     if (!busy) LoadTables(tables, directory, progress, held, files);
   }
   // Every way out of loading passes here. The empty word keeps its place, and

@@ -19,7 +19,8 @@ inline constexpr const char* kKnowledgeFileNames[] = {"slowa.dat", "zdania.dat",
 // file holds either its previous or its new contents, and the files are
 // replaced in the order words, sentences, answers. A file whose permission
 // bits make it read-only is never replaced. The folder is locked meanwhile;
-// a folder another copy of the program holds is reported and left alone.
+// a folder another copy of the program holds, or whose lock file cannot be
+// made or used, is reported and left alone.
 // True when all three files are on the disk; false once a failure is shown.
 bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
                    ErrorBox& errors, FileLayer& files = DefaultFileLayer());
@@ -28,8 +29,10 @@ bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
 // read-only file counts as one that cannot be opened. A file that exists but
 // fails to load is given a second name ending in ".uszkodzony" before any
 // save can replace it, and the message says so. A file too large for memory
-// is refused with a message. A folder another copy holds is reported and the
-// tables stay. Afterwards the word table holds at least the empty word, every
+// is refused with a message. A folder another copy holds, or whose lock file
+// cannot be used, is reported and the tables stay; where no lock file can be
+// made (a missing folder, one this user may not write in) the files are read
+// unlocked. Afterwards the word table holds at least the empty word, every
 // answer entry is whole, and `ostatnie` is 0. False when the folder was busy
 // and nothing was read: the files may then hold knowledge these tables lack.
 bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,

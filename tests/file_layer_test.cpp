@@ -104,17 +104,40 @@ TEST(FileLayerTest, FailuresSayWhy) {
 
 TEST(FileLayerTest, AFolderIsHeldByOneLockAtATime) {
   TempDir dir;
-  bool busy = true;
-  auto first = files.LockFolder(dir.path(), &busy);
+  LockRefusal refusal;
+  auto first = files.LockFolder(dir.path(), &refusal);
   ASSERT_NE(first, nullptr) << Reason();
-  EXPECT_FALSE(busy);
-  EXPECT_EQ(files.LockFolder(dir.path(), &busy), nullptr);
-  EXPECT_TRUE(busy);
+  EXPECT_EQ(files.LockFolder(dir.path(), &refusal), nullptr);
+  EXPECT_EQ(refusal.kind, LockRefusal::Kind::kHeld);
   first.reset();
-  EXPECT_NE(files.LockFolder(dir.path(), &busy), nullptr);
+  EXPECT_NE(files.LockFolder(dir.path(), &refusal), nullptr);
+}
 
-  EXPECT_EQ(files.LockFolder(dir / "missing", &busy), nullptr);
-  EXPECT_FALSE(busy);
+TEST(FileLayerTest, ALockThatCannotBeTakenSaysWhy) {
+  TempDir dir;
+  const fs::path folder_lock = dir / "folder";
+  fs::create_directories(folder_lock / "gadak.lock");
+  struct Case {
+    std::string name;
+    fs::path folder;
+    LockRefusal::Kind kind;
+    std::string what, cause;
+  };
+  const std::vector<Case> cases = {
+      {"a folder named gadak.lock", folder_lock, LockRefusal::Kind::kUnusable,
+       "gadak.lock jest folderem, a nie plikiem", ""},
+      {"a missing folder", dir / "missing", LockRefusal::Kind::kCannotCreate, "",
+       "nie ma takiego pliku lub folderu"},
+  };
+  for (const Case& c : cases) {
+    LockRefusal refusal;
+    EXPECT_EQ(files.LockFolder(c.folder, &refusal), nullptr) << "case: " << c.name;
+    EXPECT_EQ(refusal.kind, c.kind) << "case: " << c.name;
+    EXPECT_EQ(Cp1250ToUtf8(refusal.what), c.what) << "case: " << c.name;
+    EXPECT_EQ(Cp1250ToUtf8(refusal.cause), c.cause) << "case: " << c.name;
+  }
+  EXPECT_TRUE(fs::is_directory(folder_lock / "gadak.lock"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 TEST(FileLayerTest, AKeptFileOutlivesTheReplacementOfTheOriginal) {

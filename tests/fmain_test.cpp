@@ -331,8 +331,8 @@ class FmainTest : public QObject {
     const std::string saved = ReadFile(Dir() / "zdania.dat");
     SendLine("Hej");
     {
-      bool busy = false;
-      const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &busy);
+      LockRefusal refusal;
+      const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &refusal);
       QVERIFY(other != nullptr);
       window_->findChild<QAction*>("Wczytaj1")->trigger();
     }

@@ -33,8 +33,9 @@ class ForwardingFiles : public FileLayer {
   bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     return base_.Keep(path, keep);
   }
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
-    return base_.LockFolder(folder, busy);
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                         LockRefusal* refusal) override {
+    return base_.LockFolder(folder, refusal);
   }
   std::string_view FailureReason() override { return base_.FailureReason(); }
 

@@ -170,8 +170,8 @@ TEST(KnowledgeSafetyTest, ABusyFolderIsReportedAndLeftAlone) {
   TempDir dir;
   ASSERT_TRUE(Save(disk, dir.path()).empty());
   const Bytes before = FilesIn(dir.path());
-  bool busy = false;
-  const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(dir.path(), &busy);
+  LockRefusal refusal;
+  const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(dir.path(), &refusal);
   ASSERT_NE(other, nullptr);
   const std::string busy_reason =
       "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę";

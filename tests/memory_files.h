@@ -74,9 +74,12 @@ class MemoryFiles : public FileLayer {
     return true;
   }
   // One holder at a time per folder, as between two programs.
-  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder, bool* busy) override {
-    *busy = !locked.insert(folder).second;
-    if (*busy) return nullptr;
+  std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
+                                         LockRefusal* refusal) override {
+    if (!locked.insert(folder).second) {
+      *refusal = {LockRefusal::Kind::kHeld, {}, {}};
+      return nullptr;
+    }
     return std::make_unique<Lock>(*this, folder);
   }
   std::string_view FailureReason() override { return {}; }
