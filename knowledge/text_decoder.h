@@ -50,10 +50,10 @@ class TextDecoder {
   void Utf16(std::string_view bytes, bool last);
 
   TextEncoding encoding_;
-  bool at_start_ = true;    // the mark, if any, is not yet read
-  std::string pending_;     // the bytes of a cut character, or of a mark not yet whole
-  std::string joined_;      // pending_ with the next chunk
-  std::string text_;        // the last chunk's text
+  bool at_start_ = true;  // the mark, if any, is not yet read
+  std::string pending_;   // the bytes of a cut character, or of a mark not yet whole
+  std::string joined_;    // pending_ with the next chunk
+  std::string text_;      // the last chunk's text
   std::uint64_t utf8_characters_ = 0;
   std::uint64_t stray_ = 0;
 };
