@@ -194,7 +194,8 @@ TEST(DialogueExport, RefusesToReplaceAKnowledgeFile) {
     const char* knowledge;    // the file the export would replace
     const char* target;       // in the test's folder, which holds the knowledge folder "wiedza"
     Link link = Link::kNone;  // the target's first part as a link to `knowledge` or to "wiedza"
-    bool relative = false;    // the target relative to the working folder
+    bool relative = false;    // the target relative to the test's folder, made the working one
+    bool folded = false;      // a spelling only a file system that ignores letter case takes
   };
   const Case cases[] = {
       {"the same path", "zdania.dat", "wiedza/zdania.dat"},
@@ -204,6 +205,7 @@ TEST(DialogueExport, RefusesToReplaceAKnowledgeFile) {
       {"a file in a link to the folder", "slowa.dat", "alias/slowa.dat", Link::kFolder},
       {"a hard link", "odpwdz.dat", "twardy.txt", Link::kHard},
       {"a link to a knowledge file not yet written", "odpwdz.dat", "nowy.txt", Link::kToMissing},
+      {"other letter case", "zdania.dat", "WIEDZA/Zdania.DAT", Link::kNone, false, true},
   };
   Engine engine = EngineWith({Words({"a"}), {Sentence({1})}, {{0, {0}}, {0, {0}}}});
   for (const Case& c : cases) {
@@ -235,10 +237,17 @@ TEST(DialogueExport, RefusesToReplaceAKnowledgeFile) {
       std::printf("case: %s: cannot be made here (%s), not run\n", c.name, error.message().c_str());
       continue;
     }
-    const fs::path target = c.relative ? fs::relative(dir / c.target) : dir / c.target;
+    if (c.folded && !fs::exists(dir / c.target)) {
+      std::printf("case: %s: letter case counts here, not run\n", c.name);
+      continue;
+    }
     const std::vector<std::string> names = testing::FileNames(dir / "wiedza");
     testing::QuietScreen screen;
-    SaveAsDialogues(engine, target, dir / "wiedza", screen, screen, screen);
+    const fs::path working = fs::current_path();
+    if (c.relative) fs::current_path(dir.path());
+    SaveAsDialogues(engine, c.relative ? fs::path(c.target) : dir / c.target, dir / "wiedza",
+                    screen, screen, screen);
+    fs::current_path(working);
     EXPECT_EQ(screen.errors, 1) << "case: " << c.name;
     EXPECT_EQ(screen.first_error,
               std::string("Nie można zapisać rozmów w miejsce pliku wiedzy programu: "_cp1250) +
