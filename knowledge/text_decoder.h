@@ -23,7 +23,8 @@ enum class TextEncoding { kUtf8, kWindows1250, kUtf16Le, kUtf16Be };
 
 class TextDecoder {
  public:
-  // Text without a byte-order mark is read as `unmarked` (kUtf8 or kWindows1250).
+  // Text without a byte-order mark is read as `unmarked`: kUtf8 for a first
+  // reading, the first reading's Verdict for a second.
   explicit TextDecoder(TextEncoding unmarked) : encoding_(unmarked) {}
 
   // The Windows-1250 text of the next chunk of the file, valid until the
