@@ -178,7 +178,9 @@ void BM_SaveAsDialogues(benchmark::State& state) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "gadak_browser_bench_rozmowy.txt";
   testing::QuietScreen screen;
-  for (auto _ : state) SaveAsDialogues(MillionBase(), file, screen, screen, screen);
+  for (auto _ : state) {
+    SaveAsDialogues(MillionBase(), file, file.parent_path(), screen, screen, screen);
+  }
   if (!screen.first_error.empty()) state.SkipWithError(screen.first_error.c_str());
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
   std::filesystem::remove(file);

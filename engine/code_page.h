@@ -72,39 +72,47 @@ constexpr char UnicodeToCp1250(char32_t code) {
   return Cp1250Holds(code, &byte) ? byte : '?';
 }
 
+// How `bytes` start: with a whole UTF-8 character (its length, `*code` set),
+// with one cut short by their end (its length, more than bytes.size()), or
+// with a byte no valid character starts with there (0). Overlong forms and
+// surrogates are not valid. REQUIRES: !bytes.empty().
+constexpr std::size_t NextUtf8Character(std::string_view bytes, char32_t* code) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) {
+    *code = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  char32_t smallest = 0;  // below this the sequence is an overlong form
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, *code = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, *code = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, *code = lead & 0x07, smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k == bytes.size()) return length;
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    *code = (*code << 6) | (next & 0x3F);
+  }
+  if (*code < smallest || *code > 0x10FFFF || (*code >= 0xD800 && *code <= 0xDFFF)) return 0;
+  return length;
+}
+
 // Calls put(code) for each character of `utf8`; false at the first sequence
-// that is not valid UTF-8 (overlong forms and surrogates included).
+// that is not valid UTF-8.
 template <typename Put>
 constexpr bool DecodeUtf8(std::string_view utf8, Put put) {
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      put(char32_t{lead});
-      ++i;
-      continue;
-    }
-    int length = 0;
+  while (!utf8.empty()) {
     char32_t code = 0;
-    char32_t smallest = 0;  // below this the sequence is an overlong form
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, code = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, code = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, code = lead & 0x07, smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (utf8.size() - i < static_cast<std::size_t>(length)) return false;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    const std::size_t length = NextUtf8Character(utf8, &code);
+    if (length == 0 || length > utf8.size()) return false;
     put(code);
-    i += static_cast<std::size_t>(length);
+    utf8.remove_prefix(length);
   }
   return true;
 }

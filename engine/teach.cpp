@@ -49,10 +49,14 @@ void LearnLine(Engine& engine, std::string_view line, Lesson& lesson) {
 }
 
 std::string LessonLine(const Engine& engine, std::uint32_t s) {
-  const std::string text = RenderSentence(engine, engine.zdania[s]);
-  // "." is one empty token: a line that is not blank, read as no words.
-  if (text.empty()) return ".";
-  return text.substr(1);
+  std::string text = RenderSentence(engine, engine.zdania[s]);
+  if (!text.empty()) text.erase(0, 1);
+  // A '.' after the last word ends it without starting another token (the
+  // last word never ends in a delimiter), and "." alone is one empty token:
+  // what LearnLine would take for blank, or whose last '\r' it would drop,
+  // reads back as it is.
+  if (IsBlank(text) || text.back() == '\r') text += '.';
+  return text;
 }
 
 }  // namespace gadak

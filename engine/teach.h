@@ -24,10 +24,14 @@ struct Lesson {
 void LearnLine(Engine& engine, std::string_view line, Lesson& lesson);
 
 // The line LearnLine files as sentence `s`: its text as the log shows it,
-// without the leading space, and "." for a sentence with no words, which a
-// blank line could not say. Only a damaged table holds sentences that read
-// back as others (a word with a capital A..Z or a delimiter in it, a word
-// past the word table). REQUIRES: s < engine.zdania.size().
+// without the leading space, and with a '.' after it where LearnLine would
+// read it otherwise: "." for a sentence with no words, "\t." for a word of
+// one tab, "a \r." for a last word of one carriage return. A sentence reads
+// back as another only where its word repeats the text of an earlier word,
+// which the program learns from a word longer than 20 letters said again
+// (it keeps 20 and never finds the word again by them), or where the table
+// is damaged (a word with a capital A..Z or a delimiter in it, a word past
+// the word table). REQUIRES: s < engine.zdania.size().
 std::string LessonLine(const Engine& engine, std::uint32_t s);
 
 }  // namespace gadak

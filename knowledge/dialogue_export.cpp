@@ -7,6 +7,7 @@
 #include "engine/teach.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
+#include "knowledge/knowledge_files.h"
 #include "knowledge/record_files.h"
 
 namespace gadak {
@@ -18,11 +19,39 @@ using messages::kWriteFailed;
 using messages::WithLine;
 
 constexpr std::string_view kCannotCreate = "Nie udało się utworzyc pliku!"_cp1250;
+constexpr std::string_view kKnowledgeFile =
+    "Nie można zapisać rozmów w miejsce pliku wiedzy programu: "_cp1250;
+constexpr std::string_view kChooseAnother = "Wybierz inny plik."_cp1250;
+
+// The knowledge file that replacing `file` would replace, or "" when none.
+// Identity decides where both files exist, and sees through hard links,
+// letter case and short names too; a name can still say it when the
+// knowledge file is yet to be written.
+std::string ReplacedKnowledgeFile(FileLayer& files, const std::filesystem::path& file,
+                                  const std::filesystem::path& knowledge_folder) {
+  std::error_code error;
+  const std::filesystem::path replaced =
+      std::filesystem::weakly_canonical(files.ReplacedFile(file), error);
+  for (const char* name : kKnowledgeFileNames) {
+    const std::filesystem::path knowledge = knowledge_folder / name;
+    if (std::filesystem::equivalent(file, knowledge, error)) return name;
+    const std::filesystem::path plain = std::filesystem::weakly_canonical(knowledge, error);
+    if (!replaced.empty() && !plain.empty() && replaced == plain) return name;
+  }
+  return {};
+}
 
 }  // namespace
 
-void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file, Progress& progress,
+void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file,
+                     const std::filesystem::path& knowledge_folder, Progress& progress,
                      ErrorBox& errors, ChatLog& log, FileLayer& files) {
+  if (const std::string knowledge = ReplacedKnowledgeFile(files, file, knowledge_folder);
+      !knowledge.empty()) {
+    errors.ShowError(WithLine(std::string(kKnowledgeFile) + knowledge + ".", kChooseAnother),
+                     kSaveCaption);
+    return;
+  }
   ReplacingWriter out(files, file);
   if (!out.Create()) {
     errors.ShowError(WithLine(kCannotCreate, files.FailureReason()), kSaveCaption);

@@ -18,10 +18,16 @@ namespace gadak {
 // out, as is any answer whose sentence is past the sentence table. Teaching
 // the file into empty knowledge gives tables the program learnt itself back
 // with the same sentence texts in the same order, each with the same answers
-// as many times. The file is replaced whole or not at all; a
+// as many times, but for a sentence that LessonLine says reads back as an
+// earlier one (a copy of a word longer than 20 letters): it is not learnt
+// again, and its answers go to the earlier one. The file is replaced whole or not at all; a
 // failure is shown in `errors`. On success appends one line to `log` saying
-// how many dialogues were written.
-void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file, Progress& progress,
+// how many dialogues were written. Refuses, saying so in `errors`, a `file`
+// that is one of the knowledge files in `knowledge_folder`: the same file
+// where both exist (through links, under any spelling), else the same name
+// once links are followed and the path made plain.
+void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file,
+                     const std::filesystem::path& knowledge_folder, Progress& progress,
                      ErrorBox& errors, ChatLog& log, FileLayer& files = DefaultFileLayer());
 
 }  // namespace gadak

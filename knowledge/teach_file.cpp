@@ -1,5 +1,6 @@
 #include "knowledge/teach_file.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "engine/words_sentences.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
+#include "knowledge/text_decoder.h"
 
 namespace gadak {
 namespace {
@@ -18,7 +20,6 @@ constexpr std::string_view kReadFailedAtLine =
     "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
 constexpr std::string_view kCaption = "Nauka ... "_cp1250;
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::size_t kChunkSize = 1 << 16;
 
 // Calls take(bytes) for each chunk of the file, front to back; false when
@@ -33,51 +34,6 @@ bool ForEachChunk(ReadableFile& file, Take take) {
     take(std::string_view(chunk.data(), got));
   }
 }
-
-// Where a chunk of UTF-8 can be cut: before a last character it does not hold whole.
-std::size_t WholeCharacters(std::string_view bytes) {
-  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? bytes.size() - back : bytes.size();
-  }
-  return bytes.size();
-}
-
-// Turns UTF-8 arriving in chunks into Windows-1250, or passes the bytes as
-// they are. `valid` becomes false at the first piece that is not UTF-8.
-class Decoder {
- public:
-  explicit Decoder(bool utf8) : utf8_(utf8) {}
-  bool valid = true;
-
-  template <typename Emit>
-  void Feed(std::string_view bytes, Emit emit) {
-    if (!utf8_) return emit(bytes);
-    pending_.append(bytes);
-    std::string_view body = pending_;
-    if (at_start_ && body.size() < kUtf8Mark.size() && kUtf8Mark.starts_with(body)) return;
-    if (at_start_ && body.starts_with(kUtf8Mark)) body.remove_prefix(kUtf8Mark.size());
-    at_start_ = false;
-    const std::size_t whole = WholeCharacters(body);
-    std::string text;
-    if (!Utf8ToCp1250(body.substr(0, whole), &text)) valid = false;
-    pending_ = std::string(body.substr(whole));
-    emit(text);
-  }
-  // The end of the text: a character cut short there is not UTF-8.
-  void Finish() {
-    if (utf8_ && !pending_.empty() && !(at_start_ && kUtf8Mark.starts_with(pending_))) {
-      valid = false;
-    }
-  }
-
- private:
-  bool utf8_;
-  bool at_start_ = true;
-  std::string pending_;  // at most a mark or a character cut by the chunk's end
-};
 
 // Keeps of each line only what learning it reads, so that memory depends on
 // what is learnt and not on the longest line: the first 20 tokens, each cut
@@ -151,46 +107,58 @@ class LineCutter {
 
 // What a first reading tells before anything is learnt.
 struct Survey {
-  bool utf8 = true;        // the text read whole is UTF-8
-  std::int64_t lines = 0;  // whole lines, and a last line without '\n'
+  TextEncoding encoding = TextEncoding::kUtf8;
+  std::uint64_t utf8_characters = 0;  // read as UTF-8, beyond ASCII
+  std::int64_t lines = 0;             // whole lines, and a last line without '\n'
   bool read_whole = true;
 };
 
-// Reads the file once without keeping it: whether it is UTF-8, and its lines.
-// After a failed read only the lines ended before it count.
+// Reads the file once without keeping it: its encoding, and its lines. After
+// a failed read only the lines ended before it count.
 Survey SurveyFile(ReadableFile& file) {
   Survey survey;
-  Decoder decoder(true);
+  TextDecoder decoder(TextEncoding::kUtf8);
   std::int64_t newlines = 0;
-  std::uint64_t size = 0;
-  bool marked = false;
-  bool valid_at_newline = true;
   bool open_line = false;
-  // A newline byte is a newline in either encoding, and is never part of
-  // another UTF-8 character: lines are counted on the bytes.
-  survey.read_whole = ForEachChunk(file, [&](std::string_view bytes) {
-    if (size == 0) marked = bytes.starts_with(kUtf8Mark);
-    size += bytes.size();
-    decoder.Feed(bytes, [](std::string_view) {});
-    for (char c : bytes) {
-      if (c == '\n') {
-        ++newlines;
-        valid_at_newline = decoder.valid;
-      }
-    }
-    open_line = bytes.back() != '\n';
-  });
-  if (survey.read_whole) {
-    decoder.Finish();
-    survey.utf8 = decoder.valid;
-    // A mark alone is an empty UTF-8 text.
-    if (survey.utf8 && marked && size == kUtf8Mark.size()) open_line = false;
-    survey.lines = newlines + (open_line ? 1 : 0);
-  } else {
-    survey.utf8 = valid_at_newline;
-    survey.lines = newlines;
-  }
+  // A newline is the same in every encoding's text, and is never part of
+  // another character: lines are counted on any reading of the file.
+  const auto count = [&](std::string_view text) {
+    if (text.empty()) return;
+    newlines += std::count(text.begin(), text.end(), '\n');
+    open_line = text.back() != '\n';
+  };
+  survey.read_whole =
+      ForEachChunk(file, [&](std::string_view bytes) { count(decoder.Decode(bytes)); });
+  if (survey.read_whole) count(decoder.Finish());
+  survey.encoding = decoder.Verdict();
+  survey.utf8_characters = decoder.Utf8Characters();
+  survey.lines = newlines + (survey.read_whole && open_line ? 1 : 0);
   return survey;
+}
+
+// A line for the log when the text was not all in the encoding it was read in.
+std::string EncodingWarning(const std::filesystem::path& file, const Survey& survey,
+                            const TextDecoder& decoder) {
+  const std::string name = FileNameText(file);
+  switch (decoder.Encoding()) {
+    case TextEncoding::kUtf8:
+      if (decoder.Stray() == 0) return {};
+      return "Uwaga: plik " + name +
+             std::string(" nie jest cały w UTF-8; bajty odczytane jako Windows-1250: "_cp1250) +
+             std::to_string(decoder.Stray());
+    case TextEncoding::kWindows1250:
+      if (survey.utf8_characters == 0) return {};
+      return "Uwaga: plik " + name +
+             std::string(" odczytano jako Windows-1250, choć ma znaki w UTF-8: "_cp1250) +
+             std::to_string(survey.utf8_characters);
+    case TextEncoding::kUtf16Le:
+    case TextEncoding::kUtf16Be:
+      if (decoder.Stray() == 0) return {};
+      return "Uwaga: plik " + name +
+             std::string(" (UTF-16) ma błędne znaki, zastąpione znakiem ?: "_cp1250) +
+             std::to_string(decoder.Stray());
+  }
+  return {};
 }
 
 }  // namespace
@@ -203,7 +171,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
     return;
   }
   // Read twice, so that neither the file nor a line of it is ever held whole:
-  // first to learn whether it is UTF-8 and how many lines it has.
+  // first to learn its encoding and how many lines it has.
   Survey survey = SurveyFile(*input);
   survey.read_whole = input->Close() && survey.read_whole;
   input = files.OpenForReading(file);
@@ -229,13 +197,15 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
     ++learnt;
     progress.Advance();
   };
-  Decoder decoder(survey.utf8);
+  TextDecoder decoder(survey.encoding);
   LineCutter cutter;
-  const bool read_again = ForEachChunk(*input, [&](std::string_view bytes) {
-    decoder.Feed(bytes, [&](std::string_view text) { cutter.Feed(text, learn); });
-  });
+  const bool read_again = ForEachChunk(
+      *input, [&](std::string_view bytes) { cutter.Feed(decoder.Decode(bytes), learn); });
   input->Close();
-  if (read_again && survey.read_whole) cutter.Finish(learn);
+  if (read_again && survey.read_whole) {
+    cutter.Feed(decoder.Finish(), learn);
+    cutter.Finish(learn);
+  }
   progress.Close();
 
   log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " + std::to_string(lesson.lines) +
@@ -243,6 +213,9 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
              std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
              std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
              std::to_string(lesson.answers));
+  if (const std::string warning = EncodingWarning(file, survey, decoder); !warning.empty()) {
+    log.Append(warning);
+  }
   if (!survey.read_whole || !read_again) {
     errors.ShowError(std::string(kReadFailedAtLine) + std::to_string(learnt + 1) + ".", kReadError);
   }

@@ -1,6 +1,6 @@
 // Teaching the program from a text file of dialogues: one utterance a line,
 // consecutive lines a dialogue, a blank line between dialogues. The text is
-// UTF-8, or Windows-1250 when it is not valid UTF-8.
+// UTF-8, UTF-16 with a byte-order mark, or Windows-1250 (text_decoder.h).
 #pragma once
 
 #include <filesystem>
@@ -12,10 +12,11 @@
 namespace gadak {
 
 // Learns every whole line of `file` and appends one line to `log` saying what
-// was learnt. A file that cannot be opened teaches nothing; one that fails
-// part-way teaches the whole lines read before the failure. Either failure is
-// shown in `errors`. The file is read twice in chunks and never held: memory
-// depends on what is learnt, not on the file's size or its longest line.
+// was learnt, and a second one when the text was not all in the encoding it
+// was read in, saying how many bytes or characters were not. A file that cannot be opened teaches
+// nothing; one that fails part-way teaches the whole lines read before the failure. Either failure
+// is shown in `errors`. The file is read twice in chunks and never held: memory depends on what is
+// learnt, not on the file's size or its longest line.
 void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files = DefaultFileLayer());
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
@@ -9,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/code_page.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
+#include "knowledge/knowledge_files.h"
 #include "knowledge/teach_file.h"
 #include "tests/engine_support.h"
 #include "tests/knowledge_support.h"
@@ -83,7 +87,7 @@ TEST(DialogueExport, TeachingTheFileIntoEmptyKnowledgeGivesTheSameAnswersBySente
 
   TempDir dir;
   testing::QuietScreen screen;
-  SaveAsDialogues(engine, dir / "rozmowy.txt", screen, screen, screen);
+  SaveAsDialogues(engine, dir / "rozmowy.txt", dir.path(), screen, screen, screen);
   Engine taught;
   LearnFromFile(taught, dir / "rozmowy.txt", screen, screen, screen);
   ASSERT_EQ(screen.errors, 0) << screen.first_error;
@@ -92,6 +96,55 @@ TEST(DialogueExport, TeachingTheFileIntoEmptyKnowledgeGivesTheSameAnswersBySente
   EXPECT_GT(relation.size(), 4000u);
   EXPECT_EQ(AnswerRelation(taught), relation);
   EXPECT_EQ(SentenceTexts(taught), SentenceTexts(engine));
+}
+
+// A conversation of `lines`, with a scripted draw, exported and taught into
+// empty knowledge.
+struct RoundTrip {
+  Engine said, taught;
+  std::string file;  // as exported
+};
+
+RoundTrip ExportAndTeach(std::initializer_list<std::string_view> lines) {
+  RoundTrip trip;
+  std::mt19937_64 rng(27);
+  trip.said.random.SetScript([&rng](std::uint64_t n) { return rng() % n; });
+  testing::VectorLog log;
+  for (std::string_view line : lines) Send(trip.said, line, log);
+  TempDir dir;
+  testing::QuietScreen screen;
+  SaveAsDialogues(trip.said, dir / "rozmowy.txt", dir.path(), screen, screen, screen);
+  LearnFromFile(trip.taught, dir / "rozmowy.txt", screen, screen, screen);
+  EXPECT_EQ(screen.errors, 0) << screen.first_error;
+  trip.file = testing::ReadBytes(dir / "rozmowy.txt");
+  return trip;
+}
+
+// A word of tabs or carriage returns alone makes a line that teaching would
+// take for blank, or whose last carriage return it would drop.
+TEST(DialogueExport, SentencesOfTabsAndCarriageReturnsComeBack) {
+  const RoundTrip trip =
+      ExportAndTeach({"\t", "jak leci", "\r", "\t\t", "no \r", "\r \t", "a\tb", "no \r", "\t"});
+  EXPECT_NE(trip.file.find("\n\t.\n"), std::string::npos);
+  EXPECT_NE(trip.file.find("\nno \r.\n"), std::string::npos);
+  EXPECT_EQ(SentenceTexts(trip.taught), SentenceTexts(trip.said));
+  EXPECT_EQ(AnswerRelation(trip.taught), AnswerRelation(trip.said));
+}
+
+// A word longer than 20 letters is kept as its first 20 and is never found
+// again by them: each saying learns a new word and a new sentence, of the
+// same text. No line of text can name a later copy, so teaching the file
+// files each copy as the first one, with the answers of all (README.md).
+TEST(DialogueExport, CopiesOfALongWordComeBackAsOne) {
+  const RoundTrip trip =
+      ExportAndTeach({"dzień dobry"_cp1250, "konstantynopolitańczykowianeczka"_cp1250, "co",
+                      "konstantynopolitańczykowianeczka"_cp1250, "co"});
+  const std::string copy(" konstantynopolitańcz"_cp1250);
+  std::vector<std::string> said = SentenceTexts(trip.said);
+  ASSERT_EQ(std::count(said.begin(), said.end(), copy), 2);
+  said.erase(std::find(said.rbegin(), said.rend(), copy).base() - 1);
+  EXPECT_EQ(SentenceTexts(trip.taught), said);
+  EXPECT_EQ(AnswerRelation(trip.taught), AnswerRelation(trip.said));
 }
 
 TEST(DialogueExport, WritesEachSentenceThenEachAnswerAsUtf8Dialogues) {
@@ -103,7 +156,7 @@ TEST(DialogueExport, WritesEachSentenceThenEachAnswerAsUtf8Dialogues) {
   Engine engine = EngineWith(std::move(t));
   TempDir dir;
   testing::QuietScreen screen;
-  SaveAsDialogues(engine, dir / "rozmowy.txt", screen, screen, screen);
+  SaveAsDialogues(engine, dir / "rozmowy.txt", dir.path(), screen, screen, screen);
   EXPECT_EQ(screen.errors, 0) << screen.first_error;
   EXPECT_EQ(testing::ReadBytes(dir / "rozmowy.txt"),
             ".\n\n"
@@ -124,12 +177,88 @@ TEST(DialogueExport, AFailedWriteLeavesTheOldFileAndSaysSo) {
   const std::filesystem::path target = dir / "rozmowy.txt";
   testing::FaultyFiles files({{"rozmowy.txt.tmp", testing::Op::kWrite, 3}});
   testing::QuietScreen screen;
-  SaveAsDialogues(engine, target, screen, screen, screen, files);
+  SaveAsDialogues(engine, target, dir.path(), screen, screen, screen, files);
   EXPECT_EQ(screen.errors, 1);
   EXPECT_EQ(screen.first_error, "B\263\271d podczas zapisywania pliku!");
   EXPECT_EQ(screen.lines, 0u);
   EXPECT_EQ(testing::ReadBytes(dir / "rozmowy.txt"), "stare\n");
   EXPECT_EQ(testing::FileNames(dir.path()), std::vector<std::string>{"rozmowy.txt"});
+}
+
+// However the knowledge files are named, the export does not replace them.
+TEST(DialogueExport, RefusesToReplaceAKnowledgeFile) {
+  namespace fs = std::filesystem;
+  enum class Link { kNone, kFile, kFolder, kHard, kToMissing };
+  struct Case {
+    const char* name;
+    const char* knowledge;    // the file the export would replace
+    const char* target;       // in the test's folder, which holds the knowledge folder "wiedza"
+    Link link = Link::kNone;  // the target's first part as a link to `knowledge` or to "wiedza"
+    bool relative = false;    // the target relative to the test's folder, made the working one
+    bool folded = false;      // a spelling only a file system that ignores letter case takes
+  };
+  const Case cases[] = {
+      {"the same path", "zdania.dat", "wiedza/zdania.dat"},
+      {"another spelling", "slowa.dat", "wiedza/./../wiedza/slowa.dat"},
+      {"a relative path", "odpwdz.dat", "wiedza/odpwdz.dat", Link::kNone, true},
+      {"a link", "zdania.dat", "link.txt", Link::kFile},
+      {"a file in a link to the folder", "slowa.dat", "alias/slowa.dat", Link::kFolder},
+      {"a hard link", "odpwdz.dat", "twardy.txt", Link::kHard},
+      {"a link to a knowledge file not yet written", "odpwdz.dat", "nowy.txt", Link::kToMissing},
+      {"other letter case", "zdania.dat", "WIEDZA/Zdania.DAT", Link::kNone, false, true},
+  };
+  Engine engine = EngineWith({Words({"a"}), {Sentence({1})}, {{0, {0}}, {0, {0}}}});
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::create_directory(dir / "wiedza");
+    for (const char* name : kKnowledgeFileNames) testing::WriteBytes(dir / "wiedza" / name, name);
+    const fs::path knowledge = dir / "wiedza" / c.knowledge;
+    const fs::path at = dir / fs::path(c.target).begin()->string();
+    std::error_code error;
+    switch (c.link) {
+      case Link::kNone:
+        break;
+      case Link::kFile:
+        fs::create_symlink(knowledge, at, error);
+        break;
+      case Link::kFolder:
+        fs::create_directory_symlink(dir / "wiedza", at, error);
+        break;
+      case Link::kHard:
+        fs::create_hard_link(knowledge, at, error);
+        break;
+      case Link::kToMissing:
+        fs::remove(knowledge);
+        fs::create_symlink(knowledge, at, error);
+        break;
+    }
+    if (error) {
+      // Links a Windows account may not make.
+      std::printf("case: %s: cannot be made here (%s), not run\n", c.name, error.message().c_str());
+      continue;
+    }
+    if (c.folded && !fs::exists(dir / c.target)) {
+      std::printf("case: %s: letter case counts here, not run\n", c.name);
+      continue;
+    }
+    const std::vector<std::string> names = testing::FileNames(dir / "wiedza");
+    testing::QuietScreen screen;
+    const fs::path working = fs::current_path();
+    if (c.relative) fs::current_path(dir.path());
+    SaveAsDialogues(engine, c.relative ? fs::path(c.target) : dir / c.target, dir / "wiedza",
+                    screen, screen, screen);
+    fs::current_path(working);
+    EXPECT_EQ(screen.errors, 1) << "case: " << c.name;
+    EXPECT_EQ(screen.first_error,
+              std::string("Nie można zapisać rozmów w miejsce pliku wiedzy programu: "_cp1250) +
+                  c.knowledge + ".\nWybierz inny plik.")
+        << "case: " << c.name;
+    EXPECT_EQ(screen.lines, 0u) << "case: " << c.name;
+    EXPECT_EQ(testing::FileNames(dir / "wiedza"), names) << "case: " << c.name;
+    for (const std::string& name : names) {
+      EXPECT_EQ(testing::ReadBytes(dir / "wiedza" / name), name) << "case: " << c.name;
+    }
+  }
 }
 
 }  // namespace

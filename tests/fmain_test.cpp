@@ -570,6 +570,25 @@ class FmainTest : public QObject {
              QString::fromUtf8("cześć\n\neee\n\njak się masz\n\neee\njak się masz\n\n"));
   }
 
+  // Pointed at the program's own file, the export says so and leaves it.
+  void savingAsDialoguesRefusesTheKnowledgeFiles() {
+    SendLine(QString::fromUtf8("Cześć!"));
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    const std::string saved = ReadFile(Dir() / "zdania.dat");
+    QVERIFY(!saved.empty());
+    boxes_.clear();
+    SetSaveFileAnswer([](const QString& directory) { return directory + "/zdania.dat"; });
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    SetSaveFileAnswer(nullptr);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Błąd zapisu"));
+    QCOMPARE(boxes_[0].text,
+             QString::fromUtf8("Nie można zapisać rozmów w miejsce pliku wiedzy programu: "
+                               "zdania.dat.\nWybierz inny plik."));
+    QCOMPARE(ReadFile(Dir() / "zdania.dat"), saved);
+  }
+
   void idleTimerRestartsAtEveryChange_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("changesByTheClick");

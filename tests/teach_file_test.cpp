@@ -135,13 +135,118 @@ TEST(LearnFromFile, Windows1250AndUtf8TeachTheSame) {
   }
 }
 
+// UTF-16 of a UTF-8 text, in either byte order.
+std::string Utf16(std::string_view utf8, bool little) {
+  std::string bytes;
+  const auto unit = [&](char32_t u) {
+    const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    bytes += little ? low : high;
+    bytes += little ? high : low;
+  };
+  EXPECT_TRUE(DecodeUtf8(utf8, [&](char32_t code) {
+    if (code < 0x10000) return unit(code);
+    unit(0xD800 + ((code - 0x10000) >> 10));
+    unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+  }));
+  return bytes;
+}
+
+std::string Repeat(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+std::vector<std::string> LessonLines(const Engine& engine) {
+  std::vector<std::string> lines;
+  for (std::uint32_t s = 0; s < engine.zdania.size(); ++s) lines.push_back(LessonLine(engine, s));
+  return lines;
+}
+
+// Each file is read in the one encoding it is in, stray bytes are read as
+// Windows-1250 letters, and the log says what was not in the file's encoding.
+TEST(LearnFromFile, EachEncodingIsReadAsWhatItIs) {
+  const std::string text = "Jak masz na imię?\nMam na imię Gadak.\n";
+  const std::vector<std::string> words = {"", "jak", "masz", "na", "imię", "mam", "gadak"};
+  const std::vector<std::string> sentences = {"jak masz na imię", "mam na imię gadak"};
+  const std::string summary =
+      "Nauka z pliku x.txt: wiersze 2, nowe słowa 6, nowe zdania 2, odpowiedzi 1";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> words, sentences, log;  // as UTF-8
+  };
+  const Case cases[] = {
+      {"UTF-8", text, words, sentences, {summary}},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + text, words, sentences, {summary}},
+      {"UTF-8 with one Windows-1250 byte",
+       "Jak masz na imię?\nMam na imi\xEA Gadak.\n",
+       words,
+       sentences,
+       {summary, "Uwaga: plik x.txt nie jest cały w UTF-8; bajty odczytane jako Windows-1250: 1"}},
+      {"UTF-8 with many Windows-1250 bytes",
+       "Jak masz na imię?\nMam na imi\xEA Gadak, a ty m\xF3wisz \x9Cmiesznie.\n",
+       {"", "jak", "masz", "na", "imiÄ™", "mam", "imię", "gadak", "a", "ty", "mówisz", "śmiesznie"},
+       {"jak masz na imiÄ™", "mam na imię gadak"},
+       {"Nauka z pliku x.txt: wiersze 2, nowe słowa 11, nowe zdania 2, odpowiedzi 1",
+        "Uwaga: plik x.txt odczytano jako Windows-1250, choć ma znaki w UTF-8: 1"}},
+      {"Windows-1250", Cp1250(text), words, sentences, {summary}},
+      {"UTF-16 LE with a mark", "\xFF\xFE" + Utf16(text, true), words, sentences, {summary}},
+      {"UTF-16 BE with a mark", "\xFE\xFF" + Utf16(text, false), words, sentences, {summary}},
+      // The lone last byte reads as '?', a delimiter like any other.
+      {"UTF-16 LE cut in a character",
+       "\xFF\xFE" + Utf16("Jak masz na imię?\nMam na imię", true) + "\x19",
+       {"", "jak", "masz", "na", "imię", "mam"},
+       {"jak masz na imię", "mam na imię"},
+       {"Nauka z pliku x.txt: wiersze 2, nowe słowa 5, nowe zdania 2, odpowiedzi 1",
+        "Uwaga: plik x.txt (UTF-16) ma błędne znaki, zastąpione znakiem ?: 1"}},
+      // Teaching reads 64 KiB at a time: a letter and a pair across the first end.
+      {"UTF-8, a letter cut by the reading",
+       Repeat("a\n", 32767) + "bą\n",
+       {"", "a", "bą"},
+       {"a", "bą"},
+       {"Nauka z pliku x.txt: wiersze 32768, nowe słowa 2, nowe zdania 2, odpowiedzi 32767"}},
+      {"UTF-16 BE, a pair cut by the reading",
+       "\xFE\xFF" + Utf16(Repeat("a\n", 16382) + "bc😀d\n", false),
+       {"", "a", "bc", "d"},
+       {"a", "bc d"},
+       {"Nauka z pliku x.txt: wiersze 16383, nowe słowa 3, nowe zdania 2, odpowiedzi 16382"}},
+      {"empty",
+       "",
+       {""},
+       {},
+       {"Nauka z pliku x.txt: wiersze 0, nowe słowa 0, nowe zdania 0, odpowiedzi 0"}},
+      {"UTF-8 cut in a character",
+       "Jak masz na imię?\nMam na imi\xC4",
+       {"", "jak", "masz", "na", "imię", "mam", "imiÄ"},
+       {"jak masz na imię", "mam na imiÄ"},
+       {"Nauka z pliku x.txt: wiersze 2, nowe słowa 6, nowe zdania 2, odpowiedzi 1",
+        "Uwaga: plik x.txt nie jest cały w UTF-8; bajty odczytane jako Windows-1250: 1"}},
+  };
+  const auto cp1250 = [](const std::vector<std::string>& utf8) {
+    std::vector<std::string> texts;
+    for (const std::string& t : utf8) texts.push_back(Cp1250(t));
+    return texts;
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "x.txt", c.bytes);
+    Taught t;
+    Teach(t, dir / "x.txt");
+    EXPECT_TRUE(t.errors.shown.empty()) << "case: " << c.name;
+    EXPECT_EQ(testing::WordTexts(t.engine), cp1250(c.words)) << "case: " << c.name;
+    EXPECT_EQ(LessonLines(t.engine), cp1250(c.sentences)) << "case: " << c.name;
+    EXPECT_EQ(t.log.lines, cp1250(c.log)) << "case: " << c.name;
+  }
+}
+
 // Teaching reads the file in chunks and keeps of a line only what learning
 // reads; line by line over the whole text must teach exactly the same. Lines
 // of many tokens, tokens longer than a word, blank runs, carriage returns and
-// two-byte letters cut by the chunk boundaries.
+// characters of several bytes cut by the chunk boundaries, in each encoding.
 TEST(LearnFromFile, StreamingTeachesWhatWholeLinesTeach) {
   std::mt19937 rng(7);
-  const std::vector<std::string> pieces = {"a", "b", "ą", " ", ".", "\t", "\r", "\n", "!"};
+  const std::vector<std::string> pieces = {"a", "b", "ą", " ", ".", "\t", "\r", "\n", "!", "😀"};
   // Lines only the cut could take for blank: 20 empty tokens and then a word,
   // a token of 22 tabs that ends in a letter.
   const std::string edges =
@@ -154,11 +259,6 @@ TEST(LearnFromFile, StreamingTeachesWhatWholeLinesTeach) {
       const std::size_t run = rng() % 8 == 0 ? rng() % 70000 % (length / 2 + 1) : 1 + rng() % 3;
       for (std::size_t i = 0; i < run && (piece != "\n" || i < 2); ++i) text += piece;
     }
-    TempDir dir;
-    WriteBytes(dir / "tekst.txt", text);
-    Taught streamed;
-    Teach(streamed, dir / "tekst.txt");
-
     Engine whole = EmptyKnowledge();
     Lesson lesson;
     std::string_view rest;
@@ -169,11 +269,24 @@ TEST(LearnFromFile, StreamingTeachesWhatWholeLinesTeach) {
       LearnLine(whole, rest.substr(0, end), lesson);
       rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    EXPECT_TRUE(streamed.errors.shown.empty()) << "length " << length;
-    EXPECT_EQ(testing::WordTexts(streamed.engine), testing::WordTexts(whole))
-        << "length " << length;
-    EXPECT_EQ(streamed.engine.zdania, whole.zdania) << "length " << length;
-    EXPECT_EQ(streamed.engine.odpowiedzi, whole.odpowiedzi) << "length " << length;
+    // Characters cut by the chunks' ends: UTF-8 letters, UTF-16 pairs.
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8", text},
+        {"UTF-16 LE", "\xFF\xFE" + Utf16(text, true)},
+        {"UTF-16 BE", "\xFE\xFF" + Utf16(text, false)},
+    };
+    for (const auto& [encoding, bytes] : files) {
+      TempDir dir;
+      WriteBytes(dir / "tekst.txt", bytes);
+      Taught streamed;
+      Teach(streamed, dir / "tekst.txt");
+      EXPECT_TRUE(streamed.errors.shown.empty()) << encoding << ", length " << length;
+      EXPECT_EQ(testing::WordTexts(streamed.engine), testing::WordTexts(whole))
+          << encoding << ", length " << length;
+      EXPECT_EQ(streamed.engine.zdania, whole.zdania) << encoding << ", length " << length;
+      EXPECT_EQ(streamed.engine.odpowiedzi, whole.odpowiedzi) << encoding << ", length " << length;
+      EXPECT_EQ(streamed.log.lines.size(), 1u) << encoding << ", length " << length;
+    }
   }
 }
 
@@ -197,7 +310,8 @@ TEST(LearnFromFile, BinaryFileTeachesWithoutHarm) {
   Taught t;
   Teach(t, dir / "binary.bin");
   EXPECT_TRUE(t.errors.shown.empty());
-  EXPECT_EQ(t.log.lines.size(), 1u);
+  ASSERT_FALSE(t.log.lines.empty());
+  EXPECT_TRUE(t.log.lines[0].starts_with("Nauka z pliku binary.bin: wiersze "));
   for (const slowo& w : t.engine.slowa) EXPECT_LE(w.length, kMaxWordLength);
   for (const Tzdanie& s : t.engine.zdania) {
     for (std::uint32_t slot : s) EXPECT_LT(slot, t.engine.slowa.size());

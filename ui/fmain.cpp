@@ -294,8 +294,8 @@ void Tmain::Zapiszjakorozmowy1Click() {
   const QString file = AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"),
                                        QString::fromStdU16String(directory_.u16string()));
   if (file.isEmpty()) return;
-  SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
-                  *log_);
+  SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), directory_, *progress_,
+                  *errors_, *log_);
 }
 
 void Tmain::Oprogramie1Click() {

@@ -1,0 +1,135 @@
+#include "knowledge/text_decoder.h"
+
+#include "engine/code_page.h"
+
+namespace gadak {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+bool StartsAMark(std::string_view bytes) {
+  return kUtf8Mark.starts_with(bytes) || kUtf16LeMark.starts_with(bytes) ||
+         kUtf16BeMark.starts_with(bytes);
+}
+
+constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::string_view TextDecoder::Decode(std::string_view bytes) { return Convert(bytes, false); }
+
+std::string_view TextDecoder::Finish() { return Convert({}, true); }
+
+TextEncoding TextDecoder::Verdict() const {
+  if (encoding_ != TextEncoding::kUtf8) return encoding_;
+  // A Windows-1250 text makes valid UTF-8 only by chance («PÓŁ» does), and
+  // makes stray bytes of nearly every Polish letter; a UTF-8 text makes
+  // stray bytes only where something foreign got in.
+  // A tie goes to UTF-8, which reads the stray bytes as Windows-1250 anyway.
+  return utf8_characters_ >= stray_ ? TextEncoding::kUtf8 : TextEncoding::kWindows1250;
+}
+
+std::string_view TextDecoder::Convert(std::string_view bytes, bool last) {
+  if (!pending_.empty()) {
+    joined_.assign(pending_);
+    joined_.append(bytes);
+    pending_.clear();
+    bytes = joined_;
+  }
+  if (at_start_) {
+    if (!last && bytes.size() < kUtf8Mark.size() && StartsAMark(bytes)) {
+      pending_.assign(bytes);
+      return {};
+    }
+    at_start_ = false;
+    if (bytes.starts_with(kUtf8Mark)) {
+      bytes.remove_prefix(kUtf8Mark.size());
+    } else if (bytes.starts_with(kUtf16LeMark)) {
+      encoding_ = TextEncoding::kUtf16Le;
+      bytes.remove_prefix(kUtf16LeMark.size());
+    } else if (bytes.starts_with(kUtf16BeMark)) {
+      encoding_ = TextEncoding::kUtf16Be;
+      bytes.remove_prefix(kUtf16BeMark.size());
+    }
+  }
+  text_.clear();
+  switch (encoding_) {
+    case TextEncoding::kWindows1250:
+      return bytes;
+    case TextEncoding::kUtf8:
+      Utf8(bytes, last);
+      break;
+    case TextEncoding::kUtf16Le:
+    case TextEncoding::kUtf16Be:
+      Utf16(bytes, last);
+      break;
+  }
+  return text_;
+}
+
+void TextDecoder::Utf8(std::string_view bytes, bool last) {
+  text_.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Most of a Polish text is ASCII: runs of it are copied whole.
+    std::size_t ascii = i;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    text_.append(bytes.data() + i, ascii - i);
+    i = ascii;
+    if (i == bytes.size()) break;
+    char32_t code = 0;
+    const std::size_t length = NextUtf8Character(bytes.substr(i), &code);
+    if (length > bytes.size() - i && !last) {
+      pending_.assign(bytes.substr(i));
+      break;
+    }
+    if (length == 0 || length > bytes.size() - i) {
+      // A stray byte alone: the next one may start a valid character.
+      text_ += bytes[i];
+      ++stray_;
+      ++i;
+      continue;
+    }
+    text_ += UnicodeToCp1250(code);
+    ++utf8_characters_;
+    i += length;
+  }
+}
+
+void TextDecoder::Utf16(std::string_view bytes, bool last) {
+  text_.reserve(bytes.size() / 2);
+  const bool little = encoding_ == TextEncoding::kUtf16Le;
+  const auto unit_at = [&](std::size_t i) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char32_t>(little ? first | second << 8 : first << 8 | second);
+  };
+  std::size_t i = 0;
+  while (bytes.size() - i >= 2) {
+    const char32_t unit = unit_at(i);
+    if (IsHighSurrogate(unit) && bytes.size() - i < 4 && !last) break;
+    if (IsHighSurrogate(unit) && bytes.size() - i >= 4 && IsLowSurrogate(unit_at(i + 2))) {
+      text_ += '?';  // every character of a pair lies outside the code page
+      i += 4;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      text_ += '?';
+      ++stray_;
+      i += 2;
+    } else {
+      text_ += UnicodeToCp1250(unit);
+      i += 2;
+    }
+  }
+  if (i == bytes.size()) return;
+  if (last) {
+    text_ += '?';
+    ++stray_;
+  } else {
+    pending_.assign(bytes.substr(i));
+  }
+}
+
+}  // namespace gadak
