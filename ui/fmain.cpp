@@ -220,6 +220,7 @@ void Tmain::Button1Click() {
   const std::string typed = ToCp1250(Edit1->text());
   Edit1->setText(FromCp1250(LowerCaseAscii(typed)));
   Send(engine_, typed, *log_);
+  KnowledgeChanged();
   Edit1->clear();
 }
 
@@ -230,11 +231,13 @@ void Tmain::Edit1Change() {
 
 void Tmain::Timer1Timer() {
   IdleRemark(engine_, *log_);
+  KnowledgeChanged();
   Timer1->stop();
 }
 
 void Tmain::Wczytaj1Click() {
   folder_unread_ = !LoadKnowledge(engine_, directory_, *progress_, *errors_);
+  KnowledgeChanged();
 }
 
 void Tmain::Zapiszwiedz1Click() { SaveToKnowledgeFolder(); }
@@ -277,6 +280,7 @@ void Tmain::Nauczzpliku1Click() {
                                        QString::fromStdU16String(directory_.u16string()));
   if (file.isEmpty()) return;
   LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_, *log_);
+  KnowledgeChanged();
 }
 
 void Tmain::Przegladajwiedze1Click() {
@@ -288,6 +292,11 @@ void Tmain::Przegladajwiedze1Click() {
   wiedza_->show();
   wiedza_->raise();
   wiedza_->activateWindow();
+}
+
+void Tmain::KnowledgeChanged() {
+  // A hidden browser is refreshed when it is opened again.
+  if (wiedza_ != nullptr && wiedza_->isVisible()) wiedza_->Refresh();
 }
 
 void Tmain::Zapiszjakorozmowy1Click() {
