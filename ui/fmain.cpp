@@ -276,8 +276,8 @@ void Tmain::Pokaodpowiedzi1Click() {
 }
 
 void Tmain::Nauczzpliku1Click() {
-  const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
-                                       QString::fromStdU16String(directory_.u16string()));
+  const QString file =
+      AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"), PathText(directory_));
   if (file.isEmpty()) return;
   LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_, *log_);
   KnowledgeChanged();
@@ -300,8 +300,8 @@ void Tmain::KnowledgeChanged() {
 }
 
 void Tmain::Zapiszjakorozmowy1Click() {
-  const QString file = AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"),
-                                       QString::fromStdU16String(directory_.u16string()));
+  const QString file =
+      AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"), PathText(directory_));
   if (file.isEmpty()) return;
   SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
                   *log_);
@@ -310,11 +310,11 @@ void Tmain::Zapiszjakorozmowy1Click() {
 void Tmain::Oprogramie1Click() {
   // The one place the program says where its knowledge is kept: beside it, or
   // in the user's data folder.
-  AskMessageBox(this, QMessageBox::NoIcon, QString::fromUtf8("O programie"),
-                QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
-                    .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary),
-                         QString::fromStdU16String(directory_.u16string())),
-                QMessageBox::Ok);
+  AskMessageBox(
+      this, QMessageBox::NoIcon, QString::fromUtf8("O programie"),
+      QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
+          .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary), PathText(directory_)),
+      QMessageBox::Ok);
 }
 
 void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view label) {

@@ -1,5 +1,6 @@
 #include "ui/qt_text.h"
 
+#include <QFile>
 #include <QList>
 
 #include "engine/code_page.h"
@@ -20,6 +21,12 @@ std::string ToCp1250(const QString& text) {
   // one '?' and not two.
   for (char32_t code : text.toUcs4()) bytes += UnicodeToCp1250(code);
   return bytes;
+}
+
+QString PathText(const std::filesystem::path& path) {
+  // Not path.u16string(), which throws on such a name. QFile keeps the name it
+  // is given as it is: Windows' UTF-16 whole, Linux's bytes read as UTF-8.
+  return QFile(path).fileName();
 }
 
 }  // namespace gadak
