@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -386,7 +387,8 @@ class FmainTest : public QObject {
     QCOMPARE(boxes_[0].caption, QString::fromUtf8("O programie"));
     QVERIFY2(boxes_[0].text.startsWith(QString("GADAK ") + kVersion + "\n"),
              qPrintable(boxes_[0].text));
-    QVERIFY2(boxes_[0].text.endsWith("\n" + dir_->path()), qPrintable(boxes_[0].text));
+    QVERIFY2(boxes_[0].text.endsWith("\n" + QDir::toNativeSeparators(dir_->path())),
+             qPrintable(boxes_[0].text));
     QCOMPARE(boxes_[0].buttons, QStringList{"OK"});
     QVERIFY(window_->isVisible());
   }
@@ -559,7 +561,7 @@ class FmainTest : public QObject {
       return directory + "/rozmowa.txt";
     });
     QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
-    QCOMPARE(asked_in, dir_->path());
+    QCOMPARE(asked_in, QDir::toNativeSeparators(dir_->path()));
     QCOMPARE(LogLines().value(0),
              QString::fromUtf8("Nauka z pliku rozmowa.txt: wiersze 2, nowe słowa 4, nowe zdania 2, "
                                "odpowiedzi 1"));
@@ -593,7 +595,7 @@ class FmainTest : public QObject {
     });
     window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
     SetSaveFileAnswer(nullptr);
-    QCOMPARE(asked_in, dir_->path());
+    QCOMPARE(asked_in, QDir::toNativeSeparators(dir_->path()));
     QCOMPARE(LogLines().last(),
              QString::fromUtf8("Zapisano rozmowy do pliku rozmowy.txt: dialogi 1"));
     // The stock reply "eee?" was said to «Cześć!», and «Jak się masz?» answered it.

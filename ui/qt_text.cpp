@@ -1,5 +1,6 @@
 #include "ui/qt_text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 
@@ -24,9 +25,9 @@ std::string ToCp1250(const QString& text) {
 }
 
 QString PathText(const std::filesystem::path& path) {
-  // Not path.u16string(), which throws on such a name. QFile keeps the name it
-  // is given as it is: Windows' UTF-16 whole, Linux's bytes read as UTF-8.
-  return QFile(path).fileName();
+  // Not path.u16string(), which throws on such a name. QFile takes Windows'
+  // UTF-16 whole and reads Linux's bytes as UTF-8, but writes '/' throughout.
+  return QDir::toNativeSeparators(QFile(path).fileName());
 }
 
 }  // namespace gadak
