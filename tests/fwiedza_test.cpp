@@ -78,17 +78,25 @@ QStringList Column(QTreeWidget* tree, int column) {
 class FwiedzaTest : public QObject {
   Q_OBJECT
 
+ public:
+  enum class Change { kLoadSmaller, kLoadLarger, kTurn, kForgetInBrowser };
+
  private:
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<Twiedza> window_;
+  std::unique_ptr<Twiedza> window_;  // the browser on its own
+  // Or the browser opened from the chat window, on the knowledge in dir_.
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Tmain> main_;
+  Twiedza* browser_ = nullptr;  // the one under test
   QList<ShownBox> boxes_;
   QMessageBox::StandardButton answer_ = QMessageBox::No;
 
-  QLineEdit* Szukaj() { return window_->findChild<QLineEdit*>("Szukaj"); }
-  QTableView* Zdania() { return window_->findChild<QTableView*>("Zdania"); }
-  QTreeWidget* Odpowiedzi() { return window_->findChild<QTreeWidget*>("Odpowiedzi"); }
-  QTreeWidget* Pytania() { return window_->findChild<QTreeWidget*>("Pytania"); }
-  QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(name); }
+  QLineEdit* Szukaj() { return browser_->findChild<QLineEdit*>("Szukaj"); }
+  QTableView* Zdania() { return browser_->findChild<QTableView*>("Zdania"); }
+  QLabel* Zdanie() { return browser_->findChild<QLabel*>("Zdanie"); }
+  QTreeWidget* Odpowiedzi() { return browser_->findChild<QTreeWidget*>("Odpowiedzi"); }
+  QTreeWidget* Pytania() { return browser_->findChild<QTreeWidget*>("Pytania"); }
+  QPushButton* Button(const char* name) { return browser_->findChild<QPushButton*>(name); }
 
   QStringList ListedTexts() {
     QStringList texts;
@@ -120,6 +128,46 @@ class FwiedzaTest : public QObject {
     Odpowiedzi()->setCurrentItem(found[0]);
   }
 
+  std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
+
+  // Writes the knowledge that `lessons` teach into the window's folder.
+  void SaveSet(std::string_view lessons) {
+    Engine taught;
+    Learn(taught, lessons);
+    testing::QuietScreen screen;
+    QVERIFY(SaveKnowledge(taught, Dir(), screen, screen));
+    QCOMPARE(screen.errors, 0);
+  }
+
+  QString Text(std::uint32_t s) { return FromCp1250(RenderSentence(*engine_, engine_->zdania[s])); }
+  // What the browser must list with nothing searched for: every sentence.
+  QStringList EveryText() {
+    QStringList texts;
+    for (std::uint32_t s = 0; s < engine_->zdania.size(); ++s) texts << Text(s);
+    return texts;
+  }
+  QString Shown(std::uint32_t s) {
+    QString text = Text(s);
+    return QString::fromUtf8("Zdanie nr %1: „%2”").arg(s).arg(text.mid(1));
+  }
+  QStringList Answers(std::uint32_t s) {
+    QStringList texts;
+    for (const Taught& t : LearntAnswers(*engine_, s)) texts << Text(t.sentence);
+    return texts;
+  }
+  // The sentence the browser shows, read back from its label.
+  std::uint32_t ShownNumber() {
+    const QString label = Zdanie()->text();
+    return label.section(' ', 2, 2).chopped(1).toUInt();
+  }
+  void ActivateMain() {
+    // Shortcuts reach only the active window. The browser shares the main
+    // window's activation, so asking the main window whether it is active
+    // would not tell.
+    main_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), main_.get());
+  }
+
  private slots:
   void init() {
     engine_ = std::make_unique<Engine>();
@@ -136,13 +184,17 @@ class FwiedzaTest : public QObject {
       return answer_;
     });
     window_ = std::make_unique<Twiedza>(*engine_, nullptr);
+    browser_ = window_.get();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
 
   void cleanup() {
+    browser_ = nullptr;
     window_.reset();
+    main_.reset();
     engine_.reset();
+    dir_.reset();
     SetMessageBoxAnswer(nullptr);
   }
 
@@ -272,98 +324,9 @@ class FwiedzaTest : public QObject {
     QCOMPARE(ListedTexts(), QStringList{});
     Lesson lesson;
     LearnLine(*engine_, "nowe zdanie", lesson);
-    window_->Refresh();
+    browser_->Refresh();
     QCOMPARE(Szukaj()->text(), QString("nowe"));
     QCOMPARE(ListedTexts(), QStringList{" nowe zdanie"});
-  }
-};
-
-// The browser open beside the chat while the tables change under it: through
-// the main window's own menu and input, as a user changes them.
-class FwiedzaBesideChatTest : public QObject {
-  Q_OBJECT
-
- public:
-  enum class Change { kLoadSmaller, kLoadLarger, kTurn, kForgetInBrowser };
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<Tmain> main_;
-  Twiedza* browser_ = nullptr;
-  QStringList errors_;
-
-  std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
-  QTableView* Zdania() { return browser_->findChild<QTableView*>("Zdania"); }
-  QLabel* Zdanie() { return browser_->findChild<QLabel*>("Zdanie"); }
-  QTreeWidget* Odpowiedzi() { return browser_->findChild<QTreeWidget*>("Odpowiedzi"); }
-  QPushButton* Button(const char* name) { return browser_->findChild<QPushButton*>(name); }
-
-  // Writes the knowledge that `lessons` teach into the window's folder.
-  void SaveSet(std::string_view lessons) {
-    Engine taught;
-    Learn(taught, lessons);
-    testing::QuietScreen screen;
-    QVERIFY(SaveKnowledge(taught, Dir(), screen, screen));
-    QCOMPARE(screen.errors, 0);
-  }
-
-  QString Text(std::uint32_t s) { return FromCp1250(RenderSentence(*engine_, engine_->zdania[s])); }
-  // What the browser must list with nothing searched for: every sentence.
-  QStringList EveryText() {
-    QStringList texts;
-    for (std::uint32_t s = 0; s < engine_->zdania.size(); ++s) texts << Text(s);
-    return texts;
-  }
-  QStringList ListedTexts() {
-    QStringList texts;
-    for (int row = 0; row < Zdania()->model()->rowCount(); ++row) {
-      texts << Zdania()->model()->index(row, 0).data().toString();
-    }
-    return texts;
-  }
-  QString Shown(std::uint32_t s) {
-    QString text = Text(s);
-    return QString::fromUtf8("Zdanie nr %1: „%2”").arg(s).arg(text.mid(1));
-  }
-  QStringList Answers(std::uint32_t s) {
-    QStringList texts;
-    for (const Taught& t : LearntAnswers(*engine_, s)) texts << Text(t.sentence);
-    return texts;
-  }
-  // The sentence the browser shows, read back from its label.
-  std::uint32_t ShownNumber() {
-    const QString label = Zdanie()->text();
-    return label.section(' ', 2, 2).chopped(1).toUInt();
-  }
-  void ActivateMain() {
-    // Shortcuts reach only the active window. The browser shares the main
-    // window's activation, so asking the main window whether it is active
-    // would not tell.
-    main_->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), main_.get());
-  }
-
- private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    errors_.clear();
-    SetMessageBoxAnswer([this](QMessageBox& box) {
-      if (box.icon() != QMessageBox::Question) {
-        errors_ << box.text();
-        return QMessageBox::Ok;
-      }
-      return QMessageBox::Yes;
-    });
-  }
-
-  void cleanup() {
-    browser_ = nullptr;
-    SetMessageBoxAnswer([](QMessageBox&) { return QMessageBox::Yes; });  // the exit question
-    main_.reset();
-    engine_.reset();
-    SetMessageBoxAnswer(nullptr);
   }
 
   void aChangeOfTheTablesShowsAtOnce_data() {
@@ -382,6 +345,10 @@ class FwiedzaBesideChatTest : public QObject {
     QFETCH(Change, change);
     QFETCH(bool, starts_large);
     QFETCH(bool, keeps_choice);
+    window_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    answer_ = QMessageBox::Yes;
     const std::string many = ManyLessons();
     SaveSet(starts_large ? std::string_view(many) : kLessons);
     engine_ = std::make_unique<Engine>();
@@ -464,7 +431,9 @@ class FwiedzaBesideChatTest : public QObject {
     QCOMPARE(engine_->zdania.size(), before - 1);
     QVERIFY(!EveryText().contains(gone));
     QCOMPARE(ListedTexts(), EveryText());
-    QCOMPARE(errors_, QStringList{});
+    for (const ShownBox& box : boxes_) {
+      QVERIFY2(box.caption.startsWith(QString::fromUtf8("Zapomnieć")), qPrintable(box.text));
+    }
   }
 };
 
@@ -482,8 +451,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   gadak::FwiedzaTest test;
-  gadak::FwiedzaBesideChatTest beside_chat;
-  return QTest::qExec(&test, argc, argv) | QTest::qExec(&beside_chat, argc, argv);
+  return QTest::qExec(&test, argc, argv);
 }
 
 #include "fwiedza_test.moc"
