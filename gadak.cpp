@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/tables.h"
+#include "knowledge/executable_folder.h"
 #include "knowledge/knowledge_folder.h"
 #include "ui/command_line.h"
 #include "ui/fmain.h"
@@ -27,9 +28,11 @@ int main(int argc, char* argv[]) {
 
   gadak::Engine engine;
   // Chosen here, once: beside the executable, or the user's data folder
-  // (~/.local/share/GADAK) for an installed copy.
+  // (~/.local/share/GADAK) for an installed copy. The executable's folder is
+  // taken from the system, not from Qt, whose text would lose a Linux name
+  // that is not UTF-8.
   const std::filesystem::path directory = gadak::KnowledgeFolder(
-      QCoreApplication::applicationDirPath().toStdU16String(),
+      gadak::ExecutableFolder(),
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
   gadak::Tmain main_window(engine, directory);
   main_window.show();

@@ -22,6 +22,8 @@ std::filesystem::path KnowledgeFolder(const std::filesystem::path& executable_fo
                                       const std::filesystem::path& data_folder) {
   // Files already beside the executable keep it the place even when it has
   // become read-only: moving away would start the user from nothing.
+  // An empty path would mean the current folder, which is nobody's choice.
+  if (executable_folder.empty()) return data_folder;
   if (HoldsKnowledge(executable_folder) || MayCreateFilesIn(executable_folder)) {
     return executable_folder;
   }

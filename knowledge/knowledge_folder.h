@@ -13,6 +13,7 @@ namespace gadak {
 
 // `executable_folder` when it holds any of the three knowledge files, or when
 // MayCreateFilesIn says so; otherwise `data_folder`, which need not exist yet.
+// An empty `executable_folder` (the system did not say) gives `data_folder`.
 std::filesystem::path KnowledgeFolder(const std::filesystem::path& executable_folder,
                                       const std::filesystem::path& data_folder);
 

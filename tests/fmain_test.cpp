@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 #include "engine/words_sentences.h"
 #include "knowledge/file_layer.h"
@@ -385,9 +387,40 @@ class FmainTest : public QObject {
     QCOMPARE(boxes_[0].caption, QString::fromUtf8("O programie"));
     QVERIFY2(boxes_[0].text.startsWith(QString("GADAK ") + kVersion + "\n"),
              qPrintable(boxes_[0].text));
-    QVERIFY2(boxes_[0].text.endsWith("\n" + dir_->path()), qPrintable(boxes_[0].text));
+    QVERIFY2(boxes_[0].text.endsWith("\n" + QDir::toNativeSeparators(dir_->path())),
+             qPrintable(boxes_[0].text));
     QCOMPARE(boxes_[0].buttons, QStringList{"OK"});
     QVERIFY(window_->isVisible());
+  }
+
+  // A Linux folder named in bytes that are not UTF-8: the about box and the
+  // file dialogs show it with stand-in marks, and the files still go there.
+  void aFolderNamedInBytesThatAreNotUtf8IsShownAndKept() {
+    if constexpr (!std::is_same_v<std::filesystem::path::value_type, char>) {
+      QSKIP("only a Linux name can be bytes that are not UTF-8");
+    } else {
+      folder_ = Dir() / "\xff\xfe-gadak";
+      QVERIFY(std::filesystem::create_directory(folder_));
+      StartWindow();
+      const QString shown = dir_->path() + QString::fromUtf8("/\uFFFD\uFFFD-gadak");
+      boxes_.clear();
+      window_->findChild<QAction*>("Oprogramie1")->trigger();
+      QCOMPARE(boxes_.size(), 1);
+      QVERIFY2(boxes_[0].text.endsWith("\n" + shown), qPrintable(boxes_[0].text));
+      QString asked_in;
+      SetOpenFileAnswer([&](const QString& directory) {
+        asked_in = directory;
+        return QString();
+      });
+      window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+      QCOMPARE(asked_in, shown);
+
+      SendLine("Czesc");
+      boxes_.clear();
+      window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+      QCOMPARE(boxes_.size(), 0);
+      QCOMPARE(ReadFile(folder_ / "slowa.dat").size(), std::size_t{3 * 21});
+    }
   }
 
   void shortcutsRunTheirActions() {
@@ -528,7 +561,7 @@ class FmainTest : public QObject {
       return directory + "/rozmowa.txt";
     });
     QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
-    QCOMPARE(asked_in, dir_->path());
+    QCOMPARE(asked_in, QDir::toNativeSeparators(dir_->path()));
     QCOMPARE(LogLines().value(0),
              QString::fromUtf8("Nauka z pliku rozmowa.txt: wiersze 2, nowe słowa 4, nowe zdania 2, "
                                "odpowiedzi 1"));
@@ -562,7 +595,7 @@ class FmainTest : public QObject {
     });
     window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
     SetSaveFileAnswer(nullptr);
-    QCOMPARE(asked_in, dir_->path());
+    QCOMPARE(asked_in, QDir::toNativeSeparators(dir_->path()));
     QCOMPARE(LogLines().last(),
              QString::fromUtf8("Zapisano rozmowy do pliku rozmowy.txt: dialogi 1"));
     // The stock reply "eee?" was said to «Cześć!», and «Jak się masz?» answered it.

@@ -5,17 +5,26 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/browse.h"
 #include "engine/teach.h"
+#include "engine/words_sentences.h"
+#include "knowledge/knowledge_files.h"
+#include "tests/quiet_screen.h"
 #include "tests/typing.h"
+#include "ui/fmain.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/qt_text.h"
 
 namespace gadak {
 namespace {
@@ -38,6 +47,26 @@ struct ShownBox {
   QString default_button;
 };
 
+// Questions, each with its answer: far more sentences than the list shows at
+// once, and than kLessons make.
+constexpr std::size_t kManyQuestions = 2000;
+std::string ManyLessons() {
+  std::string lessons;
+  for (std::size_t n = 1; n <= kManyQuestions; ++n) {
+    lessons += "pytanie " + std::to_string(n) + "\nodpowiedz " + std::to_string(n) + "\n\n";
+  }
+  return lessons;
+}
+
+void Learn(Engine& engine, std::string_view lessons) {
+  Lesson lesson;
+  for (std::string_view rest = lessons; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    LearnLine(engine, rest.substr(0, end), lesson);
+    rest.remove_prefix(end + 1);
+  }
+}
+
 QStringList Column(QTreeWidget* tree, int column) {
   QStringList texts;
   for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(column);
@@ -49,17 +78,25 @@ QStringList Column(QTreeWidget* tree, int column) {
 class FwiedzaTest : public QObject {
   Q_OBJECT
 
+ public:
+  enum class Change { kLoadSmaller, kLoadLarger, kTurn, kForgetInBrowser };
+
  private:
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<Twiedza> window_;
+  std::unique_ptr<Twiedza> window_;  // the browser on its own
+  // Or the browser opened from the chat window, on the knowledge in dir_.
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Tmain> main_;
+  Twiedza* browser_ = nullptr;  // the one under test
   QList<ShownBox> boxes_;
   QMessageBox::StandardButton answer_ = QMessageBox::No;
 
-  QLineEdit* Szukaj() { return window_->findChild<QLineEdit*>("Szukaj"); }
-  QTableView* Zdania() { return window_->findChild<QTableView*>("Zdania"); }
-  QTreeWidget* Odpowiedzi() { return window_->findChild<QTreeWidget*>("Odpowiedzi"); }
-  QTreeWidget* Pytania() { return window_->findChild<QTreeWidget*>("Pytania"); }
-  QPushButton* Button(const char* name) { return window_->findChild<QPushButton*>(name); }
+  QLineEdit* Szukaj() { return browser_->findChild<QLineEdit*>("Szukaj"); }
+  QTableView* Zdania() { return browser_->findChild<QTableView*>("Zdania"); }
+  QLabel* Zdanie() { return browser_->findChild<QLabel*>("Zdanie"); }
+  QTreeWidget* Odpowiedzi() { return browser_->findChild<QTreeWidget*>("Odpowiedzi"); }
+  QTreeWidget* Pytania() { return browser_->findChild<QTreeWidget*>("Pytania"); }
+  QPushButton* Button(const char* name) { return browser_->findChild<QPushButton*>(name); }
 
   QStringList ListedTexts() {
     QStringList texts;
@@ -91,15 +128,50 @@ class FwiedzaTest : public QObject {
     Odpowiedzi()->setCurrentItem(found[0]);
   }
 
+  std::filesystem::path Dir() const { return dir_->path().toStdU16String(); }
+
+  // Writes the knowledge that `lessons` teach into the window's folder.
+  void SaveSet(std::string_view lessons) {
+    Engine taught;
+    Learn(taught, lessons);
+    testing::QuietScreen screen;
+    QVERIFY(SaveKnowledge(taught, Dir(), screen, screen));
+    QCOMPARE(screen.errors, 0);
+  }
+
+  QString Text(std::uint32_t s) { return FromCp1250(RenderSentence(*engine_, engine_->zdania[s])); }
+  // What the browser must list with nothing searched for: every sentence.
+  QStringList EveryText() {
+    QStringList texts;
+    for (std::uint32_t s = 0; s < engine_->zdania.size(); ++s) texts << Text(s);
+    return texts;
+  }
+  QString Shown(std::uint32_t s) {
+    QString text = Text(s);
+    return QString::fromUtf8("Zdanie nr %1: „%2”").arg(s).arg(text.mid(1));
+  }
+  QStringList Answers(std::uint32_t s) {
+    QStringList texts;
+    for (const Taught& t : LearntAnswers(*engine_, s)) texts << Text(t.sentence);
+    return texts;
+  }
+  // The sentence the browser shows, read back from its label.
+  std::uint32_t ShownNumber() {
+    const QString label = Zdanie()->text();
+    return label.section(' ', 2, 2).chopped(1).toUInt();
+  }
+  void ActivateMain() {
+    // Shortcuts reach only the active window. The browser shares the main
+    // window's activation, so asking the main window whether it is active
+    // would not tell.
+    main_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), main_.get());
+  }
+
  private slots:
   void init() {
     engine_ = std::make_unique<Engine>();
-    Lesson lesson;
-    for (std::string_view rest = kLessons; !rest.empty();) {
-      const std::size_t end = rest.find('\n');
-      LearnLine(*engine_, rest.substr(0, end), lesson);
-      rest.remove_prefix(end + 1);
-    }
+    Learn(*engine_, kLessons);
     QCOMPARE(engine_->zdania.size(), std::size_t{6});
     boxes_.clear();
     answer_ = QMessageBox::No;
@@ -112,13 +184,17 @@ class FwiedzaTest : public QObject {
       return answer_;
     });
     window_ = std::make_unique<Twiedza>(*engine_, nullptr);
+    browser_ = window_.get();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
 
   void cleanup() {
+    browser_ = nullptr;
     window_.reset();
+    main_.reset();
     engine_.reset();
+    dir_.reset();
     SetMessageBoxAnswer(nullptr);
   }
 
@@ -248,9 +324,116 @@ class FwiedzaTest : public QObject {
     QCOMPARE(ListedTexts(), QStringList{});
     Lesson lesson;
     LearnLine(*engine_, "nowe zdanie", lesson);
-    window_->Refresh();
+    browser_->Refresh();
     QCOMPARE(Szukaj()->text(), QString("nowe"));
     QCOMPARE(ListedTexts(), QStringList{" nowe zdanie"});
+  }
+
+  void aChangeOfTheTablesShowsAtOnce_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("starts_large");
+    QTest::addColumn<bool>("keeps_choice");
+    QTest::newRow("Ctrl+O, a smaller set") << Change::kLoadSmaller << true << false;
+    QTest::newRow("Ctrl+O, a larger set") << Change::kLoadLarger << false << false;
+    QTest::newRow("a turn") << Change::kTurn << true << true;
+    QTest::newRow("forgetting in the browser") << Change::kForgetInBrowser << true << false;
+  }
+
+  // No window manager hands the focus back and forth here, so nothing but the
+  // change itself can tell the browser.
+  void aChangeOfTheTablesShowsAtOnce() {
+    QFETCH(Change, change);
+    QFETCH(bool, starts_large);
+    QFETCH(bool, keeps_choice);
+    window_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    answer_ = QMessageBox::Yes;
+    const std::string many = ManyLessons();
+    SaveSet(starts_large ? std::string_view(many) : kLessons);
+    engine_ = std::make_unique<Engine>();
+    main_ = std::make_unique<Tmain>(*engine_, Dir());
+    main_->show();
+    QTRY_VERIFY(!engine_->zdania.empty());  // the load at the first showing has run
+    ActivateMain();
+    QTest::keyClick(main_->findChild<QLineEdit*>("Edit1"), Qt::Key_P, Qt::ControlModifier);
+    browser_ = main_->findChild<Twiedza*>();
+    QVERIFY(browser_ != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(browser_));
+    QCOMPARE(ListedTexts(), EveryText());
+
+    // A sentence chosen in the middle of the list, scrolled away from its top.
+    QScrollBar* scroll = Zdania()->verticalScrollBar();
+    const QModelIndex middle = Zdania()->model()->index(Zdania()->model()->rowCount() / 2, 0);
+    Zdania()->scrollTo(middle, QAbstractItemView::PositionAtCenter);
+    QTest::mouseClick(Zdania()->viewport(), Qt::LeftButton, {},
+                      Zdania()->visualRect(middle).center());
+    const QString chosen = Zdanie()->text();
+    QCOMPARE(chosen, Shown(static_cast<std::uint32_t>(middle.row())));
+    const int scrolled = scroll->value();
+
+    switch (change) {
+      case Change::kLoadSmaller:
+      case Change::kLoadLarger:
+        SaveSet(change == Change::kLoadSmaller ? kLessons : std::string_view(many));
+        ActivateMain();
+        QTest::keyClick(main_.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(engine_->zdania.size(), change == Change::kLoadSmaller ? 6 : 2 * kManyQuestions);
+        break;
+      case Change::kTurn:
+        ActivateMain();
+        testing::Type(main_->findChild<QLineEdit*>("Edit1"), QString::fromUtf8("całkiem nowe"));
+        QTest::keyClick(main_->findChild<QLineEdit*>("Edit1"), Qt::Key_Return);
+        QVERIFY(engine_->zdania.size() > 2 * kManyQuestions);
+        break;
+      case Change::kForgetInBrowser:
+        QTest::mouseClick(Button("UsunZdanie"), Qt::LeftButton);
+        QCOMPARE(engine_->zdania.size(), 2 * kManyQuestions - 1);
+        break;
+    }
+
+    // What the user sees at once, and then on the lowest rows as the list
+    // shows them, by a click and by a key: rows of tables that are gone would
+    // be sentence numbers past the table.
+    const QString shown = Zdanie()->text();
+    const int scrolled_now = scroll->value();
+    Zdania()->scrollToBottom();
+    const int rows = Zdania()->model()->rowCount();
+    QTest::mouseClick(Zdania()->viewport(), Qt::LeftButton, {},
+                      Zdania()->visualRect(Zdania()->model()->index(rows - 2, 0)).center());
+    const QString clicked = Zdanie()->text();
+    QTest::keyClick(Zdania(), Qt::Key_End, Qt::ControlModifier);
+    const QString ended = Zdanie()->text();
+
+    QCOMPARE(ListedTexts(), EveryText());
+    QCOMPARE(shown, keeps_choice ? chosen : QString::fromUtf8("Wybierz zdanie z listy."));
+    if (keeps_choice) QCOMPARE(scrolled_now, scrolled);
+    const std::uint32_t last = static_cast<std::uint32_t>(engine_->zdania.size() - 1);
+    QCOMPARE(clicked, Shown(last - 1));
+    QCOMPARE(ended, Shown(last));
+    QCOMPARE(Column(Odpowiedzi(), 0), Answers(last));
+
+    // Up to the lowest sentence with an answer, which the buttons then forget.
+    while (Odpowiedzi()->topLevelItemCount() == 0 && Zdania()->currentIndex().row() > 0) {
+      QTest::keyClick(Zdania(), Qt::Key_Up);
+    }
+    const std::uint32_t k = ShownNumber();
+    QCOMPARE(Zdanie()->text(), Shown(k));
+    QVERIFY2(!Answers(k).isEmpty(), qPrintable(Zdanie()->text()));
+    const QString forgotten = Answers(k).first();
+    Odpowiedzi()->setCurrentItem(Odpowiedzi()->topLevelItem(0));
+    QTest::mouseClick(Button("UsunOdpowiedz"), Qt::LeftButton);
+    QVERIFY(!Answers(k).contains(forgotten));
+    QCOMPARE(Column(Odpowiedzi(), 0), Answers(k));
+    const std::size_t before = engine_->zdania.size();
+    const QString gone = Text(k);
+    QTest::mouseClick(Button("UsunZdanie"), Qt::LeftButton);
+    QCOMPARE(engine_->zdania.size(), before - 1);
+    QVERIFY(!EveryText().contains(gone));
+    QCOMPARE(ListedTexts(), EveryText());
+    for (const ShownBox& box : boxes_) {
+      QVERIFY2(box.caption.startsWith(QString::fromUtf8("Zapomnieć")), qPrintable(box.text));
+    }
   }
 };
 

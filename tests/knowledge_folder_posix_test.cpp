@@ -1,7 +1,9 @@
 // The folder rule where folders have permission bits and an owner: read-only
 // folders and someone else's folder (POSIX only; Windows decides by access
-// lists, which Wine does not enforce).
+// lists, which Wine does not enforce). And a program folder whose name is not
+// UTF-8, which only POSIX names allow.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -106,6 +108,51 @@ TEST(KnowledgeFolderTest, MissingDataFolderIsMadeAndTheFirstSaveLandsThere) {
   EXPECT_EQ(loading.errors, 0) << loading.first_error;
   EXPECT_TRUE(WordExists(again, "dobry"));
   EXPECT_EQ(again.zdania.size(), engine.zdania.size());
+}
+
+// Runs `program` with `arguments` in the folder `in`; its exit status, or -1.
+int RunIn(const fs::path& in, const fs::path& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(in.c_str()) == 0) ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST(KnowledgeFolderTest, AProgramFolderNamedInBytesThatAreNotUtf8KeepsTheKnowledge) {
+  // The program copied into such a folder and started from another one: the
+  // files are looked for and saved beside it, not in the current folder nor
+  // in the data folder, and a second start learns what the first saved.
+  TempDir root;
+  const fs::path folder = root / "\xff\xfe-gadak";
+  const fs::path current = root / "current";
+  const fs::path data = root / "data";
+  ASSERT_TRUE(fs::create_directory(folder));
+  ASSERT_TRUE(fs::create_directory(current));
+  fs::copy_file(GADAK_FOLDER_DRIVER, folder / "gadak");
+
+  ASSERT_EQ(RunIn(current, folder / "gadak", {data.string(), "dzien dobry"}), 0);
+  for (const char* name : kKnowledgeFileNames) {
+    EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+  }
+  EXPECT_TRUE(fs::is_empty(current));
+  EXPECT_FALSE(fs::exists(data));
+
+  ASSERT_EQ(RunIn(current, folder / "gadak", {data.string(), "dobry wieczor"}), 0);
+  Engine engine;
+  testing::QuietScreen loading;
+  ASSERT_TRUE(LoadKnowledge(engine, folder, loading, loading));
+  EXPECT_EQ(loading.errors, 0) << loading.first_error;
+  EXPECT_TRUE(WordExists(engine, "dzien")) << "the second start lost what the first saved";
+  EXPECT_TRUE(WordExists(engine, "wieczor"));
+  EXPECT_TRUE(fs::is_empty(current));
+  EXPECT_FALSE(fs::exists(data));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "knowledge/executable_folder.h"
 #include "knowledge/folder_access.h"
 #include "knowledge_support.h"
 
@@ -24,6 +25,26 @@ TEST(KnowledgeFolderTest, AWritableFolderIsUsedAndTheCheckLeavesNoTrace) {
   testing::WriteBytes(executable / "slowa.dat", "x");
   EXPECT_FALSE(MayCreateFilesIn(executable / "slowa.dat")) << "a file is no folder";
   EXPECT_EQ(KnowledgeFolder(executable.path(), data / "GADAK"), executable.path());
+}
+
+TEST(KnowledgeFolderTest, TheExecutableFolderHoldsThisProgram) {
+  const fs::path folder = ExecutableFolder();
+  EXPECT_TRUE(folder.is_absolute()) << folder;
+  EXPECT_TRUE(fs::is_regular_file(folder / "knowledge_folder_test") ||
+              fs::is_regular_file(folder / "knowledge_folder_test.exe"))
+      << folder;
+}
+
+TEST(KnowledgeFolderTest, NoExecutableFolderMeansTheDataFolderNotTheCurrentOne) {
+  // Even when the current folder holds knowledge and may be written.
+  TempDir current;
+  TempDir data;
+  testing::WriteBytes(current / "slowa.dat", "x");
+  const fs::path was = fs::current_path();
+  fs::current_path(current.path());
+  const fs::path chosen = KnowledgeFolder({}, data / "GADAK");
+  fs::current_path(was);
+  EXPECT_EQ(chosen, data / "GADAK");
 }
 
 TEST(KnowledgeFolderTest, AFileInTheWayOfTheDataFolderIsReported) {

@@ -2,8 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <filesystem>
+#include <type_traits>
+
 namespace gadak {
 namespace {
+
+TEST(PathText, ShowsAPathWithTheSystemsSeparators) {
+  EXPECT_EQ(PathText(std::filesystem::path(u8"dane/żółw")),
+            QDir::toNativeSeparators(QString::fromUtf8("dane/żółw")));
+  if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+    // A Linux name in bytes that are not UTF-8, which u16string() throws on.
+    EXPECT_EQ(PathText(std::filesystem::path("/opt/\xff\xfe-gadak")),
+              QString::fromUtf8("/opt/\uFFFD\uFFFD-gadak"));
+  } else {
+    // A Windows name with a lone surrogate, which no UTF-8 can hold.
+    EXPECT_EQ(PathText(std::filesystem::path(L"C:/Dane\\\xD800")),
+              QString::fromStdWString(L"C:\\Dane\\\xD800"));
+  }
+}
 
 TEST(Cp1250, PolishLettersConvertBothWays) {
   const QString letters = QString::fromUtf8("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");

@@ -220,6 +220,7 @@ void Tmain::Button1Click() {
   const std::string typed = ToCp1250(Edit1->text());
   Edit1->setText(FromCp1250(LowerCaseAscii(typed)));
   Send(engine_, typed, *log_);
+  KnowledgeChanged();
   Edit1->clear();
 }
 
@@ -230,11 +231,13 @@ void Tmain::Edit1Change() {
 
 void Tmain::Timer1Timer() {
   IdleRemark(engine_, *log_);
+  KnowledgeChanged();
   Timer1->stop();
 }
 
 void Tmain::Wczytaj1Click() {
   folder_unread_ = !LoadKnowledge(engine_, directory_, *progress_, *errors_);
+  KnowledgeChanged();
 }
 
 void Tmain::Zapiszwiedz1Click() { SaveToKnowledgeFolder(); }
@@ -273,10 +276,11 @@ void Tmain::Pokaodpowiedzi1Click() {
 }
 
 void Tmain::Nauczzpliku1Click() {
-  const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
-                                       QString::fromStdU16String(directory_.u16string()));
+  const QString file =
+      AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"), PathText(directory_));
   if (file.isEmpty()) return;
   LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_, *log_);
+  KnowledgeChanged();
 }
 
 void Tmain::Przegladajwiedze1Click() {
@@ -290,9 +294,14 @@ void Tmain::Przegladajwiedze1Click() {
   wiedza_->activateWindow();
 }
 
+void Tmain::KnowledgeChanged() {
+  // A hidden browser is refreshed when it is opened again.
+  if (wiedza_ != nullptr && wiedza_->isVisible()) wiedza_->Refresh();
+}
+
 void Tmain::Zapiszjakorozmowy1Click() {
-  const QString file = AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"),
-                                       QString::fromStdU16String(directory_.u16string()));
+  const QString file =
+      AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"), PathText(directory_));
   if (file.isEmpty()) return;
   SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), directory_, *progress_,
                   *errors_, *log_);
@@ -301,11 +310,11 @@ void Tmain::Zapiszjakorozmowy1Click() {
 void Tmain::Oprogramie1Click() {
   // The one place the program says where its knowledge is kept: beside it, or
   // in the user's data folder.
-  AskMessageBox(this, QMessageBox::NoIcon, QString::fromUtf8("O programie"),
-                QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
-                    .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary),
-                         QString::fromStdU16String(directory_.u16string())),
-                QMessageBox::Ok);
+  AskMessageBox(
+      this, QMessageBox::NoIcon, QString::fromUtf8("O programie"),
+      QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
+          .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary), PathText(directory_)),
+      QMessageBox::Ok);
 }
 
 void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view label) {

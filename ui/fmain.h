@@ -60,6 +60,8 @@ class Tmain : public QMainWindow {
   void Pokaodpowiedzi1Click();
   void Nauczzpliku1Click();
   void Przegladajwiedze1Click();
+  // After every change of the tables: the open browser shows them as they are.
+  void KnowledgeChanged();
   void Zapiszjakorozmowy1Click();
   void Oprogramie1Click();
   // Every line of a listing of `count` entries, with the progress window.

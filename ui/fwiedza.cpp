@@ -1,7 +1,6 @@
 #include "ui/fwiedza.h"
 
 #include <QAbstractListModel>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -181,25 +180,12 @@ void Twiedza::ConnectSignals() {
   connect(UsunZdanie, &QPushButton::clicked, this, &Twiedza::UsunZdanieClick);
 }
 
-void Twiedza::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange) return;
-  // Only a return from another window can find the tables changed; the first
-  // activation follows the refresh of opening.
-  if (!isActiveWindow()) {
-    left_ = true;
-  } else if (left_) {
-    left_ = false;
-    Refresh();
-  }
-}
-
 void Twiedza::Refresh() {
-  found_.clear();
   const std::optional<std::uint32_t> kept =
-      chosen_ && *chosen_ < engine_.zdania.size() && engine_.zdania[*chosen_] == chosen_record_
-          ? chosen_
-          : std::nullopt;
+      chosen_ && StillHolds(*chosen_) ? chosen_ : std::nullopt;
+  // The view keeps its scroll position over the reset, and a turn only adds
+  // sentences after the rows it had: the list does not move under the reader.
+  found_.clear();
   SzukajChange();
   const int row = kept ? list_->RowOf(*kept) : -1;
   if (row >= 0) Zdania->setCurrentIndex(list_->index(row));
@@ -220,8 +206,10 @@ void Twiedza::SzukajChange() {
 
 void Twiedza::ZdaniaSelect() {
   const QModelIndex current = Zdania->currentIndex();
-  if (!current.isValid()) return ShowSentence(std::nullopt);
-  ShowSentence(current.data(kSentenceRole).toUInt());
+  const std::uint32_t s = current.isValid() ? current.data(kSentenceRole).toUInt() : 0;
+  // A row past the table belongs to tables that are gone: it shows nothing.
+  if (!current.isValid() || s >= engine_.zdania.size()) return ShowSentence(std::nullopt);
+  ShowSentence(s);
 }
 
 void Twiedza::ShowSentence(std::optional<std::uint32_t> s) {
@@ -242,10 +230,12 @@ void Twiedza::ShowSentence(std::optional<std::uint32_t> s) {
   UsunZdanie->setEnabled(s && *s > 0);
 }
 
-bool Twiedza::StillCurrent() {
-  if (chosen_ && *chosen_ < engine_.zdania.size() && engine_.zdania[*chosen_] == chosen_record_) {
-    return true;
-  }
+bool Twiedza::StillHolds(std::uint32_t s) const {
+  return s < engine_.zdania.size() && engine_.zdania[s] == chosen_record_;
+}
+
+bool Twiedza::StillChosen(std::uint32_t s) {
+  if (chosen_ == s && StillHolds(s)) return true;
   Refresh();
   return false;
 }
@@ -257,7 +247,7 @@ bool Twiedza::Confirm(const QString& caption, const QString& text) {
 
 void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
   QTreeWidgetItem* item = Odpowiedzi->currentItem();
-  if (item == nullptr || !StillCurrent()) return;
+  if (item == nullptr || !chosen_ || !StillChosen(*chosen_)) return;
   const std::uint32_t k = *chosen_;
   const std::uint32_t v = item->data(0, kSentenceRole).toUInt();
   const QString question =
@@ -266,13 +256,14 @@ void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
                 .arg(Quoted(engine_, v), Quoted(engine_, k), item->text(1))
           : QString::fromUtf8("Na pewno zapomnieć jedno powtórzenie odpowiedzi %1 na zdanie %2?")
                 .arg(Quoted(engine_, v), Quoted(engine_, k));
-  if (!Confirm(QString::fromUtf8("Zapomnieć odpowiedź?"), question)) return;
+  // The question's loop runs timers: the idle remark may have changed the tables.
+  if (!Confirm(QString::fromUtf8("Zapomnieć odpowiedź?"), question) || !StillChosen(k)) return;
   ForgetAnswer(engine_, k, v, repeats);
   ShowSentence(k);
 }
 
 void Twiedza::UsunZdanieClick() {
-  if (!chosen_ || *chosen_ == 0 || !StillCurrent()) return;
+  if (!chosen_ || *chosen_ == 0 || !StillChosen(*chosen_)) return;
   const std::uint32_t s = *chosen_;
   const int row = Zdania->currentIndex().row();
   const QString question =
@@ -280,7 +271,7 @@ void Twiedza::UsunZdanieClick() {
           "Na pewno zapomnieć zdanie %1 razem z jego odpowiedziami i wszędzie tam, gdzie było "
           "odpowiedzią?")
           .arg(Quoted(engine_, s));
-  if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question)) return;
+  if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question) || !StillChosen(s)) return;
   ForgetSentence(engine_, s);
   // Every sentence found above `s` has a new number.
   found_.clear();

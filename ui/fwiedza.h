@@ -1,7 +1,9 @@
 // The knowledge browser: the sentences the program knows, found by a piece of
 // their text, with the answers each has learnt and the sentences it was given
 // as an answer to; and forgetting an answer or a sentence. A window of its
-// own beside the main window, not modal: the conversation goes on meanwhile.
+// own beside the main window, not modal: the conversation goes on meanwhile,
+// so whoever changes the tables outside this window calls Refresh at once.
+// Until then its rows are sentence numbers of tables that may be gone.
 #pragma once
 
 #include <QWidget>
@@ -30,13 +32,10 @@ class Twiedza : public QWidget {
   Twiedza(Engine& engine, QWidget* owner);
   ~Twiedza() override;
 
-  // Shows the tables as they stand now, keeping the search text: the list is
-  // rebuilt, and the chosen sentence is dropped.
+  // Shows the tables as they stand now: the list is searched again for the
+  // same text and keeps its place; the chosen sentence stays chosen while the
+  // same words stand at its number, else nothing is chosen.
   void Refresh();
-
- protected:
-  // The tables may have changed while another window was active.
-  void changeEvent(QEvent* event) override;
 
  private:
   class SentenceList;
@@ -49,8 +48,11 @@ class Twiedza : public QWidget {
   void UsunOdpowiedzClick(Repeats repeats);
   void UsunZdanieClick();
 
-  // True when the chosen sentence is still the one shown; else refreshes.
-  bool StillCurrent();
+  // True when sentence `s` holds the words it held when it was chosen.
+  bool StillHolds(std::uint32_t s) const;
+  // True when `s` is still the chosen sentence and holds what it held when
+  // chosen; else refreshes.
+  bool StillChosen(std::uint32_t s);
   void ShowSentence(std::optional<std::uint32_t> s);
   bool Confirm(const QString& caption, const QString& text);
 
@@ -62,7 +64,6 @@ class Twiedza : public QWidget {
   std::vector<std::pair<std::string, std::vector<std::uint32_t>>> found_;
   std::optional<std::uint32_t> chosen_;  // the sentence whose answers are shown
   Tzdanie chosen_record_{};              // what it held when chosen
-  bool left_ = false;                    // another window was active since the refresh
 
   QLineEdit* Szukaj;
   QTableView* Zdania;

@@ -1,5 +1,7 @@
 #include "ui/qt_text.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 
 #include "engine/code_page.h"
@@ -20,6 +22,12 @@ std::string ToCp1250(const QString& text) {
   // one '?' and not two.
   for (char32_t code : text.toUcs4()) bytes += UnicodeToCp1250(code);
   return bytes;
+}
+
+QString PathText(const std::filesystem::path& path) {
+  // Not path.u16string(), which throws on such a name. QFile takes Windows'
+  // UTF-16 whole and reads Linux's bytes as UTF-8, but writes '/' throughout.
+  return QDir::toNativeSeparators(QFile(path).fileName());
 }
 
 }  // namespace gadak

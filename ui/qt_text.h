@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,10 @@ namespace gadak {
 QString FromCp1250(std::string_view bytes);
 // A character Windows-1250 cannot hold becomes '?'.
 std::string ToCp1250(const QString& text);
+
+// A path as the screens show it, with the system's separators. A Linux name
+// that is not UTF-8 shows its stray bytes as U+FFFD: the text is for reading,
+// never for naming the file again.
+QString PathText(const std::filesystem::path& path);
 
 }  // namespace gadak
