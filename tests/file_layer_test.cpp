@@ -131,7 +131,7 @@ TEST(FileLayerTest, AKeptFileOutlivesTheReplacementOfTheOriginal) {
   EXPECT_FALSE(files.Keep(dir.path(), dir / "folder.uszkodzony"));
 }
 
-TEST(FileLayerTest, AStampChangesWhenAFileIsReplacedOrWrittenAndOnlyThen) {
+TEST(FileLayerTest, AStampChangesWhenTheFileIsReplacedAndOnlyThen) {
   TempDir dir;
   const fs::path file = dir / "slowa.dat";
   const auto stamp = [](const fs::path& path) {
