@@ -25,6 +25,9 @@
 namespace gadak::bench {
 namespace {
 
+using gadak::testing::LoadKnowledge;
+using gadak::testing::SaveKnowledge;
+
 using Clock = std::chrono::steady_clock;
 
 struct NullLog : ChatLog {

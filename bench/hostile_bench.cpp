@@ -27,6 +27,8 @@
 namespace gadak::bench {
 namespace {
 
+using gadak::testing::LoadKnowledge;
+
 constexpr std::size_t kWords = 16'384;  // the old table then had 32,768 slots
 constexpr std::uint64_t kOldMask = 32'768 - 1;
 

@@ -26,6 +26,9 @@
 namespace gadak {
 namespace {
 
+using gadak::testing::LoadKnowledge;
+using gadak::testing::SaveKnowledge;
+
 constexpr std::size_t kWords = 100'000;
 constexpr std::size_t kSentences = 1'000'000;
 constexpr std::size_t kEntries = 1'000'000;

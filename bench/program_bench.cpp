@@ -30,6 +30,9 @@
 namespace gadak::bench {
 namespace {
 
+using gadak::testing::LoadKnowledge;
+using gadak::testing::SaveKnowledge;
+
 void PrintGoal(const char* what, double value, const char* unit, double goal) {
   std::printf("GOAL %-52s %10.2f %-3s <= %8.2f  %s\n", what, value, unit, goal,
               value <= goal ? "met" : "NOT MET");

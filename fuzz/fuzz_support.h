@@ -12,6 +12,9 @@
 
 namespace gadak::fuzzing {
 
+using testing::LoadKnowledge;
+using testing::SaveKnowledge;
+
 inline const std::filesystem::path kDirectory = "/gadak";
 
 // Saves the tables to memory and loads them back into a second engine; any

@@ -34,6 +34,19 @@ class WritableFile {
   virtual bool Close() = 0;
 };
 
+// One version of a file as the system knows it: a save by any program gives
+// the file a new identity (it renames a new file into place) or at least a new
+// size or modification time. Equal stamps mean nobody has replaced or written
+// the file in between, as far as the file system's clock can tell.
+struct FileStamp {
+  bool exists = false;  // all else is 0 when nothing is there
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units and epoch
+  std::uint64_t volume = 0;   // the device, or the volume's serial number
+  std::uint64_t file = 0;     // the inode, or the file index on the volume
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // A folder held against every other holder, in this process or another, until
 // destroyed.
 class FolderLock {
@@ -97,6 +110,10 @@ class FileLayer {
   // a copy. True also when `keep` already is that file; false when `path` is
   // no regular file, or when `keep` is another file or cannot be made.
   virtual bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) = 0;
+  // The stamp of what is at `path`, following symbolic links; a missing file
+  // (or a link leading nowhere) gives a stamp that does not exist. False, with
+  // the reason, when what is there cannot be looked at.
+  virtual bool Stamp(const std::filesystem::path& path, FileStamp* stamp) = 0;
   // Holds `folder` until the lock is destroyed, through its file "gadak.lock",
   // made when missing. Only a regular file is opened as the lock file, never
   // through a link: the lock of a dead process is gone with it. Null when the

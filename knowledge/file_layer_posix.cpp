@@ -354,6 +354,18 @@ class PosixFileLayer final : public FileLayer {
     return CopyInto(path, keep, st.st_mode & 0777);
   }
 
+  bool Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
+    *stamp = {};
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || Failed();
+    stamp->exists = true;
+    stamp->size = static_cast<std::uint64_t>(st.st_size);
+    stamp->modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    stamp->volume = static_cast<std::uint64_t>(st.st_dev);
+    stamp->file = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+  }
+
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
                                          LockRefusal* refusal) override {
     const std::filesystem::path path = folder / "gadak.lock";

@@ -364,6 +364,27 @@ class WinFileLayer final : public FileLayer {
     return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) || Failed();
   }
 
+  bool Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
+    *stamp = {};
+    const HANDLE handle = OpenExisting(path, 0);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || Failed(error);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = ::GetFileInformationByHandle(handle, &info) || Failed();
+    ::CloseHandle(handle);
+    if (!known) return false;
+    stamp->exists = true;
+    stamp->size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    stamp->modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    stamp->volume = info.dwVolumeSerialNumber;
+    stamp->file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    return true;
+  }
+
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
                                          LockRefusal* refusal) override {
     const std::filesystem::path path = folder / "gadak.lock";

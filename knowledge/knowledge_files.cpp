@@ -1,6 +1,7 @@
 #include "knowledge/knowledge_files.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -61,11 +62,6 @@ constexpr std::string_view kFolderBusy =
 constexpr std::string_view kFolderBusyBecause = "folder wiedzy jest zajęty: "_cp1250;
 constexpr std::string_view kTooBig = "plik jest zbyt duży"_cp1250;
 using reasons::kNoMemory;
-constexpr std::string_view kKeptAs = "plik zachowano obok jako "_cp1250;
-// The name a file that failed to load keeps beside its own, so that the next
-// save cannot replace it with less; then the same with a number.
-constexpr std::string_view kKeptSuffix = ".uszkodzony"_cp1250;
-constexpr int kKeptNames = 9;
 
 using messages::WithLine;
 
@@ -271,22 +267,6 @@ bool ReadAnswers(ReadableFile& file, std::uint64_t records, AnswerTable& table,
   return read && walked;
 }
 
-// A file that failed to load gets a second name, so that the next save, which
-// writes the smaller tables, cannot replace what it held. Returns the line
-// saying so; empty when nothing was kept (a missing file holds nothing).
-std::string KeepFailed(FileLayer& files, const std::filesystem::path& path) {
-  if (files.IsReadOnly(path)) return {};  // never replaced by a save
-  for (int n = 1; n <= kKeptNames; ++n) {
-    std::filesystem::path keep = path;
-    keep += std::string(kKeptSuffix) + (n == 1 ? "" : std::to_string(n));
-    if (files.Keep(path, keep)) {
-      files.SyncFolder(path.has_parent_path() ? path.parent_path() : ".");
-      return std::string(kKeptAs) + keep.filename().string();
-    }
-  }
-  return {};
-}
-
 std::string Joined(std::string_view reason, const std::string& kept) {
   if (reason.empty() || kept.empty()) return std::string(reason) + kept;
   return std::string(reason) + "; " + kept;
@@ -295,19 +275,24 @@ std::string Joined(std::string_view reason, const std::string& kept) {
 // A table's indices are 32-bit: a file of more records cannot be loaded.
 constexpr std::uint64_t kMaxRecords = UINT32_MAX;
 
-enum class Loaded { kWhole, kCannotOpen, kFailed };
+// Why loading stopped: the message and its reason, if any.
+struct LoadFailure {
+  std::string_view text;
+  std::string_view reason;
+};
 
-// Opens one file and hands it to read(file, record count); shows the failure.
-// The first file also brings up the progress window.
+// Opens one file and hands it to read(file, record count); true when it was
+// read whole, else `*failure` says why. The first file also brings up the
+// progress window.
 template <typename Read>
-Loaded LoadFile(FileLayer& files, const std::filesystem::path& path, std::string_view cannot_open,
-                std::string_view label, std::size_t record_size, bool first, Progress& progress,
-                ErrorBox& errors, Read read) {
+bool LoadFile(FileLayer& files, const std::filesystem::path& path, std::string_view cannot_open,
+              std::string_view label, std::size_t record_size, bool first, Progress& progress,
+              LoadFailure* failure, Read read) {
   std::uint64_t size = 0;
   std::unique_ptr<ReadableFile> file = OpenForLoading(files, path, &size);
   if (file == nullptr) {
-    errors.ShowError(WithLine(cannot_open, KeepFailed(files, path)), kLoadCaption);
-    return Loaded::kCannotOpen;
+    *failure = {cannot_open, {}};
+    return false;
   }
   const std::uint64_t count = size / record_size;
   if (first) progress.SetCaption(kLoading);
@@ -324,43 +309,53 @@ Loaded LoadFile(FileLayer& files, const std::filesystem::path& path, std::string
       reason = kNoMemory;
     }
   }
-  if (!loaded) {
-    errors.ShowError(WithLine(kReadFailed, Joined(reason, KeepFailed(files, path))), kLoadCaption);
-    return Loaded::kFailed;
-  }
-  return Loaded::kWhole;
+  if (!loaded) *failure = {kReadFailed, reason};
+  return loaded;
 }
 
-// The steps of loading, returning at the first failure; LoadKnowledge puts
-// the tables right on every way out.
-void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
-                ErrorBox& errors, FileLayer& files) {
-  const Loaded words = LoadFile(
-      files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
-      /*first=*/true, progress, errors,
-      [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-        return ReadRecords(*file, count, tables.slowa, progress, SettleWord) && file->Close();
-      });
-  if (words == Loaded::kCannotOpen) tables.slowa.resize(1);
-  if (words != Loaded::kWhole) return;
-
-  if (LoadFile(files, directory / kSentencesFile, kCannotOpenSentences, kLoadingSentences,
-               kSentenceRecordSize, /*first=*/false, progress, errors,
-               [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-                 return ReadRecords(*file, count, tables.zdania, progress, SettleSentence) &&
-                        file->Close();
-               }) != Loaded::kWhole) {
-    return;
+// The steps of loading, stopping at the first failure; LoadKnowledge puts
+// the tables right on every way out. Returns how many files, in order, were
+// read whole.
+std::size_t LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
+                       FileLayer& files, LoadFailure* failure) {
+  if (!LoadFile(files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
+                /*first=*/true, progress, failure,
+                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+                  return ReadRecords(*file, count, tables.slowa, progress, SettleWord) &&
+                         file->Close();
+                })) {
+    if (failure->text == kCannotOpenWords) tables.slowa.resize(1);
+    return 0;
   }
 
-  if (LoadFile(files, directory / kAnswersFile, kCannotOpenAnswers, kLoadingAnswers,
-               kAnswerRecordSize, /*first=*/false, progress, errors,
-               [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
-                 return ReadAnswers(*file, count, tables.odpowiedzi, progress) && file->Close();
-               }) != Loaded::kWhole) {
-    return;
+  if (!LoadFile(files, directory / kSentencesFile, kCannotOpenSentences, kLoadingSentences,
+                kSentenceRecordSize, /*first=*/false, progress, failure,
+                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+                  return ReadRecords(*file, count, tables.zdania, progress, SettleSentence) &&
+                         file->Close();
+                })) {
+    return 1;
+  }
+
+  if (!LoadFile(files, directory / kAnswersFile, kCannotOpenAnswers, kLoadingAnswers,
+                kAnswerRecordSize, /*first=*/false, progress, failure,
+                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
+                  return ReadAnswers(*file, count, tables.odpowiedzi, progress) && file->Close();
+                })) {
+    return 2;
   }
   progress.Close();
+  return 3;
+}
+
+// The message of a load that stopped at file `whole`: its failure, then what
+// became of it and of every file after it.
+std::string LoadMessage(const LoadFailure& failure,
+                        const std::array<std::string, LoadedFiles::kFiles>& kept,
+                        std::size_t whole) {
+  std::string message = WithLine(failure.text, Joined(failure.reason, kept[whole]));
+  for (std::size_t i = whole + 1; i < kept.size(); ++i) message = WithLine(message, kept[i]);
+  return message;
 }
 
 enum class Access { kRead, kWrite };
@@ -399,14 +394,22 @@ bool FolderBusy(std::unique_ptr<FolderLock>& lock, FileLayer& files,
 
 }  // namespace
 
-bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
-                   ErrorBox& errors, FileLayer& files) {
+bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
+                   const std::filesystem::path& directory, Progress& progress, ErrorBox& errors,
+                   Question& question, FileLayer& files) {
   HeldError held;
   bool saved = false;
   {
     std::unique_ptr<FolderLock> lock;
     if (FolderBusy(lock, files, directory, Access::kWrite, kCannotCreateWords, kSaveCaption,
                    errors)) {
+      return false;
+    }
+    // Asked with the folder held, so that the answer is about the files as
+    // they stay until they are replaced.
+    if (!loaded.ClearToSave(files, directory, question, held)) {
+      lock.reset();
+      held.ShowIn(errors);
       return false;
     }
     saved =
@@ -425,14 +428,15 @@ bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
             files, directory / kAnswersFile, kCannotCreateAnswers, kSavingAnswers,
             engine.odpowiedzi.size(), /*first=*/false, progress, held,
             [&](ReplacingWriter& out) { return WriteAnswers(out, engine.odpowiedzi, progress); });
+    loaded.Saved(files, directory);
     if (saved) progress.Close();
   }
   held.ShowIn(errors);
   return saved;
 }
 
-bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
-                   ErrorBox& errors, FileLayer& files) {
+bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::path& directory,
+                   Progress& progress, ErrorBox& errors, FileLayer& files) {
   HeldError held;
   // Taken out and put back whole, so that a reload reuses what the tables hold
   // and the indexes are rebuilt once, whatever the files held.
@@ -441,7 +445,16 @@ bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   {
     std::unique_ptr<FolderLock> lock;
     busy = FolderBusy(lock, files, directory, Access::kRead, kCannotOpenWords, kLoadCaption, held);
-    if (!busy) LoadTables(tables, directory, progress, held, files);
+    if (!busy) {
+      LoadFailure failure;
+      const std::size_t whole = LoadTables(tables, directory, progress, files, &failure);
+      // Before the lock goes, so that no save comes between: every file not
+      // read whole is kept before a save could replace it with less.
+      const auto kept = loaded.Loaded(files, directory, whole);
+      if (whole < LoadedFiles::kFiles) {
+        held.ShowError(LoadMessage(failure, kept, whole), kLoadCaption);
+      }
+    }
   }
   // Every way out of loading passes here. The empty word keeps its place, and
   // the sentence said last is forgotten, as a shorter sentence table may no
@@ -452,12 +465,9 @@ bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   } catch (const std::bad_alloc&) {
     // The tables fit but their indexes do not, so the tables cannot be used:
     // every file is kept before a save could replace it with nothing.
-    std::string kept;
-    for (const char* name : {kWordsFile, kSentencesFile, kAnswersFile}) {
-      kept = Joined(kept, KeepFailed(files, directory / name));
-    }
+    const auto kept = loaded.Loaded(files, directory, 0);
     engine.ReplaceTables({{slowo{}}, {}, {}});
-    held.ShowError(WithLine(kReadFailed, Joined(kNoMemory, kept)), kLoadCaption);
+    held.ShowError(LoadMessage({kReadFailed, kNoMemory}, kept, 0), kLoadCaption);
   }
   engine.ostatnie = 0;
   held.ShowIn(errors);

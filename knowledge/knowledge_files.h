@@ -7,6 +7,7 @@
 
 #include "engine/tables.h"
 #include "knowledge/file_layer.h"
+#include "knowledge/loaded_files.h"
 #include "knowledge/reporting.h"
 
 namespace gadak {
@@ -21,21 +22,27 @@ inline constexpr const char* kKnowledgeFileNames[] = {"slowa.dat", "zdania.dat",
 // bits make it read-only is never replaced. The folder is locked meanwhile;
 // a folder another copy of the program holds, or whose lock file cannot be
 // made or used, is reported and left alone.
-// True when all three files are on the disk; false once a failure is shown.
-bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory, Progress& progress,
-                   ErrorBox& errors, FileLayer& files = DefaultFileLayer());
+// Before anything is replaced, `loaded` asks through `question` about files
+// its tables do not hold (see LoadedFiles::ClearToSave), and afterwards it
+// remembers what was written. True when all three files are on the disk;
+// false once a failure is shown or when the user declined.
+bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
+                   const std::filesystem::path& directory, Progress& progress, ErrorBox& errors,
+                   Question& question, FileLayer& files = DefaultFileLayer());
 
 // Replaces the tables with the files' contents, as far as they can be read; a
-// read-only file counts as one that cannot be opened. A file that exists but
-// fails to load is given a second name ending in ".uszkodzony" before any
-// save can replace it, and the message says so. A file too large for memory
-// is refused with a message. A folder another copy holds, or whose lock file
-// cannot be used, is reported and the tables stay; where no lock file can be
-// made (a missing folder, one this user may not write in) the files are read
-// unlocked. Afterwards the word table holds at least the empty word, every
-// answer entry is whole, and `ostatnie` is 0. False when the folder was busy
-// and nothing was read: the files may then hold knowledge these tables lack.
-bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progress& progress,
-                   ErrorBox& errors, FileLayer& files = DefaultFileLayer());
+// read-only file counts as one that cannot be opened. Loading stops at the
+// first file that fails; that file and every later one are given a second
+// name ending in ".uszkodzony" before any save can replace them, and the
+// message says so, or says that a file could not be kept. A file too large
+// for memory is refused with a message. `loaded` remembers what was read. A
+// folder another copy holds, or whose lock file cannot be used, is reported
+// and the tables and `loaded` stay; where no lock file can be made (a missing
+// folder, one this user may not write in) the files are read unlocked.
+// Afterwards the word table holds at least the empty word, every answer entry
+// is whole, and `ostatnie` is 0. False when the folder was busy and nothing
+// was read: the files may then hold knowledge these tables lack.
+bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::path& directory,
+                   Progress& progress, ErrorBox& errors, FileLayer& files = DefaultFileLayer());
 
 }  // namespace gadak

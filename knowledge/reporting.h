@@ -1,5 +1,5 @@
-// How the knowledge routines report to the user: a progress window and an error
-// box. Texts are Windows-1250 bytes; the window layer converts them.
+// How the knowledge routines report to the user: a progress window, an error
+// box and a question. Texts are Windows-1250 bytes; the window layer converts them.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,19 @@ class ErrorBox {
  public:
   virtual ~ErrorBox() = default;
   virtual void ShowError(std::string_view text, std::string_view caption) = 0;
+};
+
+// A modal question with the warning icon, asked before something the user may
+// not want is done. Its default answer, the one Enter and Escape give, changes
+// nothing on the disk.
+class Question {
+ public:
+  enum class Answer { kReplace, kKeepBoth, kCancel };
+  virtual ~Question() = default;
+  // "Tak" (true) or "Nie", the default.
+  virtual bool AskYesNo(std::string_view text, std::string_view caption) = 0;
+  // "Zastąp", "Zachowaj obie" or "Anuluj", the default.
+  virtual Answer AskReplace(std::string_view text, std::string_view caption) = 0;
 };
 
 }  // namespace gadak

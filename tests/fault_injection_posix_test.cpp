@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -181,7 +182,15 @@ TEST(SystemFaultTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
     RecordingProgress progress;
     RecordingErrors errors;
     LoadKnowledge(engine, dir.path(), progress, errors);
-    EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotOpen[f]}) << "case: " << name;
+    // The files after it, which the load never reached, are kept.
+    ShownError expected = kCannotOpen[f];
+    std::vector<std::string> names = kJustTheFiles;
+    for (std::size_t later = f + 1; later < 3; ++later) {
+      expected = UnreadKept(expected, kFiles[later]);
+      names.push_back(kFiles[later] + ".uszkodzony");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(errors.shown, std::vector<ShownError>{expected}) << "case: " << name;
     // Tables before the directory come from the files; it and those after it
     // stay as they were, but the word table is cut to its first entry.
     EXPECT_EQ(WordRecords(engine.slowa), WordRecords(f == 0 ? WordTable{b.slowa[0]} : a.slowa))
@@ -200,7 +209,7 @@ TEST(SystemFaultTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
       EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == (i < f ? b_bytes[i] : a_bytes[i]))
           << "case: " << name << ", " << kFiles[i];
     }
-    EXPECT_EQ(FileNames(dir.path()), kJustTheFiles) << "case: " << name;
+    EXPECT_EQ(FileNames(dir.path()), names) << "case: " << name;
   }
 }
 

@@ -340,8 +340,12 @@ LoadOutcome FailureIn(const Engine& disk, const Bytes& files, std::size_t f, std
     outcome.position = advances;
     outcome.maximum = static_cast<std::int64_t>(files[2].size() / 4);
   }
-  // The file is kept beside under a second name, so no save can replace it with less.
+  // The file and those after it are kept beside under second names, so no
+  // save can replace them with less.
   outcome.error = KeptAs(kReadFailed, kFiles[f]);
+  for (std::size_t later = f + 1; later < 3; ++later) {
+    *outcome.error = UnreadKept(*outcome.error, kFiles[later]);
+  }
   return outcome;
 }
 
@@ -429,6 +433,9 @@ TEST(FaultInjectionTest, LoadFailingAtEveryPointKeepsOnlyWholeRecords) {
     // then cut to its first entry.
     LoadOutcome cannot_open = FailureIn(disk, files, f, 0);
     cannot_open.error = KeptAs(kCannotOpen[f], kFiles[f]);
+    for (std::size_t later = f + 1; later < 3; ++later) {
+      *cannot_open.error = UnreadKept(*cannot_open.error, kFiles[later]);
+    }
     cannot_open.held[f] = f == 0 ? kFirstEntry : kKept;
     cannot_open.label = f == 0 ? "" : kLoadLabels[f - 1];
     if (f > 0) {

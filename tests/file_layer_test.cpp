@@ -154,5 +154,33 @@ TEST(FileLayerTest, AKeptFileOutlivesTheReplacementOfTheOriginal) {
   EXPECT_FALSE(files.Keep(dir.path(), dir / "folder.uszkodzony"));
 }
 
+TEST(FileLayerTest, AStampChangesWhenTheFileIsReplacedAndOnlyThen) {
+  TempDir dir;
+  const fs::path file = dir / "slowa.dat";
+  const auto stamp = [](const fs::path& path) {
+    FileStamp taken;
+    EXPECT_TRUE(files.Stamp(path, &taken)) << Reason();
+    return taken;
+  };
+  EXPECT_EQ(stamp(file), FileStamp{}) << "missing";
+  EXPECT_EQ(stamp(dir / "no-folder" / "slowa.dat"), FileStamp{}) << "missing with its folder";
+  Replace(file, "first");
+  const FileStamp first = stamp(file);
+  EXPECT_TRUE(first.exists);
+  EXPECT_EQ(first.size, 5u);
+  EXPECT_EQ(stamp(file), first) << "looked at twice";
+  ASSERT_TRUE(files.Keep(file, dir / "slowa.dat.kopia")) << Reason();
+  EXPECT_EQ(stamp(file), first) << "a second name leaves the file as it was";
+  EXPECT_EQ(stamp(dir / "slowa.dat.kopia"), first) << "the same file";
+
+  // Another save of the same bytes: only the file's identity tells.
+  Replace(file, "first");
+  const FileStamp second = stamp(file);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second.size, first.size);
+  EXPECT_NE(second.file, first.file);
+  EXPECT_EQ(second.volume, first.volume);
+}
+
 }  // namespace
 }  // namespace gadak

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -24,6 +25,7 @@
 
 #include "engine/words_sentences.h"
 #include "knowledge/file_layer.h"
+#include "tests/another_copy.h"
 #include "tests/typing.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
@@ -348,6 +350,104 @@ class FmainTest : public QObject {
     QVERIFY(boxes_[0].text.startsWith(QString::fromUtf8("Wiedza nie została wczytana")));
     QCOMPARE(boxes_[0].default_button, QString("Nie"));
     QCOMPARE(ReadFile(Dir() / "zdania.dat") == saved, !save_anyway);
+  }
+
+  std::array<std::string, 3> KnowledgeFiles(const std::string& suffix = "") {
+    return {ReadFile(Dir() / ("slowa.dat" + suffix)), ReadFile(Dir() / ("zdania.dat" + suffix)),
+            ReadFile(Dir() / ("odpwdz.dat" + suffix))};
+  }
+
+  void saveOverAnotherCopysSaveAsksFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Anuluj, the default") << int{QMessageBox::Cancel};
+    QTest::newRow("Zachowaj obie") << int{QMessageBox::SaveAll};
+    QTest::newRow("Zastąp") << int{QMessageBox::Yes};
+  }
+
+  // Another copy of the program on the same folder saved after this window
+  // loaded: saving over its files asks, and each answer does what it says.
+  void saveOverAnotherCopysSaveAsksFirst() {
+    QFETCH(int, answer);
+    SendLine("Czesc");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QVERIFY(testing::AnotherCopyLearnsAndSaves(Dir(), "inna kopia"));
+    const std::array<std::string, 3> other_copy = KnowledgeFiles();
+    SendLine("Hej");
+    boxes_.clear();
+    warning_answer_ = static_cast<QMessageBox::StandardButton>(answer);
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zapisz wiedzę"));
+    QVERIFY2(boxes_[0].text.startsWith(QString::fromUtf8(
+                 "Pliki wiedzy zmieniły się, odkąd to okno je wczytało lub zapisało")),
+             qPrintable(boxes_[0].text));
+    QVERIFY(boxes_[0].text.contains("slowa.dat.kopia, zdania.dat.kopia, odpwdz.dat.kopia"));
+    QStringList buttons = boxes_[0].buttons;
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Anuluj", "Zachowaj obie", QString::fromUtf8("Zastąp")}));
+    QCOMPARE(boxes_[0].default_button, QString("Anuluj"));
+
+    QCOMPARE(KnowledgeFiles() == other_copy, answer == QMessageBox::Cancel);
+    if (answer != QMessageBox::Cancel) {
+      QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
+    }
+    QCOMPARE(KnowledgeFiles(".kopia") == other_copy, answer == QMessageBox::SaveAll);
+    QCOMPARE(std::filesystem::exists(Dir() / "slowa.dat.kopia"), answer == QMessageBox::SaveAll);
+
+    // Once saved, the files are this window's own: the next save asks nothing.
+    // Cancelled, they are still the other copy's: it asks again.
+    boxes_.clear();
+    warning_answer_ = QMessageBox::Cancel;
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QCOMPARE(boxes_.size(), answer == QMessageBox::Cancel ? 1 : 0);
+  }
+
+  void damagedFileThatCannotBeKeptIsReplacedOnlyOnTak_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Nie, the default") << false;
+    QTest::newRow("Tak") << true;
+  }
+
+  // Every name a damaged file could be kept under is taken: the load says the
+  // file was not kept, and the save asks before it replaces the file.
+  void damagedFileThatCannotBeKeptIsReplacedOnlyOnTak() {
+    QFETCH(bool, replace);
+    SendLine("Czesc");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    // An answer count that runs past the end of the file.
+    const std::string damaged =
+        ReadFile(Dir() / "odpwdz.dat") + std::string("\3\0\0\0\0\0\0\x7F", 8);
+    for (const char* suffix :
+         {"", ".uszkodzony", ".uszkodzony2", ".uszkodzony3", ".uszkodzony4", ".uszkodzony5",
+          ".uszkodzony6", ".uszkodzony7", ".uszkodzony8", ".uszkodzony9"}) {
+      std::ofstream(Dir() / (std::string("odpwdz.dat") + suffix), std::ios::binary) << damaged;
+    }
+    StartWindow();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(
+        boxes_[0].text,
+        QString::fromUtf8("Błąd podczas wczytywania pliku!\npliku nie zachowano obok: wszystkie "
+                          "nazwy od odpwdz.dat.uszkodzony do odpwdz.dat.uszkodzony9 są zajęte; "
+                          "zapis zapyta, zanim go zastąpi"));
+
+    SendLine("Hej");
+    boxes_.clear();
+    warning_answer_ = replace ? QMessageBox::Yes : QMessageBox::No;
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zapisz wiedzę"));
+    QCOMPARE(boxes_[0].text,
+             QString::fromUtf8("Tych plików wiedzy nie wczytano i nie udało się ich zachować obok: "
+                               "odpwdz.dat.\nZapisać mimo to? To, co jest w nich, zostanie "
+                               "utracone."));
+    QCOMPARE(boxes_[0].buttons, (QStringList{"Tak", "Nie"}));
+    QCOMPARE(boxes_[0].default_button, QString("Nie"));
+    QCOMPARE(ReadFile(Dir() / "odpwdz.dat") == damaged, !replace);
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(),
+             replace ? engine_->zdania.size() * 80 : std::size_t{2 * 80});
   }
 
   void missingFolderIsMadeOnTheFirstSave_data() {

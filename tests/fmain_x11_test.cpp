@@ -18,9 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "engine/tables.h"
+#include "tests/another_copy.h"
 #include "tests/fake_keyboard.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
@@ -56,6 +58,11 @@ QString ChordFor(QChar c) {
   const QString shift = c != lower ? "Shift_L+" : "";
   if (kPolish.contains(lower)) return shift + "ISO_Level3_Shift+" + kPolish[lower];
   return shift + lower;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 QStringList ChordsFor(const QString& text) {
@@ -346,6 +353,36 @@ class FmainX11Test : public QObject {
       QVERIFY2(Type("hej"), "the keys reached no window of the program");
       QCOMPARE(Edit1()->text(), QString("hej"));
     }
+  }
+
+  void questionAboutAnotherCopysSaveDefaultsToAnuluj_data() {
+    QTest::addColumn<QString>("chord");
+    QTest::newRow("Enter is Anuluj") << "Return";
+    QTest::newRow("Escape is Anuluj") << "Escape";
+  }
+
+  // Another copy saved after this window loaded: the question that comes
+  // before saving over its files changes nothing on the default keys.
+  void questionAboutAnotherCopysSaveDefaultsToAnuluj() {
+    QFETCH(QString, chord);
+    QVERIFY(Type("Czesc\n"));
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QVERIFY(testing::AnotherCopyLearnsAndSaves(Dir(), "inna kopia"));
+    const std::string other_sentences = ReadFile(Dir() / "zdania.dat");
+    QVERIFY(Type("hej\n"));
+
+    SetMessageBoxAnswer(nullptr);
+    dialogs_.clear();
+    AnswerNextDialogWith({chord});
+    QVERIFY(keys_.Press("Control_L+s"));
+    QTRY_COMPARE(dialogs_.size(), 1);
+    QVERIFY2(dialogs_[0].startsWith(QString::fromUtf8("Pliki wiedzy zmieniły się")),
+             qPrintable(dialogs_[0]));
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(ReadFile(Dir() / "zdania.dat"), other_sentences);
+    QVERIFY(!std::filesystem::exists(Dir() / "zdania.dat.kopia"));
+    QVERIFY2(Type("x"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("x"));
   }
 
   void errorBoxClosesByKeysAndTheFocusComesBack_data() {

@@ -19,6 +19,9 @@
 namespace gadak {
 namespace {
 
+using gadak::testing::LoadKnowledge;
+using gadak::testing::SaveKnowledge;
+
 using testing::EngineWith;
 using testing::Sentence;
 using testing::TablesOf;

@@ -33,6 +33,9 @@ class ForwardingFiles : public FileLayer {
   bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     return base_.Keep(path, keep);
   }
+  bool Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
+    return base_.Stamp(path, stamp);
+  }
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
                                          LockRefusal* refusal) override {
     return base_.LockFolder(folder, refusal);

@@ -11,6 +11,7 @@
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_folder.h"
 #include "tests/quiet_screen.h"
+#include "tests/unremembered_files.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 3) return 2;
@@ -18,9 +19,9 @@ int main(int argc, char* argv[]) {
       gadak::KnowledgeFolder(gadak::ExecutableFolder(), std::filesystem::path(argv[1]));
   gadak::Engine engine;
   gadak::testing::QuietScreen loading;
-  gadak::LoadKnowledge(engine, folder, loading, loading);  // nothing there the first time
+  gadak::testing::LoadKnowledge(engine, folder, loading, loading);  // nothing there the first time
   gadak::testing::QuietScreen saving;
   gadak::Send(engine, argv[2], saving);
   gadak::MakeKnowledgeFolder(folder);
-  return gadak::SaveKnowledge(engine, folder, saving, saving) ? 0 : 1;
+  return gadak::testing::SaveKnowledge(engine, folder, saving, saving) ? 0 : 1;
 }

@@ -21,6 +21,9 @@
 namespace gadak {
 namespace {
 
+using gadak::testing::LoadKnowledge;
+using gadak::testing::SaveKnowledge;
+
 using testing::TempDir;
 namespace fs = std::filesystem;
 

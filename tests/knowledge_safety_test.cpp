@@ -3,6 +3,7 @@
 // processes: leftovers of a crash, links, modes and owners, a second copy of
 // the program saving at the same time, files that fail to load, sizes that
 // cannot fit in memory.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,10 +13,13 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/teach.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/loaded_files.h"
 #include "tests/knowledge_support.h"
 
 namespace gadak {
@@ -274,14 +278,264 @@ TEST(KnowledgeSafetyTest, FilesTooLargeForMemoryAreRefusedWithAMessage) {
       RecordingProgress progress;
       RecordingErrors errors;
       LoadKnowledge(engine, dir.path(), progress, errors);
-      const ShownError expected = Because(
+      ShownError expected = Because(
           kReadFailed, c.reason + "; plik zachowano obok jako " + kFiles[c.file] + ".uszkodzony");
+      for (std::size_t later = c.file + 1; later < kFiles.size(); ++later) {
+        expected = UnreadKept(expected, kFiles[later]);
+      }
       if (errors.shown != std::vector<ShownError>{expected}) {
         for (const ShownError& e : errors.shown) std::fprintf(stderr, "%s\n", e.text.c_str());
         return 1;
       }
       return engine.slowa.size() == 10 ? 0 : 2;
     });
+  }
+}
+
+// ---- Files this copy did not load, or another copy saved since ----
+
+// Answers every question as told and records what was asked.
+struct ScriptedQuestion : Question {
+  bool yes = false;
+  Answer answer = Answer::kCancel;
+  std::vector<std::string> asked;
+  bool AskYesNo(std::string_view text, std::string_view) override {
+    asked.push_back(Cp1250ToUtf8(text));
+    return yes;
+  }
+  Answer AskReplace(std::string_view text, std::string_view) override {
+    asked.push_back(Cp1250ToUtf8(text));
+    return answer;
+  }
+};
+
+// What a file holds: its bytes, or for a sparse giant its size, identity and
+// the ends written into it (a second link is the same file, byte for byte).
+std::string Content(const std::filesystem::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return "missing";
+  if (st.st_size < (std::int64_t{64} << 20)) return ReadBytes(path);
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64, '\0'), tail(64, '\0');
+  in.read(head.data(), 64);
+  in.seekg(-64, std::ios::end);
+  in.read(tail.data(), 64);
+  return "size " + std::to_string(st.st_size) + " file " + std::to_string(st.st_ino) + " " + head +
+         tail;
+}
+
+// Learns one line, so that a save has something new to write.
+void Learn(Engine& engine, std::string_view line) {
+  Lesson lesson;
+  LearnLine(engine, line, lesson);
+}
+
+// An ordinary user's identity, for what the superuser could read anyway.
+constexpr uid_t kNobody = 65534;
+
+bool DropToNobody() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+TEST(KnowledgeSafetyTest, FilesNotLoadedWholeOutliveTheNextSave) {
+  enum class Cause { kTooLarge, kUnreadable, kDamaged };
+  struct Case {
+    std::string name;
+    std::size_t file;
+    Cause cause;
+  };
+  // Words and sentences cut short load what is whole without a failure, so
+  // only the answers can be damaged in a way that stops the load.
+  const std::vector<Case> cases = {
+      {"words: more than 2^32 records", 0, Cause::kTooLarge},
+      {"words: unreadable", 0, Cause::kUnreadable},
+      {"sentences: more than 2^32 records", 1, Cause::kTooLarge},
+      {"sentences: unreadable", 1, Cause::kUnreadable},
+      {"answers: more than 2^32 records", 2, Cause::kTooLarge},
+      {"answers: unreadable", 2, Cause::kUnreadable},
+      {"answers: a count beyond the file", 2, Cause::kDamaged},
+  };
+  constexpr std::array<std::uint64_t, 3> kRecordSizes = {21, 80, 4};
+  for (const Case& c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(Save(GeneratedTables(12, 300, 400, 500), dir.path()).empty());
+    const std::filesystem::path failing = dir / kFiles[c.file];
+    if (c.cause == Cause::kTooLarge) {
+      std::error_code error;
+      std::filesystem::resize_file(failing, kRecordSizes[c.file] * ((std::uint64_t{1} << 32) + 1),
+                                   error);
+      if (error) {
+        std::printf("case %s skipped: this file system takes no such file\n", c.name.c_str());
+        continue;
+      }
+      std::fstream end(failing, std::ios::in | std::ios::out | std::ios::binary);
+      end.seekp(-5, std::ios::end);
+      end << "koniec";
+    } else if (c.cause == Cause::kUnreadable) {
+      ASSERT_EQ(::chmod(failing.c_str(), 0200), 0);
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+        for (const std::string& f : kFiles) {
+          ASSERT_EQ(::chown((dir / f).c_str(), kNobody, kNobody), 0);
+        }
+      }
+    } else {
+      WriteBytes(failing, ReadBytes(failing) + Le32({3, 0xFFFFFF00, 1}));
+    }
+    Bytes before;
+    for (std::size_t i = 0; i < 3; ++i) before[i] = Content(dir / kFiles[i]);
+
+    // Loaded, taught a line and saved by a real process, as the window does;
+    // no question may be needed, as every file not loaded was kept.
+    InChild(c.name, 60, [&] {
+      if (c.cause == Cause::kUnreadable && !DropToNobody()) return 5;
+      Engine engine;
+      LoadedFiles loaded;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(engine, loaded, dir.path(), progress, errors);
+      if (errors.shown.size() != 1) return 1;
+      Learn(engine, "nowa linia");
+      ScriptedQuestion question;
+      RecordingErrors save_errors;
+      if (!SaveKnowledge(engine, loaded, dir.path(), progress, save_errors, question)) return 2;
+      return question.asked.empty() ? 0 : 3;
+    });
+    for (std::size_t i = c.file; i < 3; ++i) {
+      EXPECT_EQ(Content(dir / (kFiles[i] + ".uszkodzony")), before[i])
+          << "case: " << c.name << ", " << kFiles[i];
+      EXPECT_NE(Content(dir / kFiles[i]), before[i]) << "case: " << c.name << ": saved anew";
+    }
+  }
+}
+
+TEST(KnowledgeSafetyTest, ADamagedFileThatCannotBeKeptIsReplacedOnlyWhenTheUserSaysSo) {
+  for (const bool yes : {false, true}) {
+    const std::string name = yes ? "Tak" : "Nie";
+    TempDir dir;
+    ASSERT_TRUE(Save(GeneratedTables(13, 30, 40, 50), dir.path()).empty());
+    WriteBytes(dir / kFiles[2], ReadBytes(dir / kFiles[2]) + Le32({3, 0xFFFFFF00, 1}));
+    for (int n = 1; n <= 9; ++n) {
+      WriteBytes(dir / (kFiles[2] + ".uszkodzony" + (n == 1 ? "" : std::to_string(n))),
+                 "an older damaged file " + std::to_string(n));
+    }
+    const Bytes before = FilesIn(dir.path());
+    const std::vector<std::string> names_before = FileNames(dir.path());
+
+    InChild(name, 60, [&] {
+      Engine engine;
+      LoadedFiles loaded;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(engine, loaded, dir.path(), progress, errors);
+      const ShownError not_kept =
+          Because(kReadFailed,
+                  "pliku nie zachowano obok: wszystkie nazwy od odpwdz.dat.uszkodzony do "
+                  "odpwdz.dat.uszkodzony9 są zajęte; zapis zapyta, zanim go zastąpi");
+      if (errors.shown != std::vector<ShownError>{not_kept}) return 1;
+      Learn(engine, "nowa linia");
+      ScriptedQuestion question;
+      question.yes = yes;
+      RecordingErrors save_errors;
+      const bool saved = SaveKnowledge(engine, loaded, dir.path(), progress, save_errors, question);
+      const std::vector<std::string> asked = {
+          "Tych plików wiedzy nie wczytano i nie udało się ich zachować obok: odpwdz.dat.\n"
+          "Zapisać mimo to? To, co jest w nich, zostanie utracone."};
+      if (question.asked != asked || !save_errors.shown.empty()) return 2;
+      return saved == yes ? 0 : 3;
+    });
+    EXPECT_EQ(FileNames(dir.path()), names_before) << "case: " << name;
+    EXPECT_EQ(FilesIn(dir.path()) == before, !yes) << "case: " << name;
+  }
+}
+
+// Two copies on one folder, each a real process: A loads, B loads, learns and
+// saves, then A learns and saves, answering the question as each case says.
+TEST(KnowledgeSafetyTest, ASaveOverAnotherCopysSaveAsksFirst) {
+  using Answer = Question::Answer;
+  const Engine base = GeneratedTables(14, 40, 50, 60);
+  // What each copy holds when it saves: the base and its own line.
+  Engine a_tables = GeneratedTables(14, 40, 50, 60);
+  Learn(a_tables, "linia kopii a");
+  Engine b_tables = GeneratedTables(14, 40, 50, 60);
+  Learn(b_tables, "linia kopii b");
+  const Bytes a_bytes = SavedBytes(a_tables);
+  const Bytes b_bytes = SavedBytes(b_tables);
+  const std::vector<std::pair<std::string, Answer>> cases = {{"Anuluj", Answer::kCancel},
+                                                             {"Zachowaj obie", Answer::kKeepBoth},
+                                                             {"Zastąp", Answer::kReplace}};
+  for (const auto& [name, answer] : cases) {
+    TempDir dir;
+    ASSERT_TRUE(Save(base, dir.path()).empty());
+    // A waits, loaded, until B has saved.
+    int go[2];
+    int ready[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t a = ::fork();
+    ASSERT_GE(a, 0);
+    if (a == 0) {
+      ::alarm(60);
+      Engine engine;
+      LoadedFiles loaded;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(engine, loaded, dir.path(), progress, errors);
+      char byte = 'r';
+      if (!errors.shown.empty() || ::write(ready[1], &byte, 1) != 1) ::_exit(1);
+      if (::read(go[0], &byte, 1) != 1) ::_exit(1);
+      Learn(engine, "linia kopii a");
+      ScriptedQuestion question;
+      question.answer = answer;
+      const bool saved = SaveKnowledge(engine, loaded, dir.path(), progress, errors, question);
+      if (question.asked.size() != 1 ||
+          question.asked[0].find("inna kopia GADAKA") == std::string::npos ||
+          question.asked[0].find("slowa.dat.kopia, zdania.dat.kopia, odpwdz.dat.kopia") ==
+              std::string::npos) {
+        ::_exit(2);
+      }
+      ::_exit(errors.shown.empty() && saved == (answer != Answer::kCancel) ? 0 : 3);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    InChild("B, " + name, 60, [&] {
+      Engine engine;
+      LoadedFiles loaded;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(engine, loaded, dir.path(), progress, errors);
+      Learn(engine, "linia kopii b");
+      ScriptedQuestion question;
+      const bool saved = SaveKnowledge(engine, loaded, dir.path(), progress, errors, question);
+      return saved && errors.shown.empty() && question.asked.empty() ? 0 : 1;
+    });
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(a, &status, 0), a);
+    for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "case: " << name << ": A ended with " << status;
+
+    EXPECT_TRUE(FilesIn(dir.path()) == (answer == Answer::kCancel ? b_bytes : a_bytes))
+        << "case: " << name;
+    if (answer == Answer::kKeepBoth) {
+      // B's set, moved back under its own names, loads whole.
+      TempDir b_set;
+      for (const std::string& f : kFiles) {
+        std::filesystem::copy_file(dir / (f + ".kopia"), b_set / f);
+      }
+      EXPECT_TRUE(FilesIn(b_set.path()) == b_bytes) << "case: " << name;
+      for (const std::filesystem::path& folder : {dir.path(), b_set.path()}) {
+        Engine engine;
+        RecordingProgress progress;
+        RecordingErrors errors;
+        LoadKnowledge(engine, folder, progress, errors);
+        EXPECT_TRUE(errors.shown.empty()) << "case: " << name << ", " << folder;
+      }
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir / (kFiles[0] + ".kopia"))) << "case: " << name;
+    }
   }
 }
 

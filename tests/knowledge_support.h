@@ -26,6 +26,7 @@
 #include "tests/cp1250_to_utf8.h"
 #include "tests/engine_support.h"
 #include "tests/forwarding_files.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak::testing {
 
@@ -117,6 +118,12 @@ inline ShownError Because(ShownError error, const std::string& reason) {
 // `error` with the line saying that the failed file `name` was kept.
 inline ShownError KeptAs(ShownError error, const std::string& name) {
   error.text += "\nplik zachowano obok jako " + name + ".uszkodzony";
+  return error;
+}
+
+// `error` with the line saying that `name`, which the load never reached, was kept.
+inline ShownError UnreadKept(ShownError error, const std::string& name) {
+  error.text += "\nnie wczytano pliku " + name + ": zachowano go obok jako " + name + ".uszkodzony";
   return error;
 }
 

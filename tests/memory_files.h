@@ -1,12 +1,14 @@
 // Files held in memory by their full paths, so that thousands of saves and
 // loads cost no disk work. Every operation succeeds; nothing is read-only and
-// nothing is a link. The temporary file of "x" is "x.tmp", or "x.tmp2" and
+// nothing is a link. A file's stamp is drawn from its bytes, so only a change
+// of contents changes it. The temporary file of "x" is "x.tmp", or "x.tmp2" and
 // on when that name is taken.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,6 +73,15 @@ class MemoryFiles : public FileLayer {
     const auto kept = files.find(keep);
     if (kept != files.end()) return kept->second == found->second;
     files[keep] = found->second;
+    return true;
+  }
+  bool Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
+    *stamp = {};
+    const auto found = files.find(path);
+    if (found == files.end()) return true;
+    *stamp = {.exists = true,
+              .size = found->second.size(),
+              .file = std::hash<std::string>()(found->second)};
     return true;
   }
   // One holder at a time per folder, as between two programs.

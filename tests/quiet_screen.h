@@ -9,6 +9,7 @@
 
 #include "engine/tables.h"
 #include "knowledge/reporting.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak::testing {
 

@@ -16,6 +16,8 @@
 namespace gadak {
 namespace {
 
+using gadak::testing::SaveKnowledge;
+
 using testing::Le32;
 using testing::ReadBytes;
 using testing::RecordingErrors;

@@ -56,6 +56,32 @@ class Tmain::MessageErrorBox : public ErrorBox {
   QWidget* owner_;
 };
 
+class Tmain::MessageQuestion : public Question {
+ public:
+  explicit MessageQuestion(QWidget* owner) : owner_(owner) {}
+  bool AskYesNo(std::string_view text, std::string_view caption) override {
+    return AskMessageBox(owner_, QMessageBox::Warning, FromCp1250(caption), FromCp1250(text),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  }
+  Answer AskReplace(std::string_view text, std::string_view caption) override {
+    switch (AskMessageBox(owner_, QMessageBox::Warning, FromCp1250(caption), FromCp1250(text),
+                          {{QMessageBox::Yes, QString::fromUtf8("Zastąp")},
+                           {QMessageBox::SaveAll, QString::fromUtf8("Zachowaj obie")},
+                           {QMessageBox::Cancel, QString::fromUtf8("Anuluj")}},
+                          QMessageBox::Cancel)) {
+      case QMessageBox::Yes:
+        return Answer::kReplace;
+      case QMessageBox::SaveAll:
+        return Answer::kKeepBoth;
+      default:
+        return Answer::kCancel;
+    }
+  }
+
+ private:
+  QWidget* owner_;
+};
+
 Tmain::Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent)
     : QMainWindow(parent),
       engine_(engine),
@@ -181,6 +207,7 @@ void Tmain::ConnectSignals() {
 void Tmain::FormCreate() {
   log_ = std::make_unique<MemoLog>(Memo1);
   errors_ = std::make_unique<MessageErrorBox>(this);
+  question_ = std::make_unique<MessageQuestion>(this);
   wczytano = false;
   engine_.random.SeedFromClock();
 }
@@ -236,7 +263,7 @@ void Tmain::Timer1Timer() {
 }
 
 void Tmain::Wczytaj1Click() {
-  folder_unread_ = !LoadKnowledge(engine_, directory_, *progress_, *errors_);
+  folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_);
   KnowledgeChanged();
 }
 
@@ -256,7 +283,7 @@ bool Tmain::SaveToKnowledgeFolder() {
     return false;
   }
   MakeKnowledgeFolder(directory_);
-  if (!SaveKnowledge(engine_, directory_, *progress_, *errors_)) return false;
+  if (!SaveKnowledge(engine_, loaded_, directory_, *progress_, *errors_, *question_)) return false;
   folder_unread_ = false;  // the files now hold what this run knows
   return true;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/listings.h"
 #include "engine/tables.h"
+#include "knowledge/loaded_files.h"
 #include "knowledge/reporting.h"
 
 class QAction;
@@ -73,6 +74,9 @@ class Tmain : public QMainWindow {
   bool wczytano = false;
   // The last load found the folder busy with another copy and read nothing.
   bool folder_unread_ = false;
+  // What the tables were loaded from or saved to, so that a save asks before
+  // replacing files they do not hold.
+  LoadedFiles loaded_;
 
   QGroupBox* GroupBox1;
   ChatMemo* Memo1;
@@ -94,8 +98,10 @@ class Tmain : public QMainWindow {
 
   class MemoLog;
   class MessageErrorBox;
+  class MessageQuestion;
   std::unique_ptr<MemoLog> log_;
   std::unique_ptr<MessageErrorBox> errors_;
+  std::unique_ptr<MessageQuestion> question_;
 };
 
 }  // namespace gadak

@@ -13,13 +13,8 @@ MessageBoxAnswer& Answer() {
   return answer;
 }
 
-}  // namespace
-
-QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon,
-                                          const QString& caption, const QString& text,
-                                          QMessageBox::StandardButtons buttons,
-                                          QMessageBox::StandardButton default_button) {
-  QMessageBox box(icon, caption, text, buttons, owner);
+QMessageBox::StandardButton Run(QMessageBox& box, QWidget* owner,
+                                QMessageBox::StandardButton default_button) {
   if (default_button != QMessageBox::NoButton) box.setDefaultButton(default_button);
   if (Answer()) {
     // Answered from inside the box's own event loop, as a person would.
@@ -30,6 +25,28 @@ QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon
   const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
   GiveFocusBack(owner);
   return pressed;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon,
+                                          const QString& caption, const QString& text,
+                                          QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton default_button) {
+  QMessageBox box(icon, caption, text, buttons, owner);
+  return Run(box, owner, default_button);
+}
+
+QMessageBox::StandardButton AskMessageBox(
+    QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,
+    const QList<QPair<QMessageBox::StandardButton, QString>>& buttons,
+    QMessageBox::StandardButton default_button) {
+  QMessageBox box(icon, caption, text, QMessageBox::NoButton, owner);
+  for (const auto& [standard, button_text] : buttons) {
+    box.addButton(standard);
+    box.button(standard)->setText(button_text);
+  }
+  return Run(box, owner, default_button);
 }
 
 void SetMessageBoxAnswer(MessageBoxAnswer answer) { Answer() = std::move(answer); }

@@ -2,7 +2,9 @@
 // here, so that tests can answer a box while it is really open.
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <functional>
 
 namespace gadak {
@@ -14,6 +16,15 @@ QMessageBox::StandardButton AskMessageBox(
     QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,
     QMessageBox::StandardButtons buttons,
     QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+
+// The same with buttons of the program's own texts, each standing for the
+// standard button it is paired with: that button's role decides where it goes
+// and what Escape presses, and the standard button is what is returned (and
+// what a test answers).
+QMessageBox::StandardButton AskMessageBox(
+    QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,
+    const QList<QPair<QMessageBox::StandardButton, QString>>& buttons,
+    QMessageBox::StandardButton default_button);
 
 // Tests: each box, once open, is handed to `answer`, and the button it returns
 // is clicked. An empty function brings back waiting for a person.
