@@ -43,13 +43,18 @@ TEST(TextDecoder, PiecesOfAnySizeReadAsTheWhole) {
   const std::string cp1250_letters(" \xB9\xEA\xB3 \x9C");  // « ąęł ś» in Windows-1250
   const Case cases[] = {
       {"UTF-8 with a mark and a stray byte",
-       "\xEF\xBB\xBF" "a\xC4\x85\xC4\x99\xC5\x82 \x9C\xF0\x9F\x98\x80\xC5",
+       "\xEF\xBB\xBF"
+       "a\xC4\x85\xC4\x99\xC5\x82 \x9C\xF0\x9F\x98\x80\xC5",
        TextEncoding::kUtf8,
        {"a\xB9\xEA\xB3 \x9C?\xC5", TextEncoding::kUtf8, 4, 2}},
-      {"Windows-1250", "a" + cp1250_letters, TextEncoding::kWindows1250,
+      {"Windows-1250",
+       "a" + cp1250_letters,
+       TextEncoding::kWindows1250,
        {"a" + cp1250_letters, TextEncoding::kWindows1250, 0, 0}},
       {"UTF-16 LE: a pair, a lone low surrogate, an odd last byte",
-       std::string("\xFF\xFE" "a\0\x05\x01\x3D\xD8\x00\xDE\x00\xDC\n\0\x41", 15),
+       std::string("\xFF\xFE"
+                   "a\0\x05\x01\x3D\xD8\x00\xDE\x00\xDC\n\0\x41",
+                   15),
        TextEncoding::kUtf8,
        {"a\xB9??\n?", TextEncoding::kUtf16Le, 0, 2}},
       {"UTF-16 BE: a high surrogate cut by the end",
@@ -57,7 +62,9 @@ TEST(TextDecoder, PiecesOfAnySizeReadAsTheWhole) {
        TextEncoding::kWindows1250,
        {"a\xB9?", TextEncoding::kUtf16Be, 0, 1}},
       {"a mark alone", "\xFF\xFE", TextEncoding::kUtf8, {"", TextEncoding::kUtf16Le, 0, 0}},
-      {"the start of a mark alone", "\xEF\xBB", TextEncoding::kUtf8,
+      {"the start of a mark alone",
+       "\xEF\xBB",
+       TextEncoding::kUtf8,
        {"\xEF\xBB", TextEncoding::kUtf8, 0, 2}},
   };
   for (const Case& c : cases) {
@@ -83,7 +90,10 @@ TEST(TextDecoder, TheVerdictGoesToTheEncodingMostOfTheFileIsIn) {
       {"a stray byte alone", "imi\xEA", TextEncoding::kWindows1250},
       {"Windows-1250 that happens to make UTF-8 once", "P\xD3\xA3 \xBF\xF3\xB3w",
        TextEncoding::kWindows1250},
-      {"UTF-16", "\xFF\xFE" "a", TextEncoding::kUtf16Le},
+      {"UTF-16",
+       "\xFF\xFE"
+       "a",
+       TextEncoding::kUtf16Le},
   };
   for (const Case& c : cases) {
     TextDecoder decoder(TextEncoding::kUtf8);
