@@ -27,7 +27,7 @@ for target in knowledge turns forget; do
     status=$?
   cat "$log"
   [ "$status" -eq 0 ] || exit "$status"
-  stat() { sed -n "s/^stat::$1: *//p" "$log"; }
-  echo "${target}_fuzz: $(stat number_of_executed_units) inputs, $(stat average_exec_per_sec) a second" \
+  final_stat() { sed -n "s/^stat::$1: *//p" "$log"; }
+  echo "${target}_fuzz: $(final_stat number_of_executed_units) inputs, $(final_stat average_exec_per_sec) a second" \
     "(load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done
