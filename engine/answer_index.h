@@ -64,7 +64,7 @@ class AnswerIndex {
                 std::uint32_t entry, std::uint32_t k);
 
   std::size_t entries_ = 0;
-  Segmented<std::uint32_t, 16> first_entry_;  // per sentence; 0 when none answers it
+  Segmented<std::uint32_t, 12> first_entry_;  // per sentence; 0 when none answers it
   // Entries answering sentences past the table: as rebuilt, sentence << 32 |
   // entry, ascending, in one flat array so that any numbers a file holds cost
   // 8 bytes an entry; then those added since, by sentence, ascending.

@@ -94,8 +94,9 @@ class AnswerTable {
   };
   static constexpr std::uint32_t kOwnList = UINT32_MAX;
 
-  // 65,536 entries (768 KiB) a segment.
-  Segmented<Slot, 16> slots_;
+  // 4,096 entries (48 KiB) a segment, so that a small table holds little it
+  // does not use.
+  Segmented<Slot, 12> slots_;
   std::vector<std::uint32_t> values_;
   // A deque, so that adding a list never moves the others.
   std::deque<std::vector<std::uint32_t>> grown_;

@@ -24,7 +24,7 @@
 namespace gadak {
 
 // Each sentence's counted length, as the sentence index keeps it.
-using WordCounts = Segmented<std::uint8_t, 16>;
+using WordCounts = Segmented<std::uint8_t, 12>;
 
 class SentenceHash {
  public:

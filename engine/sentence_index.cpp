@@ -21,10 +21,13 @@ std::uint64_t Packed(std::uint32_t sentence, std::uint32_t next, int count) {
          static_cast<std::uint64_t>(count);
 }
 
-// The lists reach this many words past the word table, so that the words the
-// program learns after loading are found in them until it has learnt that
-// many; a word further on is found by reading the sentences.
-constexpr std::size_t kWordsLearntAhead = 65'536;
+// Words past the word table that the sentences hold, which only a damaged
+// file names, are listed as far as this many past it, and no further than
+// one word a sentence, so that a rebuild costs in proportion to the tables.
+// A word held further on, and every word from the lowest such one up, is
+// found by reading the sentences: the program's own words reach it only by
+// learning that many after loading such a file.
+constexpr std::size_t kWordsListedAhead = 65'536;
 
 // What an unlisted word's list is taken to cost: more than any list, so that
 // it is the rarest word only of a sentence with no other.
@@ -96,8 +99,8 @@ void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
   growing_.Reset(word_limit);
   // Two passes, as for any inverted file: sizes first, then each list written
   // in place.
-  std::vector<Building> building(word_limit + kWordsLearntAhead);
-  unlisted_ = SizeLists(zdania, building);
+  std::vector<Building> building(word_limit + std::min(kWordsListedAhead, zdania.size()));
+  first_unlisted_ = SizeLists(zdania, building);
   PlaceLists(building);
   WriteLists(zdania, building, rarest);
   rebuilt_ = zdania.size();
@@ -120,8 +123,8 @@ void ForEachCountedWord(const Tzdanie& sentence, std::size_t word_limit, Fetch f
 
 }  // namespace
 
-bool SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Building>& building) {
-  bool unlisted = false;
+std::size_t SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Building>& building) {
+  std::size_t first_unlisted = SIZE_MAX;
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     if (j + kAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kAhead], building.size(),
@@ -135,7 +138,7 @@ bool SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Building>
     for (int i = 0; i < count; ++i) {
       const std::uint32_t word = s[i];
       if (word >= building.size()) {
-        unlisted = true;
+        first_unlisted = std::min<std::size_t>(first_unlisted, word);
         continue;
       }
       Building& w = building[word];
@@ -145,7 +148,7 @@ bool SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Building>
       }
     }
   }
-  return unlisted;
+  return first_unlisted;
 }
 
 void SentenceIndex::PlaceLists(std::vector<Building>& building) {
@@ -245,8 +248,8 @@ void SentenceIndex::ForEachHolder(const SentenceTable& zdania, std::uint32_t wor
                                   Visit visit) const {
   // The rebuilt part lists lower sentences than the grown part.
   if (Unlisted(word)) {
-    // Only a damaged table gets here: the program's own words reach past the
-    // lists only once it has learnt kWordsLearntAhead words since loading.
+    // Only a damaged table gets here: the program's own words reach a word
+    // it holds past the lists only by learning as many after loading it.
     for (std::size_t j = 0; j < rebuilt_; ++j) {
       const int count = word_counts_[j];
       const auto end = zdania[j].begin() + count;

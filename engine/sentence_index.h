@@ -33,9 +33,10 @@ struct SignatureWords {
 class SentenceIndex {
  public:
   // `word_limit` is the word table's size. Words from there up can only come
-  // from a damaged table; those the program can reach by learning words are
-  // listed like any other, and the rest are found by reading the sentences.
-  // Fills `rarest` with each sentence's signature words, for the answer index.
+  // from a damaged table; those near it are listed like any other, and the
+  // rest are found by reading the sentences. Costs in proportion to the
+  // tables. Fills `rarest` with each sentence's signature words, for the
+  // answer index.
   void Rebuild(const SentenceTable& zdania, std::size_t word_limit, SignatureWords* rarest);
   // Follows zdania.push_back; `words` is the word table's size.
   void Appended(const SentenceTable& zdania, std::size_t words);
@@ -73,8 +74,8 @@ class SentenceIndex {
     std::uint32_t bytes = 0;  // the list's size, capped, to choose the rarest word
   };
   // Rebuild's first pass: counts and empty sentences, each list's size, and
-  // whether any slot holds a word past the listed ones.
-  bool SizeLists(const SentenceTable& zdania, std::vector<Building>& building);
+  // the lowest word past the listed ones that a slot holds, or SIZE_MAX.
+  std::size_t SizeLists(const SentenceTable& zdania, std::vector<Building>& building);
   // Between the passes: each list's place in base_.
   void PlaceLists(std::vector<Building>& building);
   // Rebuild's second pass: each list written in place, and each sentence's
@@ -92,7 +93,7 @@ class SentenceIndex {
   template <typename Visit>
   void ForEachSimilar(const SentenceTable& zdania, const Tzdanie& query, Visit visit) const;
   // Whether the rebuilt sentences holding `word` must be read to find them.
-  bool Unlisted(std::uint32_t word) const { return word >= base_start_.size() - 1 && unlisted_; }
+  bool Unlisted(std::uint32_t word) const { return word >= first_unlisted_; }
   std::size_t ListBytes(std::uint32_t word) const;
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
   void AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence, int count);
@@ -100,13 +101,14 @@ class SentenceIndex {
   WordCounts word_counts_;            // per sentence
   std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending
   // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
-  // They reach well past the word table, so that the words the program learns
-  // are listed; a word further on, which only a damaged file names, costs
-  // nothing here and is found by reading the sentences.
+  // A word past them has no rebuilt sentence listed: none holds it, unless
+  // it is unlisted.
   std::vector<std::uint8_t> base_;
   std::vector<std::uint64_t> base_start_{0};
-  // Some rebuilt sentence holds a word past the lists.
-  bool unlisted_ = false;
+  // The lowest word past the lists that a rebuilt sentence holds, which only
+  // a damaged file names, or SIZE_MAX. The holders of every word from there
+  // up are found by reading the sentences; such a word costs nothing here.
+  std::size_t first_unlisted_ = SIZE_MAX;
   // Sentences added since.
   WordKeyed<Growing> growing_;
   std::size_t rebuilt_ = 0;  // sentences listed by the last Rebuild

@@ -2,7 +2,9 @@
 // load unchanged.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/tables.h"
@@ -17,13 +19,30 @@ using testing::SaveKnowledge;
 
 inline const std::filesystem::path kDirectory = "/gadak";
 
+// The three knowledge files in kDirectory, cut from `bytes` by its first two,
+// which give the word and sentence files' records; false when it has fewer.
+inline bool PutFiles(std::string_view bytes, testing::MemoryFiles& files) {
+  if (bytes.size() < 2) return false;
+  const auto records = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const std::string_view rest = bytes.substr(2);
+  const std::size_t words_end = std::min<std::size_t>(records(0) * 21u, rest.size());
+  const std::size_t sentences_end =
+      std::min<std::size_t>(words_end + records(1) * 80u, rest.size());
+  files.files[kDirectory / "slowa.dat"] = rest.substr(0, words_end);
+  files.files[kDirectory / "zdania.dat"] = rest.substr(words_end, sentences_end - words_end);
+  files.files[kDirectory / "odpwdz.dat"] = rest.substr(sentences_end);
+  return true;
+}
+
 // Saves the tables to memory and loads them back into a second engine; any
-// difference, or any error box, is a fault.
+// difference, or any error box, is a fault. The second engine is kept from
+// input to input, as a window keeps its engine from load to load: a whole
+// load replaces all it held, and reuses its memory.
 inline void CheckRoundTrip(const Engine& engine) {
   testing::MemoryFiles files;
   testing::QuietScreen screen;
   SaveKnowledge(engine, kDirectory, screen, screen, files);
-  Engine reloaded;
+  static Engine reloaded;
   LoadKnowledge(reloaded, kDirectory, screen, screen, files);
   bool same = screen.errors == 0 && reloaded.zdania == engine.zdania &&
               reloaded.odpowiedzi == engine.odpowiedzi &&

@@ -14,15 +14,8 @@ using namespace gadak;
 using namespace gadak::fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Two length bytes cut the input into the word, sentence and answer files.
-  if (size < 2) return 0;
-  const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-  const std::size_t words_end = std::min<std::size_t>(data[0] * 21u, bytes.size());
-  const std::size_t sentences_end = std::min<std::size_t>(words_end + data[1] * 80u, bytes.size());
   testing::MemoryFiles files;
-  files.files[kDirectory / "slowa.dat"] = bytes.substr(0, words_end);
-  files.files[kDirectory / "zdania.dat"] = bytes.substr(words_end, sentences_end - words_end);
-  files.files[kDirectory / "odpwdz.dat"] = bytes.substr(sentences_end);
+  if (!PutFiles({reinterpret_cast<const char*>(data), size}, files)) return 0;
 
   Engine engine;
   engine.random.Seed(size);

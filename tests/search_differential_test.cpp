@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,44 @@ TEST(SearchDifferential, WordsFarPastTheWordTableAreFound) {
   }
   EXPECT_GT(counts.similar_sentences, 100);
   EXPECT_GT(counts.similar_keys, 100);
+}
+
+// A damaged table may name words just past the word table, where the words
+// learnt after loading it are numbered: each such word, once learnt, holds
+// both the damaged sentences and those learnt since, whether the indexes list
+// it or find it by reading the sentences.
+TEST(SearchDifferential, LearntWordsReachingTheDamagedOnesAreFound) {
+  testing::LookupCounts counts;
+  for (std::uint64_t seed = 1; seed <= 10 && !::testing::Test::HasFailure(); ++seed) {
+    std::mt19937_64 rng(seed);
+    Tables tables = testing::RandomTables(rng);
+    const auto words = static_cast<std::uint32_t>(tables.slowa.size());
+    const auto sentences = static_cast<std::uint32_t>(tables.zdania.size());
+    // Just past the word table, and just past one word a sentence beyond it.
+    const std::uint32_t damaged[] = {words + 1, words + 3, words + sentences,
+                                     words + sentences + 2};
+    for (std::size_t j = 0; j < tables.zdania.size(); ++j) {
+      Tzdanie& s = tables.zdania[j];
+      if (s[0] != 0 && rng() % 3 == 0) s[0] = damaged[rng() % std::size(damaged)];
+    }
+    Engine engine = testing::EngineWith(std::move(tables));
+    const std::string table = "seed " + std::to_string(seed);
+    for (std::uint32_t word = words; word <= words + sentences + 3; ++word) {
+      AddWord(engine, "n" + std::to_string(word));
+      const std::string where = table + ", word " + std::to_string(word);
+      const auto other = 1 + static_cast<std::uint32_t>(rng() % 7);
+      for (const Tzdanie& query : {Tzdanie{word}, Tzdanie{word, other}}) {
+        testing::ExpectSentenceLookupsAgree(engine, query, rng, counts, where);
+      }
+      AddSentence(engine, Tzdanie{word, 1 + static_cast<std::uint32_t>(rng() % 7)});
+      testing::ExpectSentenceLookupsAgree(engine, Tzdanie{word}, rng, counts, where + ", learnt");
+      if (word % 4 == 0) {
+        testing::ExpectKeyLookupsAgree(engine, static_cast<std::uint32_t>(engine.zdania.size() - 1),
+                                       rng, counts, where + ", learnt");
+      }
+    }
+  }
+  EXPECT_GT(counts.similar_sentences, 500);
 }
 
 // The loose key search takes an entry whose sentence repeats one word only
