@@ -1,6 +1,7 @@
 #include "knowledge/knowledge_files.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/record_files.h"
+#include "knowledge/save_journal.h"
 
 namespace gadak {
 namespace {
@@ -41,6 +43,10 @@ using messages::kWriteFailed;
 constexpr std::string_view kSavingWords = "Zapisywanie bazy słów ... "_cp1250;
 constexpr std::string_view kSavingSentences = "Zapisywanie bazy zdań ... "_cp1250;
 constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... "_cp1250;
+// A second line under kWriteFailed when the new files are written but not all
+// in place.
+constexpr std::string_view kLeftForLoad =
+    "nowa wiedza jest zapisana obok i zostanie wstawiona na miejsce przy następnym wczytaniu"_cp1250;
 
 const std::string_view& kLoadCaption = messages::kReadCaption;
 constexpr std::string_view kCannotOpenWords = "Nie udało się otworzyc pliku z listą słów!"_cp1250;
@@ -127,12 +133,12 @@ bool WriteAnswers(ReplacingWriter& out, const AnswerTable& table, Progress& prog
   return true;
 }
 
-// Creates, fills and puts in place one file; false once the failure is shown.
+// Creates and fills one file, leaving it sealed beside its target; false once
+// the failure is shown.
 template <typename Write>
-bool SaveFile(FileLayer& files, const std::filesystem::path& target, std::string_view cannot_create,
+bool SaveFile(FileLayer& files, ReplacingWriter& out, std::string_view cannot_create,
               std::string_view label, std::size_t count, bool first, Progress& progress,
               ErrorBox& errors, Write write) {
-  ReplacingWriter out(files, target);
   if (!out.Create()) {
     errors.ShowError(WithLine(cannot_create, files.FailureReason()), kSaveCaption);
     return false;
@@ -140,9 +146,7 @@ bool SaveFile(FileLayer& files, const std::filesystem::path& target, std::string
   progress.SetCaption(kSaving);
   StartTable(progress, label, count);
   if (first) progress.Show();
-  // The file is complete only once it is closed and in place, so a failure
-  // there is a failed write of this file too.
-  if (!write(out) || !out.Commit()) {
+  if (!write(out) || !out.Seal()) {
     errors.ShowError(WithLine(kWriteFailed, files.FailureReason()), kSaveCaption);
     return false;
   }
@@ -331,10 +335,10 @@ Loaded LoadFile(FileLayer& files, const std::filesystem::path& path, std::string
 
 // The steps of loading, returning at the first failure; LoadKnowledge puts
 // the tables right on every way out.
-void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
-                ErrorBox& errors, FileLayer& files) {
+void LoadTables(Tables& tables, const std::array<std::filesystem::path, 3>& from,
+                Progress& progress, ErrorBox& errors, FileLayer& files) {
   const Loaded words = LoadFile(
-      files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
+      files, from[0], kCannotOpenWords, kLoadingWords, kWordRecordSize,
       /*first=*/true, progress, errors,
       [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
         return ReadRecords(*file, count, tables.slowa, progress, SettleWord) && file->Close();
@@ -342,8 +346,8 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
   if (words == Loaded::kCannotOpen) tables.slowa.resize(1);
   if (words != Loaded::kWhole) return;
 
-  if (LoadFile(files, directory / kSentencesFile, kCannotOpenSentences, kLoadingSentences,
-               kSentenceRecordSize, /*first=*/false, progress, errors,
+  if (LoadFile(files, from[1], kCannotOpenSentences, kLoadingSentences, kSentenceRecordSize,
+               /*first=*/false, progress, errors,
                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
                  return ReadRecords(*file, count, tables.zdania, progress, SettleSentence) &&
                         file->Close();
@@ -351,8 +355,8 @@ void LoadTables(Tables& tables, const std::filesystem::path& directory, Progress
     return;
   }
 
-  if (LoadFile(files, directory / kAnswersFile, kCannotOpenAnswers, kLoadingAnswers,
-               kAnswerRecordSize, /*first=*/false, progress, errors,
+  if (LoadFile(files, from[2], kCannotOpenAnswers, kLoadingAnswers, kAnswerRecordSize,
+               /*first=*/false, progress, errors,
                [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
                  return ReadAnswers(*file, count, tables.odpowiedzi, progress) && file->Close();
                }) != Loaded::kWhole) {
@@ -381,22 +385,35 @@ bool SaveKnowledge(const Engine& engine, const std::filesystem::path& directory,
   {
     std::unique_ptr<FolderLock> lock;
     if (FolderBusy(lock, files, directory, kCannotCreateWords, kSaveCaption, errors)) return false;
+    ReplacingWriter words(files, directory / kWordsFile);
+    ReplacingWriter sentences(files, directory / kSentencesFile);
+    ReplacingWriter answers(files, directory / kAnswersFile);
     saved =
-        SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords,
-                 engine.slowa.size(), /*first=*/true, progress, held,
+        SaveFile(files, words, kCannotCreateWords, kSavingWords, engine.slowa.size(),
+                 /*first=*/true, progress, held,
                  [&](ReplacingWriter& out) {
                    return WriteRecords<kWordRecordSize>(out, engine.slowa, progress, EncodeWord);
                  }) &&
-        SaveFile(files, directory / kSentencesFile, kCannotCreateSentences, kSavingSentences,
-                 engine.zdania.size(), /*first=*/false, progress, held,
+        SaveFile(files, sentences, kCannotCreateSentences, kSavingSentences, engine.zdania.size(),
+                 /*first=*/false, progress, held,
                  [&](ReplacingWriter& out) {
                    return WriteRecords<kSentenceRecordSize>(out, engine.zdania, progress,
                                                             EncodeSentence);
                  }) &&
-        SaveFile(
-            files, directory / kAnswersFile, kCannotCreateAnswers, kSavingAnswers,
-            engine.odpowiedzi.size(), /*first=*/false, progress, held,
-            [&](ReplacingWriter& out) { return WriteAnswers(out, engine.odpowiedzi, progress); });
+        SaveFile(files, answers, kCannotCreateAnswers, kSavingAnswers, engine.odpowiedzi.size(),
+                 /*first=*/false, progress, held, [&](ReplacingWriter& out) {
+                   return WriteAnswers(out, engine.odpowiedzi, progress);
+                 });
+    if (saved) {
+      const PutResult put = PutSavedFilesInPlace(files, directory, {&words, &sentences, &answers});
+      saved = put.outcome == PutInPlace::kDone;
+      if (put.outcome == PutInPlace::kNothingPut) {
+        held.ShowError(WithLine(kWriteFailed, put.reason), kSaveCaption);
+      } else if (put.outcome == PutInPlace::kLeftForLoad) {
+        held.ShowError(WithLine(kWriteFailed, Joined(put.reason, std::string(kLeftForLoad))),
+                       kSaveCaption);
+      }
+    }
     if (saved) progress.Close();
   }
   held.ShowIn(errors);
@@ -413,7 +430,7 @@ bool LoadKnowledge(Engine& engine, const std::filesystem::path& directory, Progr
   {
     std::unique_ptr<FolderLock> lock;
     busy = FolderBusy(lock, files, directory, kCannotOpenWords, kLoadCaption, held);
-    if (!busy) LoadTables(tables, directory, progress, held, files);
+    if (!busy) LoadTables(tables, FinishSavedFiles(files, directory), progress, held, files);
   }
   // Every way out of loading passes here. The empty word keeps its place, and
   // the sentence said last is forgotten, as a shorter sentence table may no

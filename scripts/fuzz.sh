@@ -10,9 +10,9 @@ seconds=${1:-60}
 flags="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CXX=clang++-14 CC=clang-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGADAK_BUILD_TESTS=OFF -DGADAK_BUILD_UI=OFF -DGADAK_BUILD_FUZZ=ON -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target knowledge_fuzz turns_fuzz
+cmake --build build-fuzz -j"$(nproc)" --target knowledge_fuzz turns_fuzz journal_fuzz
 
-for target in knowledge turns; do
+for target in knowledge turns journal; do
   corpus=build-fuzz/corpus-$target
   mkdir -p "$corpus"
   cp -n fuzz/corpus/$target/* "$corpus"/
