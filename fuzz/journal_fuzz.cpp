@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const std::array<std::filesystem::path, 3> sources = FinishSavedFiles(holding, kDirectory);
 
-  // Nothing new, nothing changed but the knowledge files, nothing gone but
-  // the journal and temporary files.
+  // Nothing new or changed but the knowledge files, nothing gone but the
+  // journal and temporary files.
   for (const auto& [path, bytes] : before.files) {
     const std::string name = path.filename().string();
     if (!files.files.contains(path) && name != kJournalName &&
@@ -132,10 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (const auto& [path, bytes] : files.files) {
-    const auto was = Held(before, path);
-    if (!was) std::abort();
     const bool knowledge = path == targets[0] || path == targets[1] || path == targets[2];
-    if (!knowledge && *was != bytes) std::abort();
+    if (!knowledge && Held(before, path) != bytes) std::abort();
   }
   std::array<std::optional<std::string>, 3> seen;
   bool old_set = true, new_set = true;

@@ -57,6 +57,8 @@ class FileLayer {
   virtual std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
                                                      std::filesystem::path* created) = 0;
   // Puts `from` in place of `to` in one step, replacing `to` if it exists.
+  // Under Windows it fails while another program holds `to` open without
+  // sharing it for deletion, as virus scanners and sync tools may.
   virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Returns once the entries of `folder` (names created, renamed, removed) are
   // on the disk, so that a rename survives a power cut.

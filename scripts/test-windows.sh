@@ -33,7 +33,7 @@ echo "  which Wine maps onto Linux's and does not enforce for root)."
 failed=()
 suites=(words_sentences_test growing_table_test answers_test turn_test listings_test code_page_test
         differential_test search_differential_test knowledge_files_test teach_file_test
-        knowledge_folder_test file_layer_test fault_injection_test knowledge_crash_win_test qt_text_test fprogres_test chat_memo_test fmain_test)
+        knowledge_folder_test file_layer_test fault_injection_test save_journal_test knowledge_crash_win_test qt_text_test fprogres_test chat_memo_test fmain_test)
 for suite in "${suites[@]}"; do
   start=$SECONDS
   # Qt Test writes its report to a file: its console output is lost under Wine.
