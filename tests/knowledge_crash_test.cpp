@@ -269,13 +269,8 @@ TEST(KnowledgeCrashTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
           << kFiles[i] << " is not whole after a kill at " << delay_ms << " ms";
     }
     // The files may be of two saves; the load finishes the later one.
-    Engine loaded;
-    RecordingProgress progress;
-    RecordingErrors errors;
-    LoadKnowledge(loaded, dir.path(), progress, errors);
-    EXPECT_TRUE(errors.shown.empty()) << "after a kill at " << delay_ms << " ms";
-    EXPECT_NE(WhichSet(loaded, {&versions[0], &versions[1]}, "01"), "a mix")
-        << "after a kill at " << delay_ms << " ms";
+    ExpectLoadsWhole(dir.path(), {&versions[0], &versions[1]},
+                     "after a kill at " + std::to_string(delay_ms) + " ms");
   }
 }
 

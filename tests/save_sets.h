@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/forget.h"
 #include "engine/tables.h"
 #include "engine/turn.h"
+#include "knowledge/knowledge_files.h"
 #include "tests/engine_support.h"
 #include "tests/knowledge_support.h"
 
@@ -67,6 +69,17 @@ inline std::string WhichSet(const Engine& loaded, const std::vector<const Engine
     if (SameTables(loaded, *sets[i])) return std::string(1, names[i]);
   }
   return "a mix";
+}
+
+// Loads `directory` as the program does: no message, and one of `sets` whole.
+inline void ExpectLoadsWhole(const std::filesystem::path& directory,
+                             const std::vector<const Engine*>& sets, const std::string& what) {
+  Engine loaded;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  LoadKnowledge(loaded, directory, progress, errors);
+  EXPECT_TRUE(errors.shown.empty()) << what;
+  EXPECT_NE(WhichSet(loaded, sets, std::string(sets.size(), '=')), "a mix") << what;
 }
 
 }  // namespace gadak::testing
