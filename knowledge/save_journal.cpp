@@ -231,11 +231,17 @@ std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
   const std::optional<Journal> journal = ParseJournal(*bytes);
   const std::optional<Located> located =
       journal ? Locate(files, directory, *journal) : std::nullopt;
+  if (!located) {
+    // Damaged, or naming files no save makes: it was never renamed into
+    // place whole, so no rename of it ever began.
+    files.Remove(journal_path);
+    return sources;
+  }
   // Each file's temporary file is still there with its contents (to be
   // renamed), or gone with the file replaced in its stead (renamed before
   // the stop). A file that cannot be opened now cannot show which.
   std::array<bool, 3> pending{};
-  bool describes = located.has_value();
+  bool describes = true;
   bool confirmed = true;
   for (std::size_t i = 0; describes && i < 3; ++i) {
     const std::uint64_t size = (*journal)[i].size;
@@ -248,13 +254,9 @@ std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
     }
   }
   if (!describes) {
-    // No rename of this journal ever began (it is damaged, or it was never
-    // renamed into place whole), or its files were changed since by other
-    // hands: the files stay as they are.
-    if (located) {
-      for (const std::filesystem::path& temporary : located->temporary) files.Remove(temporary);
-    }
-    files.Remove(journal_path);
+    // Its files were changed by other hands since, or cannot be read as they
+    // are now: nothing is renamed or removed, and the files are read as they
+    // stand. The next save supersedes the journal.
     return sources;
   }
 

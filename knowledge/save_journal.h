@@ -8,8 +8,9 @@
 // renames them over their targets, one after the other. The journal goes
 // once all three are in place. A journal left behind by a stop between the
 // renames is finished by the next load, before anything is read. No journal
-// means there is nothing to finish; a journal that is damaged, or that does
-// not describe the folder, was never acted on and is dropped.
+// means there is nothing to finish; a damaged journal was never acted on and
+// is dropped. A journal the folder's files no longer match is left alone,
+// with every file it names, until the next save supersedes it.
 #pragma once
 
 #include <array>
@@ -58,11 +59,10 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
 
 // Finishes what a journal in `directory` says, before the knowledge is read:
 // renames the temporary files still there over their targets, or drops a
-// journal that is damaged or does not describe the folder. Called with the
-// folder locked. Returns the file each table must be read from: its file in
-// `directory`, or, when a rename cannot be made now (another program holds
-// the target open), the temporary file holding its new contents; the journal
-// then stays, for the next load or save to finish.
+// damaged journal. Called with the folder locked. Returns the file each table
+// must be read from: its file in `directory`, or, when a rename cannot be made
+// now (another program holds the target open), the temporary file holding its
+// new contents; the journal then stays, for the next load or save to finish.
 std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
                                                       const std::filesystem::path& directory);
 

@@ -238,7 +238,7 @@ MemoryFiles Unfinished(const SavePair& pair) {
   return disk;
 }
 
-TEST(SaveJournalTest, DamagedOrForeignJournalsChangeNoKnowledgeFile) {
+TEST(SaveJournalTest, DamagedOrForeignJournalsChangeNoFile) {
   const std::vector<SavePair> pairs = SavePairs();
   const SavePair& pair = pairs[1];  // forgetting: every file differs
   const std::vector<const Engine*> sets = {&pair.before, &pair.after};
@@ -261,6 +261,7 @@ TEST(SaveJournalTest, DamagedOrForeignJournalsChangeNoKnowledgeFile) {
   struct Case {
     std::string name;
     std::string bytes;
+    bool kept = false;  // the journal stays, for the next save to supersede
   };
   std::vector<Case> cases;
   for (std::size_t cut = 0; cut < journal.size(); ++cut) {
@@ -290,10 +291,10 @@ TEST(SaveJournalTest, DamagedOrForeignJournalsChangeNoKnowledgeFile) {
   }
   Journal wrong_size = valid;
   wrong_size[1].size += 80;
-  cases.push_back({"a size the new file does not have", JournalBytes(wrong_size)});
+  cases.push_back({"a size the new file does not have", JournalBytes(wrong_size), true});
   Journal stale = valid;
   stale[2].temporary = "odpwdz.dat.tmp5";
-  cases.push_back({"a file gone, and the old file in its place", JournalBytes(stale)});
+  cases.push_back({"a file gone, and the old file in its place", JournalBytes(stale), true});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,16 +307,12 @@ TEST(SaveJournalTest, DamagedOrForeignJournalsChangeNoKnowledgeFile) {
     EXPECT_EQ(WhichSet(Load(disk, c.name), sets, "AB"), "A") << "case: " << c.name;
     for (const auto& [path, bytes] : before.files) {
       if (path.filename() == kJournalName) {
-        EXPECT_FALSE(disk.files.contains(path)) << "case: " << c.name << ": the journal stays";
-      } else if (path.parent_path() == kDir &&
-                 path.filename().string().find(".tmp") != std::string::npos) {
-        // The new files of a save no rename began for: left, or removed.
-        EXPECT_TRUE(!disk.files.contains(path) || disk.files.at(path) == bytes)
-            << "case: " << c.name << ": " << path;
+        EXPECT_EQ(disk.files.contains(path), c.kept) << "case: " << c.name << ": the journal";
       } else {
         EXPECT_EQ(disk.Bytes(path), bytes) << "case: " << c.name << ": " << path << " changed";
       }
     }
+    EXPECT_EQ(disk.files.size(), before.files.size() - (c.kept ? 0 : 1)) << "case: " << c.name;
   }
 }
 
