@@ -140,9 +140,10 @@ TEST(KnowledgeCrashWinTest, AFileHeldOpenLeavesTheNewSetForTheNextLoad) {
       ASSERT_EQ(errors.shown.size(), 1u) << "case: " << name;
       const ShownError& shown = errors.shown.front();
       EXPECT_EQ(shown.caption, kWriteFailed.caption) << "case: " << name;
-      EXPECT_TRUE(shown.text.starts_with(kWriteFailed.text + "\n") &&
-                  shown.text.ends_with(left_line))
-          << "case: " << name << ": " << shown.text;
+      // Why, then what is on the disk now.
+      EXPECT_EQ(shown.text,
+                kWriteFailed.text + "\nplik jest używany przez inny program; " + left_line)
+          << "case: " << name;
       // While the file is held, loads read the new set, its table from beside it.
       EXPECT_EQ(WhichSet(Loaded(dir.path(), name), sets, "AB"), "B") << "case: " << name;
       EXPECT_TRUE(std::filesystem::exists(dir / kJournalName)) << "case: " << name;
