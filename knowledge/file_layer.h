@@ -82,13 +82,17 @@ class FileLayer {
   // symbolic links; never waits for a writer of a pipe.
   virtual std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) = 0;
   // Creates a new, empty file in the folder of `target`, under a name that
-  // starts with the name of `target` and that no file had: never through a
+  // starts with the name of `target` and a dot, holds ".tmp" after that, and
+  // that no file had; drawn at random, so that no name given before comes
+  // again (a journal of an unfinished save may still name it): never through a
   // link, never opening an existing file, pipe or device. When `target`
   // exists, the new file has its permission bits and, where this process may
   // set them, its owner and group. Sets `*created` to its path. Null on failure.
   virtual std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
                                                      std::filesystem::path* created) = 0;
   // Puts `from` in place of `to` in one step, replacing `to` if it exists.
+  // Under Windows it fails while another program holds `to` open without
+  // sharing it for deletion, as virus scanners and sync tools may.
   virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Returns once the entries of `folder` (names created, renamed, removed) are
   // on the disk, so that a rename survives a power cut.

@@ -281,9 +281,23 @@ class WinFileLayer final : public FileLayer {
     // WRITE_THROUGH: returns once the new name is on the disk. ReplaceFileW
     // would carry more of the old file's metadata over, but fails where
     // MoveFileExW does not (on network shares, under Wine).
-    return ::MoveFileExW(from.c_str(), to.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-           Failed();
+    if (::MoveFileExW(from.c_str(), to.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    // A target another program holds open without sharing it for deletion
+    // (a virus scanner, a sync tool) is refused as "access denied" too; the
+    // user must hear that the file is in use, not that rights are missing.
+    if (error == ERROR_ACCESS_DENIED) {
+      const HANDLE handle = OpenExisting(to, DELETE);
+      if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+      } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+        return Failed(ERROR_SHARING_VIOLATION);
+      }
+    }
+    return Failed(error);
   }
 
   bool SyncFolder(const std::filesystem::path& folder) override {

@@ -18,6 +18,7 @@
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/record_files.h"
+#include "knowledge/save_journal.h"
 
 namespace gadak {
 namespace {
@@ -42,6 +43,10 @@ using messages::kWriteFailed;
 constexpr std::string_view kSavingWords = "Zapisywanie bazy słów ... "_cp1250;
 constexpr std::string_view kSavingSentences = "Zapisywanie bazy zdań ... "_cp1250;
 constexpr std::string_view kSavingAnswers = "Zapisywanie bazy odpowiedzi ... "_cp1250;
+// A second line under kWriteFailed when the new files are written but not all
+// in place.
+constexpr std::string_view kLeftForLoad =
+    "nowa wiedza jest zapisana obok i zostanie wstawiona na miejsce przy następnym wczytaniu"_cp1250;
 
 const std::string_view& kLoadCaption = messages::kReadCaption;
 constexpr std::string_view kCannotOpenWords = "Nie udało się otworzyc pliku z listą słów!"_cp1250;
@@ -125,12 +130,12 @@ bool WriteAnswers(ReplacingWriter& out, const AnswerTable& table, Progress& prog
   return true;
 }
 
-// Creates, fills and puts in place one file; false once the failure is shown.
+// Creates and fills one file, leaving it sealed beside its target; false once
+// the failure is shown.
 template <typename Write>
-bool SaveFile(FileLayer& files, const std::filesystem::path& target, std::string_view cannot_create,
+bool SaveFile(FileLayer& files, ReplacingWriter& out, std::string_view cannot_create,
               std::string_view label, std::size_t count, bool first, Progress& progress,
               ErrorBox& errors, Write write) {
-  ReplacingWriter out(files, target);
   if (!out.Create()) {
     errors.ShowError(WithLine(cannot_create, files.FailureReason()), kSaveCaption);
     return false;
@@ -138,9 +143,7 @@ bool SaveFile(FileLayer& files, const std::filesystem::path& target, std::string
   progress.SetCaption(kSaving);
   StartTable(progress, label, count);
   if (first) progress.Show();
-  // The file is complete only once it is closed and in place, so a failure
-  // there is a failed write of this file too.
-  if (!write(out) || !out.Commit()) {
+  if (!write(out) || !out.Seal()) {
     errors.ShowError(WithLine(kWriteFailed, files.FailureReason()), kSaveCaption);
     return false;
   }
@@ -316,9 +319,9 @@ bool LoadFile(FileLayer& files, const std::filesystem::path& path, std::string_v
 // The steps of loading, stopping at the first failure; LoadKnowledge puts
 // the tables right on every way out. Returns how many files, in order, were
 // read whole.
-std::size_t LoadTables(Tables& tables, const std::filesystem::path& directory, Progress& progress,
-                       FileLayer& files, LoadFailure* failure) {
-  if (!LoadFile(files, directory / kWordsFile, kCannotOpenWords, kLoadingWords, kWordRecordSize,
+std::size_t LoadTables(Tables& tables, const std::array<std::filesystem::path, 3>& from,
+                       Progress& progress, FileLayer& files, LoadFailure* failure) {
+  if (!LoadFile(files, from[0], kCannotOpenWords, kLoadingWords, kWordRecordSize,
                 /*first=*/true, progress, failure,
                 [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
                   return ReadRecords(*file, count, tables.slowa, progress, SettleWord) &&
@@ -328,8 +331,8 @@ std::size_t LoadTables(Tables& tables, const std::filesystem::path& directory, P
     return 0;
   }
 
-  if (!LoadFile(files, directory / kSentencesFile, kCannotOpenSentences, kLoadingSentences,
-                kSentenceRecordSize, /*first=*/false, progress, failure,
+  if (!LoadFile(files, from[1], kCannotOpenSentences, kLoadingSentences, kSentenceRecordSize,
+                /*first=*/false, progress, failure,
                 [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
                   return ReadRecords(*file, count, tables.zdania, progress, SettleSentence) &&
                          file->Close();
@@ -337,8 +340,8 @@ std::size_t LoadTables(Tables& tables, const std::filesystem::path& directory, P
     return 1;
   }
 
-  if (!LoadFile(files, directory / kAnswersFile, kCannotOpenAnswers, kLoadingAnswers,
-                kAnswerRecordSize, /*first=*/false, progress, failure,
+  if (!LoadFile(files, from[2], kCannotOpenAnswers, kLoadingAnswers, kAnswerRecordSize,
+                /*first=*/false, progress, failure,
                 [&](std::unique_ptr<ReadableFile> file, std::uint64_t count) {
                   return ReadAnswers(*file, count, tables.odpowiedzi, progress) && file->Close();
                 })) {
@@ -412,22 +415,35 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
       held.ShowIn(errors);
       return false;
     }
+    ReplacingWriter words(files, directory / kWordsFile);
+    ReplacingWriter sentences(files, directory / kSentencesFile);
+    ReplacingWriter answers(files, directory / kAnswersFile);
     saved =
-        SaveFile(files, directory / kWordsFile, kCannotCreateWords, kSavingWords,
-                 engine.slowa.size(), /*first=*/true, progress, held,
+        SaveFile(files, words, kCannotCreateWords, kSavingWords, engine.slowa.size(),
+                 /*first=*/true, progress, held,
                  [&](ReplacingWriter& out) {
                    return WriteRecords<kWordRecordSize>(out, engine.slowa, progress, EncodeWord);
                  }) &&
-        SaveFile(files, directory / kSentencesFile, kCannotCreateSentences, kSavingSentences,
-                 engine.zdania.size(), /*first=*/false, progress, held,
+        SaveFile(files, sentences, kCannotCreateSentences, kSavingSentences, engine.zdania.size(),
+                 /*first=*/false, progress, held,
                  [&](ReplacingWriter& out) {
                    return WriteRecords<kSentenceRecordSize>(out, engine.zdania, progress,
                                                             EncodeSentence);
                  }) &&
-        SaveFile(
-            files, directory / kAnswersFile, kCannotCreateAnswers, kSavingAnswers,
-            engine.odpowiedzi.size(), /*first=*/false, progress, held,
-            [&](ReplacingWriter& out) { return WriteAnswers(out, engine.odpowiedzi, progress); });
+        SaveFile(files, answers, kCannotCreateAnswers, kSavingAnswers, engine.odpowiedzi.size(),
+                 /*first=*/false, progress, held, [&](ReplacingWriter& out) {
+                   return WriteAnswers(out, engine.odpowiedzi, progress);
+                 });
+    if (saved) {
+      const PutResult put = PutSavedFilesInPlace(files, directory, {&words, &sentences, &answers});
+      saved = put.outcome == PutInPlace::kDone;
+      if (put.outcome == PutInPlace::kNothingPut) {
+        held.ShowError(WithLine(kWriteFailed, put.reason), kSaveCaption);
+      } else if (put.outcome == PutInPlace::kLeftForLoad) {
+        held.ShowError(WithLine(kWriteFailed, Joined(put.reason, std::string(kLeftForLoad))),
+                       kSaveCaption);
+      }
+    }
     loaded.Saved(files, directory);
     if (saved) progress.Close();
   }
@@ -447,7 +463,8 @@ bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::p
     busy = FolderBusy(lock, files, directory, Access::kRead, kCannotOpenWords, kLoadCaption, held);
     if (!busy) {
       LoadFailure failure;
-      const std::size_t whole = LoadTables(tables, directory, progress, files, &failure);
+      const std::size_t whole =
+          LoadTables(tables, FinishSavedFiles(files, directory), progress, files, &failure);
       // Before the lock goes, so that no save comes between: every file not
       // read whole is kept before a save could replace it with less.
       const auto kept = loaded.Loaded(files, directory, whole);

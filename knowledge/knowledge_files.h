@@ -15,10 +15,11 @@ namespace gadak {
 // The names of the three files in their folder: words, sentences, answers.
 inline constexpr const char* kKnowledgeFileNames[] = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 
-// Writes the three files from the tables; the tables stay unchanged. Each file
-// is replaced whole or not at all: after a failure or an interruption every
-// file holds either its previous or its new contents, and the files are
-// replaced in the order words, sentences, answers. A file whose permission
+// Writes the three files from the tables; the tables stay unchanged. The three
+// are replaced as one (see save_journal.h): after a failure or an
+// interruption the next load reads either all previous or all new contents.
+// When a failure leaves the new files written but not all in place, the
+// message says so, and the next load puts them in place. A file whose permission
 // bits make it read-only is never replaced. The folder is locked meanwhile;
 // a folder another copy of the program holds, or whose lock file cannot be
 // made or used, is reported and left alone.
@@ -30,8 +31,9 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
                    const std::filesystem::path& directory, Progress& progress, ErrorBox& errors,
                    Question& question, FileLayer& files = DefaultFileLayer());
 
-// Replaces the tables with the files' contents, as far as they can be read; a
-// read-only file counts as one that cannot be opened. Loading stops at the
+// Replaces the tables with the files' contents, as far as they can be read,
+// after finishing what a save cut short left to do; a read-only file counts as
+// one that cannot be opened. Loading stops at the
 // first file that fails; that file and every later one are given a second
 // name ending in ".uszkodzony" before any save can replace them, and the
 // message says so, or says that a file could not be kept. A file too large

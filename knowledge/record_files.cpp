@@ -28,6 +28,7 @@ ReplacingWriter::ReplacingWriter(FileLayer& files, std::filesystem::path target)
 
 ReplacingWriter::~ReplacingWriter() {
   if (file_ != nullptr) Abandon();
+  if (sealed_ && !handed_over_) files_.Remove(temporary_);
 }
 
 bool ReplacingWriter::Create() {
@@ -54,6 +55,7 @@ bool ReplacingWriter::Append(const char* data, std::size_t n) {
   if (failed_) return false;
   if (buffer_.size() + n > kBufferSize && !WriteBuffer()) return false;
   buffer_.insert(buffer_.end(), data, data + n);
+  size_ += n;
   return true;
 }
 
@@ -63,17 +65,28 @@ bool ReplacingWriter::AppendFixed32(std::uint32_t value) {
   return Append(bytes, sizeof bytes);
 }
 
-bool ReplacingWriter::Commit() {
+bool ReplacingWriter::Seal() {
   const bool written = WriteBuffer() && file_->Sync();
   // Closed whether or not the data made it, so the temporary file can go.
   const bool closed = file_->Close();
   file_.reset();
-  if (!written || !closed || !files_.Rename(temporary_, replaced_)) {
+  if (!written || !closed) {
     // The failure has been reported by the caller's check of this result; a
     // temporary file that will not go stays, under a name no save reuses.
     files_.Remove(temporary_);
     return false;
   }
+  sealed_ = true;
+  return true;
+}
+
+bool ReplacingWriter::Commit() {
+  if (!Seal()) return false;
+  if (!files_.Rename(temporary_, replaced_)) {
+    // Removed by the destructor, as it is still there.
+    return false;
+  }
+  handed_over_ = true;
   // Until its folder is synced the rename may be lost in a power cut, though
   // the save would already have said it succeeded.
   std::filesystem::path folder = replaced_.parent_path();

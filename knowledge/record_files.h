@@ -25,7 +25,7 @@ bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* g
 class ReplacingWriter {
  public:
   ReplacingWriter(FileLayer& files, std::filesystem::path target);
-  // Unless committed, closes and removes the temporary file.
+  // Unless committed or handed over, closes and removes the temporary file.
   ~ReplacingWriter();
   ReplacingWriter(const ReplacingWriter&) = delete;
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
@@ -42,6 +42,18 @@ class ReplacingWriter {
   // failure; the temporary file is then removed if it is still there.
   bool Commit();
 
+  // The first half of Commit, for a caller that puts several files in place
+  // together: writes out the buffer, syncs and closes the temporary file, and
+  // leaves it beside the replaced file. False on any failure; the temporary
+  // file is then removed if it is still there.
+  bool Seal();
+  // After Seal: the temporary file is the caller's now, and stays.
+  void HandOver() { handed_over_ = true; }
+  const std::filesystem::path& temporary() const { return temporary_; }
+  const std::filesystem::path& replaced() const { return replaced_; }
+  // The bytes appended so far.
+  std::uint64_t size() const { return size_; }
+
  private:
   bool WriteBuffer();
   void Abandon();
@@ -52,7 +64,10 @@ class ReplacingWriter {
   std::filesystem::path temporary_;  // as the file layer named it
   std::unique_ptr<WritableFile> file_;
   std::vector<char> buffer_;
+  std::uint64_t size_ = 0;
   bool failed_ = false;
+  bool sealed_ = false;
+  bool handed_over_ = false;
 };
 
 }  // namespace gadak

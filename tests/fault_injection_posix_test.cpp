@@ -58,7 +58,8 @@ void ExpectFullDiskSave(const std::filesystem::path& directory, const std::strin
   RecordingErrors load_errors;
   LoadKnowledge(loaded, directory, progress, load_errors);
   EXPECT_TRUE(load_errors.shown.empty()) << "case: " << name;
-  ExpectTablesFrom(loaded, {&too_large, &a, &a}, name);
+  // No file is put in place before all three are written.
+  ExpectTablesFrom(loaded, {&a, &a, &a}, name);
 
   // Once the knowledge fits again, the next save goes through.
   RecordingErrors next_errors;
@@ -132,7 +133,7 @@ TEST(SystemFaultTest, SaveRefusedByTheFileSizeLimitKeepsThePreviousFiles) {
     EXPECT_EQ(errors.shown, expected) << "case: " << name;
     const Bytes now = FilesIn(dir.path());
     for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_TRUE(now[i] == (i < c.failing ? b_bytes[i] : a_bytes[i]))
+      EXPECT_TRUE(now[i] == (c.failing == 3 ? b_bytes[i] : a_bytes[i]))
           << "case: " << name << ", " << kFiles[i];
     }
     EXPECT_EQ(FileNames(dir.path()), kJustTheFiles) << "case: " << name;
@@ -166,9 +167,6 @@ TEST(SystemFaultTest, SaveWhereTheSystemRefusesEveryFileEvenToTheSuperuser) {
 TEST(SystemFaultTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
   const Engine a = SetA();
   const Engine b = SetB();
-  TempDir reference;
-  SaveCleanly(b, reference.path());
-  const Bytes b_bytes = FilesIn(reference.path());
   for (std::size_t f = 0; f < 3; ++f) {
     const std::string name = kFiles[f] + " is a directory";
     SCOPED_TRACE(name);
@@ -206,7 +204,7 @@ TEST(SystemFaultTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / kFiles[f])) << "case: " << name;
     for (std::size_t i = 0; i < 3; ++i) {
       if (i == f) continue;
-      EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == (i < f ? b_bytes[i] : a_bytes[i]))
+      EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == a_bytes[i])
           << "case: " << name << ", " << kFiles[i];
     }
     EXPECT_EQ(FileNames(dir.path()), names) << "case: " << name;

@@ -23,6 +23,7 @@
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/save_journal.h"
 #include "tests/engine_support.h"
 #include "tests/fault_sets.h"
 #include "tests/knowledge_support.h"
@@ -137,48 +138,85 @@ class SweepFiles : public ForwardingFiles {
 
 struct SaveFault {
   std::string name;
-  std::size_t file;  // the file whose save fails
-  bool creating;     // failed before the temporary file existed
+  std::size_t file;  // the file being written, or the last one once all are written
+  bool creating;     // failed before the temporary file of `file` existed
   std::vector<Fault> faults{};
   std::optional<SweepFiles::WriteFault> write{};
   ShownError error{};
-  bool renamed = false;  // failed once the file was in place: its folder's sync
+  std::optional<std::size_t> folder_sync{};  // which folder sync fails
+  // Failed once the journal named the new files: the load puts them in place.
+  bool left_for_load = false;
+  std::array<bool, 3> new_on_disk{};  // the files put in place by the save itself
 };
 
-// Every point at which saving B can fail: creating, each byte of each write
-// call (none, some, or all of its bytes out before it fails), syncing, closing
-// and putting each file in place.
+// Each byte of each write call of `tmp` (none, some, or all of its bytes out
+// before it fails), then syncing and closing it.
+void AddWriteFaults(std::vector<SaveFault>& faults, const std::string& tmp, std::size_t file,
+                    const std::map<std::string, std::vector<std::size_t>>& calls) {
+  const auto found = calls.find(tmp);
+  const std::vector<std::size_t> sizes =
+      found == calls.end() ? std::vector<std::size_t>{} : found->second;
+  for (std::size_t call = 0; call < sizes.size(); ++call) {
+    for (std::size_t bytes = 0; bytes <= sizes[call]; ++bytes) {
+      faults.push_back({"write " + std::to_string(call) + " of " + tmp + " after " +
+                            std::to_string(bytes) + " of its " + std::to_string(sizes[call]) +
+                            " bytes",
+                        file,
+                        false,
+                        {},
+                        SweepFiles::WriteFault{tmp, call, bytes},
+                        kWriteFailed});
+    }
+  }
+  faults.push_back({"syncing " + tmp, file, false, {{tmp, Op::kSync}}, {}, kWriteFailed});
+  faults.push_back({"closing " + tmp, file, false, {{tmp, Op::kClose}}, {}, kWriteFailed});
+}
+
+// Every point at which saving B can fail: creating, writing, syncing and
+// closing each file and the journal, putting the journal in place, syncing the
+// folder after it, putting each file in place and syncing the folder after them.
 std::vector<SaveFault> SaveFaults(const std::map<std::string, std::vector<std::size_t>>& calls) {
   std::vector<SaveFault> faults;
   for (std::size_t f = 0; f < 3; ++f) {
     const std::string tmp = TemporaryName(f);
     faults.push_back({"creating " + tmp, f, true, {{tmp, Op::kCreate}}, {}, kCannotCreate[f]});
-    const auto found = calls.find(tmp);
-    const std::vector<std::size_t> sizes =
-        found == calls.end() ? std::vector<std::size_t>{} : found->second;
-    for (std::size_t call = 0; call < sizes.size(); ++call) {
-      for (std::size_t bytes = 0; bytes <= sizes[call]; ++bytes) {
-        faults.push_back({"write " + std::to_string(call) + " of " + tmp + " after " +
-                              std::to_string(bytes) + " of its " + std::to_string(sizes[call]) +
-                              " bytes",
-                          f,
-                          false,
-                          {},
-                          SweepFiles::WriteFault{tmp, call, bytes},
-                          kWriteFailed});
-      }
-    }
-    faults.push_back({"syncing " + tmp, f, false, {{tmp, Op::kSync}}, {}, kWriteFailed});
-    faults.push_back({"closing " + tmp, f, false, {{tmp, Op::kClose}}, {}, kWriteFailed});
-    faults.push_back({"renaming " + tmp + " over " + kFiles[f],
-                      f,
+    AddWriteFaults(faults, tmp, f, calls);
+  }
+  const std::string journal = kJournalName;
+  faults.push_back({"creating " + journal + ".tmp",
+                    2,
+                    false,
+                    {{journal + ".tmp", Op::kCreate}},
+                    {},
+                    kWriteFailed});
+  AddWriteFaults(faults, journal + ".tmp", 2, calls);
+  faults.push_back(
+      {"putting the journal in place", 2, false, {{journal, Op::kRename}}, {}, kWriteFailed});
+  faults.push_back(
+      {"syncing the folder after the journal", 2, false, {}, {}, kLeftForLoad, 0, true});
+  for (std::size_t f = 0; f < 3; ++f) {
+    // The other files are still put in place.
+    std::array<bool, 3> others = {true, true, true};
+    others[f] = false;
+    faults.push_back({"renaming " + TemporaryName(f) + " over " + kFiles[f],
+                      2,
                       false,
                       {{kFiles[f], Op::kRename}},
                       {},
-                      kWriteFailed});
-    faults.push_back(
-        {"syncing the folder after renaming " + kFiles[f], f, false, {}, {}, kWriteFailed, true});
+                      kLeftForLoad,
+                      {},
+                      true,
+                      others});
   }
+  faults.push_back({"syncing the folder after the renames",
+                    2,
+                    false,
+                    {},
+                    {},
+                    kLeftForLoad,
+                    1,
+                    true,
+                    {true, true, true}});
   return faults;
 }
 
@@ -207,11 +245,11 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
     ASSERT_TRUE(errors.shown.empty()) << errors.shown.front();
     b_bytes = FilesIn(disk, dir);
     census = counting.write_calls;
-    // Each rename is on the disk before the next file is put in place, so a
-    // power cut leaves the files of one save, or a prefix of the new set.
+    // The journal naming the new files is on the disk before any of them is
+    // put in place, so the next load can finish a save cut short.
     EXPECT_EQ(counting.order,
-              (std::vector<std::string>{"renaming slowa.dat", "syncing the folder",
-                                        "renaming zdania.dat", "syncing the folder",
+              (std::vector<std::string>{"renaming gadak.zapis", "syncing the folder",
+                                        "renaming slowa.dat", "renaming zdania.dat",
                                         "renaming odpwdz.dat", "syncing the folder"}));
   }
   for (std::size_t f = 0; f < 3; ++f) {
@@ -239,7 +277,7 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
       for (std::size_t i = 0; i < 3; ++i) disk.files[dir / kFiles[i]] = a_bytes[i];
       SweepFiles sweep(disk);
       sweep.write_fault = fault.write;
-      if (fault.renamed) sweep.folder_sync_fault = fault.file;
+      sweep.folder_sync_fault = fault.folder_sync;
       sweep.refuse_remove = refuse_remove;
       FaultyFiles files(fault.faults, sweep);
       RecordingProgress progress;
@@ -256,35 +294,39 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
             << "case: " << name;
       }
       const Bytes now = FilesIn(disk, dir);
-      const std::size_t new_files = fault.file + (fault.renamed ? 1 : 0);
       for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_TRUE(now[i] == (i < new_files ? b_bytes[i] : a_bytes[i]))
+        EXPECT_TRUE(now[i] == (fault.new_on_disk[i] ? b_bytes[i] : a_bytes[i]))
             << "case: " << name << ": " << kFiles[i] << " should hold "
-            << (i < new_files ? "the new" : "the previous") << " knowledge, has " << now[i].size()
-            << " bytes";
+            << (fault.new_on_disk[i] ? "the new" : "the previous") << " knowledge, has "
+            << now[i].size() << " bytes";
       }
-      // Only a temporary file that could not be removed may stay; the next
-      // save passes it over and leaves it, as it removes only its own.
+      // The temporary files the save made stay only when they could not be
+      // removed, or when the journal holds them; the next save passes them
+      // over and leaves them, as it removes only its own.
+      std::vector<std::string> names = disk.Names();
+      std::erase_if(names,
+                    [](const std::string& n) { return n.find(".tmp") != std::string::npos; });
       std::vector<std::string> expected_names = kJustTheFiles;
-      if (refuse_remove && !fault.creating && !fault.renamed) {
-        expected_names.push_back(TemporaryName(fault.file));
-      }
+      if (fault.left_for_load) expected_names.push_back(kJournalName);
       std::sort(expected_names.begin(), expected_names.end());
-      EXPECT_EQ(disk.Names(), expected_names) << "case: " << name;
+      EXPECT_EQ(names, expected_names) << "case: " << name;
+      if (!refuse_remove && !fault.left_for_load) {
+        EXPECT_EQ(disk.Names(), kJustTheFiles) << "case: " << name;
+      }
 
       Engine loaded;
       RecordingProgress load_progress;
       RecordingErrors load_errors;
       LoadKnowledge(loaded, dir, load_progress, load_errors, disk);
       EXPECT_TRUE(load_errors.shown.empty()) << "case: " << name;
-      ExpectTablesFrom(loaded,
-                       {new_files > 0 ? &b : &a, new_files > 1 ? &b : &a, new_files > 2 ? &b : &a},
-                       name);
+      const Engine& expected = fault.left_for_load ? b : a;
+      ExpectTablesFrom(loaded, {&expected, &expected, &expected}, name);
+      const std::vector<std::string> after_load = disk.Names();
 
       RecordingErrors next_errors;
       SaveKnowledge(b, dir, progress, next_errors, disk);
       EXPECT_TRUE(next_errors.shown.empty()) << "case: " << name << ", the next save";
-      EXPECT_EQ(disk.Names(), expected_names) << "case: " << name << ", the next save";
+      EXPECT_EQ(disk.Names(), after_load) << "case: " << name << ", the next save";
       EXPECT_TRUE(FilesIn(disk, dir) == b_bytes) << "case: " << name << ", the next save";
     }
   }

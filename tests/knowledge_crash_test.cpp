@@ -9,12 +9,19 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "knowledge/knowledge_files.h"
+#include "knowledge/save_journal.h"
 #include "tests/knowledge_support.h"
+#include "tests/save_sets.h"
+#include "tests/step_files.h"
 
 namespace gadak {
 namespace {
@@ -78,12 +85,55 @@ class StoppingFiles : public ForwardingFiles {
   int signal_fd_;
 };
 
+// Saves `engine` into `directory` in a child process, through the file layer
+// `layer` makes; the layer writes a byte to the descriptor it is given at its
+// stop, and waits there to be killed. False when the child never got there.
+bool SavedUntilKilled(const Engine& engine, const std::filesystem::path& directory,
+                      const std::function<std::unique_ptr<FileLayer>(int signal_fd)>& layer) {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::close(fds[0]);
+    const std::unique_ptr<FileLayer> files = layer(fds[1]);
+    RecordingProgress progress;
+    RecordingErrors errors;
+    SaveKnowledge(engine, directory, progress, errors, *files);
+    ::_exit(2);  // the save ended without reaching its stop
+  }
+  ::close(fds[1]);
+  pollfd wait_for{fds[0], POLLIN, 0};
+  char byte = 0;
+  const bool stopped = ::poll(&wait_for, 1, 30000) == 1 && ::read(fds[0], &byte, 1) == 1;
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(fds[0]);
+  return stopped && WIFSIGNALED(status);
+}
+
+// Stops at step `step` of the save.
+std::unique_ptr<FileLayer> StoppingAtStep(std::size_t step, int signal_fd) {
+  auto files = std::make_unique<StepFiles>(DefaultFileLayer());
+  files->at_step = [step, signal_fd](std::size_t n, const std::string&) {
+    if (n == step) {
+      const char byte = 'k';
+      if (::write(signal_fd, &byte, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    return StepFiles::Action::kGo;
+  };
+  return files;
+}
+
 struct StopCase {
   std::string name;
   std::string file;
   Op op;
   int nth;
   int replaced;  // files already new when the save is killed
+  bool journal;  // the journal names the new files: the load finishes the save
 };
 
 TEST(KnowledgeCrashTest, SaveKilledMidwayLeavesEveryFileWhole) {
@@ -94,38 +144,22 @@ TEST(KnowledgeCrashTest, SaveKilledMidwayLeavesEveryFileWhole) {
   const auto new_bytes = SavedBytes(after);
 
   const std::vector<StopCase> cases = {
-      {"in the middle of the word file", "slowa.dat.tmp", Op::kWrite, 2, 0},
-      {"while the word file is synced", "slowa.dat.tmp", Op::kSync, 1, 0},
-      {"in the middle of the sentence file", "zdania.dat.tmp", Op::kWrite, 3, 1},
-      {"just before the sentence file is put in place", "zdania.dat", Op::kRename, 1, 1},
-      {"in the middle of the answer file", "odpwdz.dat.tmp", Op::kWrite, 2, 2},
+      {"in the middle of the word file", "slowa.dat.tmp", Op::kWrite, 2, 0, false},
+      {"while the word file is synced", "slowa.dat.tmp", Op::kSync, 1, 0, false},
+      {"in the middle of the sentence file", "zdania.dat.tmp", Op::kWrite, 3, 0, false},
+      {"in the middle of the answer file", "odpwdz.dat.tmp", Op::kWrite, 2, 0, false},
+      {"just before the sentence file is put in place", "zdania.dat", Op::kRename, 1, 1, true},
   };
   for (const StopCase& c : cases) {
     TempDir dir;
     for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
 
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      StoppingFiles files(c.file, c.op, c.nth, fds[1]);
-      RecordingProgress progress;
-      RecordingErrors errors;
-      SaveKnowledge(after, dir.path(), progress, errors, files);
-      ::_exit(2);  // the save ended without reaching its stop
-    }
-    ::close(fds[1]);
-    pollfd wait_for{fds[0], POLLIN, 0};
-    char byte = 0;
-    const bool stopped = ::poll(&wait_for, 1, 30000) == 1 && ::read(fds[0], &byte, 1) == 1;
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(fds[0]);
-    ASSERT_TRUE(stopped) << "case: " << c.name << " (child status " << status << ")";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "case: " << c.name;
+    ASSERT_TRUE(SavedUntilKilled(after, dir.path(),
+                                 [&](int signal_fd) {
+                                   return std::make_unique<StoppingFiles>(c.file, c.op, c.nth,
+                                                                          signal_fd);
+                                 }))
+        << "case: " << c.name;
 
     for (int i = 0; i < 3; ++i) {
       const auto& expected = i < c.replaced ? new_bytes[i] : old_bytes[i];
@@ -137,8 +171,7 @@ TEST(KnowledgeCrashTest, SaveKilledMidwayLeavesEveryFileWhole) {
     RecordingErrors errors;
     LoadKnowledge(loaded, dir.path(), progress, errors);
     EXPECT_TRUE(errors.shown.empty()) << "case: " << c.name;
-    EXPECT_EQ(WordRecords(loaded.slowa), WordRecords((c.replaced > 0 ? after : before).slowa))
-        << "case: " << c.name;
+    EXPECT_TRUE(SameTables(loaded, c.journal ? after : before)) << "case: " << c.name;
 
     // The next save goes through, over what the killed one left behind.
     RecordingErrors save_errors;
@@ -147,15 +180,63 @@ TEST(KnowledgeCrashTest, SaveKilledMidwayLeavesEveryFileWhole) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == new_bytes[i]) << "case: " << c.name;
     }
-    // The killed save's temporary file stays: a save removes only what it
-    // made itself, as the file could belong to a save still running.
+    // The killed save's temporary files stay, unless its journal put them
+    // in place: a save removes only what it made itself, as the file could
+    // belong to a save still running.
     const std::string leftover = c.file.substr(0, c.file.find(".tmp"));
     const std::vector<std::string> names = FileNames(dir.path());
-    ASSERT_EQ(names.size(), 4u) << "case: " << c.name;
+    if (c.journal) {
+      EXPECT_EQ(names, (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))
+          << "case: " << c.name;
+      continue;
+    }
+    // One for each file written until the kill.
+    const auto written = std::find(kFiles.begin(), kFiles.end(), leftover) - kFiles.begin() + 1;
+    ASSERT_EQ(names.size(), 3u + written) << "case: " << c.name;
     const auto kept = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
       return name.starts_with(leftover + ".") && name.ends_with(".tmp");
     });
     EXPECT_NE(kept, names.end()) << "case: " << c.name << ": no temporary file of " << leftover;
+  }
+}
+
+TEST(KnowledgeCrashTest, SaveKilledAtEveryStepLoadsTheOldOrTheNewSet) {
+  for (const SavePair& pair : SavePairs()) {
+    const std::vector<const Engine*> sets = {&pair.before, &pair.after};
+    const auto old_bytes = SavedBytes(pair.before);
+    std::vector<std::string> steps;
+    {
+      TempDir dir;
+      for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
+      StepFiles counting(DefaultFileLayer());
+      RecordingProgress progress;
+      RecordingErrors errors;
+      ASSERT_TRUE(SaveKnowledge(pair.after, dir.path(), progress, errors, counting));
+      steps = counting.steps;
+    }
+    std::string loaded_sets;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+      const std::string name = pair.name + ", killed at " + steps[step];
+      TempDir dir;
+      for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
+      ASSERT_TRUE(SavedUntilKilled(pair.after, dir.path(),
+                                   [&](int signal_fd) { return StoppingAtStep(step, signal_fd); }))
+          << "case: " << name;
+      Engine loaded;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      LoadKnowledge(loaded, dir.path(), progress, errors);
+      EXPECT_TRUE(errors.shown.empty()) << "case: " << name;
+      const std::string which = WhichSet(loaded, sets, "AB");
+      EXPECT_TRUE(which == "A" || which == "B") << "case: " << name << ": loaded " << which;
+      EXPECT_FALSE(std::filesystem::exists(dir / kJournalName)) << "case: " << name;
+      loaded_sets += which;
+    }
+    // Both outcomes happen: the sweep reaches past the point of no return.
+    EXPECT_NE(loaded_sets.find('A'), std::string::npos) << pair.name;
+    EXPECT_NE(loaded_sets.find('B'), std::string::npos) << pair.name;
+    std::printf("%s: killed at each of %zu steps, loaded %s\n", pair.name.c_str(), steps.size(),
+                loaded_sets.c_str());
   }
 }
 
@@ -187,6 +268,9 @@ TEST(KnowledgeCrashTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
       EXPECT_TRUE(now == bytes[0][i] || now == bytes[1][i])
           << kFiles[i] << " is not whole after a kill at " << delay_ms << " ms";
     }
+    // The files may be of two saves; the load finishes the later one.
+    ExpectLoadsWhole(dir.path(), {&versions[0], &versions[1]},
+                     "after a kill at " + std::to_string(delay_ms) + " ms");
   }
 }
 

@@ -6,17 +6,20 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "knowledge/knowledge_files.h"
+#include "knowledge/save_journal.h"
 #include "tests/knowledge_support.h"
+#include "tests/save_sets.h"
 
 namespace gadak {
 namespace {
 
 using namespace gadak::testing;
 
-const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 // Set, to the folder to save into, for the child alone.
 constexpr wchar_t kChildFolder[] = L"GADAK_CRASH_CHILD_FOLDER";
 // The event the child sets as it starts saving: starting a process takes
@@ -82,9 +85,78 @@ TEST(KnowledgeCrashWinTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
           << kFiles[i] << " is not whole after a kill at " << delay_ms << " ms";
       new_files_seen += now == bytes[1][i] ? 1 : 0;
     }
+    // The files may be of two saves; the load finishes the later one.
+    ExpectLoadsWhole(dir.path(), {&versions[0], &versions[1]},
+                     "after a kill at " + std::to_string(delay_ms) + " ms");
   }
   ::CloseHandle(saving);
   EXPECT_GT(new_files_seen, 0) << "no save was ever finished before a kill";
+}
+
+// A file held open as virus scanners and sync tools hold it: shared for
+// reading and writing, but not for deleting, so no rename may replace it.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::filesystem::path& path)
+      : handle_(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldOpen() { Release(); }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (held()) ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+Engine Loaded(const std::filesystem::path& directory, const std::string& name) {
+  Engine engine;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  LoadKnowledge(engine, directory, progress, errors);
+  EXPECT_TRUE(errors.shown.empty()) << "case: " << name << ": " << errors.shown.front();
+  return engine;
+}
+
+TEST(KnowledgeCrashWinTest, AFileHeldOpenLeavesTheNewSetForTheNextLoad) {
+  const std::string left_line = kLeftForLoad.text.substr(kWriteFailed.text.size() + 1);
+  for (const SavePair& pair : SavePairs()) {
+    const std::vector<const Engine*> sets = {&pair.before, &pair.after};
+    const auto new_bytes = SavedBytes(pair.after);
+    for (const std::string& held : kFiles) {
+      const std::string name = pair.name + ", " + held + " held open";
+      TempDir dir;
+      RecordingProgress progress;
+      RecordingErrors errors;
+      ASSERT_TRUE(SaveKnowledge(pair.before, dir.path(), progress, errors));
+      HeldOpen holder(dir / held);
+      ASSERT_TRUE(holder.held()) << "case: " << name << ": error " << ::GetLastError();
+
+      EXPECT_FALSE(SaveKnowledge(pair.after, dir.path(), progress, errors)) << "case: " << name;
+      ASSERT_EQ(errors.shown.size(), 1u) << "case: " << name;
+      const ShownError& shown = errors.shown.front();
+      EXPECT_EQ(shown.caption, kWriteFailed.caption) << "case: " << name;
+      // Why, then what is on the disk now.
+      EXPECT_EQ(shown.text,
+                kWriteFailed.text + "\nplik jest używany przez inny program; " + left_line)
+          << "case: " << name;
+      // While the file is held, loads read the new set, its table from beside it.
+      EXPECT_EQ(WhichSet(Loaded(dir.path(), name), sets, "AB"), "B") << "case: " << name;
+      EXPECT_TRUE(std::filesystem::exists(dir / kJournalName)) << "case: " << name;
+
+      holder.Release();
+      EXPECT_EQ(WhichSet(Loaded(dir.path(), name), sets, "AB"), "B") << "case: " << name;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == new_bytes[i]) << "case: " << name;
+      }
+      EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))
+          << "case: " << name;
+    }
+  }
 }
 
 }  // namespace

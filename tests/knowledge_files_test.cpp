@@ -384,7 +384,9 @@ struct SaveFailure {
   // Where the progress window stays; it never came up when there is no label.
   std::string label{};
   bool mid_file = false;  // the bar stopped inside the table, not at its end
-  int replaced = 0;       // files rewritten before the failure
+  // Failed once the new files were all written, while they were put in
+  // place: those before the failure are new, and the load puts the rest in place.
+  int replaced = 0;
 };
 
 TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
@@ -405,13 +407,11 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
       {.name = "sentence file read-only",
        .read_only = kFiles[1],
        .error = kCannotCreate[1],
-       .label = words_label,
-       .replaced = 1},
+       .label = words_label},
       {.name = "answer file read-only",
        .read_only = kFiles[2],
        .error = kCannotCreate[2],
-       .label = sentences_label,
-       .replaced = 2},
+       .label = sentences_label},
       {.name = "word file cannot be created",
        .faults = {{"slowa.dat.tmp", Op::kCreate}},
        .error = kCannotCreate[0]},
@@ -419,14 +419,12 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
        .faults = {{"zdania.dat.tmp", Op::kWrite, 100000}},
        .error = kWriteFailed,
        .label = sentences_label,
-       .mid_file = true,
-       .replaced = 1},
+       .mid_file = true},
       {.name = "disk fills in the middle of the answer file",
        .faults = {{"odpwdz.dat.tmp", Op::kWrite, 30000}},
        .error = kWriteFailed,
        .label = answers_label,
-       .mid_file = true,
-       .replaced = 2},
+       .mid_file = true},
       {.name = "disk fills as the word file is closed",
        .faults = {{"slowa.dat.tmp", Op::kWrite, 1000}},
        .error = kWriteFailed,
@@ -438,11 +436,10 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
       {.name = "sentence file fails to close",
        .faults = {{"zdania.dat.tmp", Op::kClose}},
        .error = kWriteFailed,
-       .label = sentences_label,
-       .replaced = 1},
+       .label = sentences_label},
       {.name = "answer file cannot be put in place",
        .faults = {{kFiles[2], Op::kRename}},
-       .error = kWriteFailed,
+       .error = kLeftForLoad,
        .label = answers_label,
        .replaced = 2},
   };
@@ -474,6 +471,16 @@ TEST(KnowledgeFilesTest, SaveFailuresKeepThePreviousFiles) {
       EXPECT_TRUE(ReadBytes(dir / files[i]) == ReadBytes(source / files[i]))
           << "case: " << c.name << ", " << files[i] << " should be "
           << (i < c.replaced ? "new" : "as before");
+    }
+    if (c.replaced > 0) {
+      Engine loaded;
+      RecordingErrors load_errors;
+      LoadKnowledge(loaded, dir.path(), progress, load_errors);
+      EXPECT_TRUE(load_errors.shown.empty()) << "case: " << c.name;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ReadBytes(dir / files[i]) == ReadBytes(next_files / files[i]))
+            << "case: " << c.name << ", " << files[i] << " should be new after the load";
+      }
     }
     // No temporary file is left behind.
     EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))

@@ -96,6 +96,11 @@ struct ShownError {
 inline const std::array<std::string, 3> kFiles = {"slowa.dat", "zdania.dat", "odpwdz.dat"};
 inline const ShownError kReadFailed{"Błąd podczas wczytywania pliku!", "Błąd odczytu"};
 inline const ShownError kWriteFailed{"Błąd podczas zapisywania pliku!", "Błąd zapisu"};
+// A save whose new files are all written, but not all put in place.
+inline const ShownError kLeftForLoad{
+    kWriteFailed.text +
+        "\nnowa wiedza jest zapisana obok i zostanie wstawiona na miejsce przy następnym wczytaniu",
+    kWriteFailed.caption};
 inline const std::array<ShownError, 3> kCannotOpen = {
     ShownError{"Nie udało się otworzyc pliku z listą słów!", "Błąd odczytu"},
     ShownError{"Nie udało się otworzyc pliku z definicją zdań!", "Błąd odczytu"},

@@ -2,7 +2,8 @@
 // loads cost no disk work. Every operation succeeds; nothing is read-only and
 // nothing is a link. A file's stamp is drawn from its bytes, so only a change
 // of contents changes it. The temporary file of "x" is "x.tmp", or "x.tmp2" and
-// on when that name is taken.
+// on when that name is taken or was given before, as the real layers' random
+// names never come again.
 #pragma once
 
 #include <algorithm>
@@ -46,7 +47,7 @@ class MemoryFiles : public FileLayer {
     for (int n = 1;; ++n) {
       std::filesystem::path path = target;
       path += ".tmp" + (n == 1 ? std::string() : std::to_string(n));
-      if (files.count(path) != 0) continue;
+      if (files.count(path) != 0 || !given.insert(path).second) continue;
       files[path];
       *created = path;
       return std::make_unique<Writer>(*this, path);
@@ -96,6 +97,7 @@ class MemoryFiles : public FileLayer {
   std::string_view FailureReason() override { return {}; }
 
   std::set<std::filesystem::path> locked;
+  std::set<std::filesystem::path> given;  // every temporary file's name so far
 
  private:
   class Lock : public FolderLock {

@@ -1,0 +1,275 @@
+#include "knowledge/save_journal.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "knowledge/coding.h"
+#include "knowledge/knowledge_files.h"
+
+namespace gadak {
+namespace {
+
+constexpr std::string_view kMark = "GADAK zapis 1\n";
+// Far more than three file names take; a larger journal is damage, never
+// read into memory.
+constexpr std::uint64_t kMaxJournalBytes = 16 * 1024;
+constexpr std::size_t kMaxNameBytes = 1024;
+
+std::uint64_t Checksum(std::string_view bytes) {
+  // FNV-1a: any cut or changed byte shows, which is all a journal written
+  // whole and renamed into place needs.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+void PutFixed64(std::string& out, std::uint64_t value) {
+  char bytes[8];
+  PutFixed32(bytes, static_cast<std::uint32_t>(value));
+  PutFixed32(bytes + 4, static_cast<std::uint32_t>(value >> 32));
+  out.append(bytes, sizeof bytes);
+}
+
+std::uint64_t GetFixed64(const char* bytes) {
+  return GetFixed32(bytes) | std::uint64_t{GetFixed32(bytes + 4)} << 32;
+}
+
+std::optional<Journal> ParseJournal(std::string_view bytes) {
+  if (bytes.size() < kMark.size() + 8 || !bytes.starts_with(kMark)) return std::nullopt;
+  const std::string_view body = bytes.substr(0, bytes.size() - 8);
+  if (GetFixed64(bytes.data() + body.size()) != Checksum(body)) return std::nullopt;
+  Journal journal;
+  std::size_t at = kMark.size();
+  for (JournalEntry& entry : journal) {
+    if (body.size() - at < 12) return std::nullopt;
+    entry.size = GetFixed64(body.data() + at);
+    const std::uint32_t length = GetFixed32(body.data() + at + 8);
+    at += 12;
+    if (length > body.size() - at) return std::nullopt;
+    entry.temporary.assign(body.data() + at, length);
+    at += length;
+  }
+  if (at != body.size()) return std::nullopt;
+  return journal;
+}
+
+// Null when there is no journal, or none that can be read whole.
+std::optional<std::string> ReadJournal(FileLayer& files, const std::filesystem::path& path) {
+  const std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+  std::uint64_t size = 0;
+  if (file == nullptr || !file->Size(&size)) return std::nullopt;
+  std::string bytes(std::min(size, kMaxJournalBytes + 1), '\0');
+  std::size_t got = 0;
+  ReadWhole(*file, bytes.data(), bytes.size(), &got);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The name as the journal holds it; empty when it has no UTF-8 form.
+std::string NameText(const std::filesystem::path& path) {
+  try {
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
+// Where a journal's entry lies: the file it replaces and its temporary file.
+struct Located {
+  std::array<std::filesystem::path, 3> replaced, temporary;
+};
+
+// Only a name the file layer could have given a temporary file of `replaced`
+// is ever renamed or removed, whatever the journal says: never a path, never
+// the file itself or a copy kept beside it.
+std::optional<std::filesystem::path> TemporaryOf(const std::filesystem::path& replaced,
+                                                 const std::string& name) {
+  const std::string own = NameText(replaced);
+  if (own.empty() || name.size() > kMaxNameBytes || !name.starts_with(own + ".") ||
+      name.substr(own.size()).find(".tmp") == std::string::npos ||
+      name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
+    return std::nullopt;
+  }
+  try {
+    return replaced.parent_path() / std::filesystem::path(std::u8string(name.begin(), name.end()));
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Located> Locate(FileLayer& files, const std::filesystem::path& directory,
+                              const Journal& journal) {
+  Located located;
+  for (std::size_t i = 0; i < 3; ++i) {
+    located.replaced[i] = files.ReplacedFile(directory / kKnowledgeFileNames[i]);
+    if (located.replaced[i].empty()) return std::nullopt;
+    const auto temporary = TemporaryOf(located.replaced[i], journal[i].temporary);
+    if (!temporary) return std::nullopt;
+    located.temporary[i] = *temporary;
+  }
+  return located;
+}
+
+std::optional<std::uint64_t> SizeOf(FileLayer& files, const std::filesystem::path& path) {
+  const std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+  std::uint64_t size = 0;
+  if (file == nullptr || !file->Size(&size)) return std::nullopt;
+  return size;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : ".";
+}
+
+// Syncs each folder of `paths` once; false when any sync failed.
+bool SyncFoldersOf(FileLayer& files, const std::array<std::filesystem::path, 3>& paths,
+                   const std::filesystem::path& except = {}) {
+  std::vector<std::filesystem::path> synced = {except};
+  bool all = true;
+  for (const std::filesystem::path& path : paths) {
+    const std::filesystem::path folder = FolderOf(path);
+    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+    synced.push_back(folder);
+    all = files.SyncFolder(folder) && all;
+  }
+  return all;
+}
+
+}  // namespace
+
+std::string JournalBytes(const Journal& journal) {
+  std::string bytes(kMark);
+  for (const JournalEntry& entry : journal) {
+    PutFixed64(bytes, entry.size);
+    char length[4];
+    PutFixed32(length, static_cast<std::uint32_t>(entry.temporary.size()));
+    bytes.append(length, sizeof length);
+    bytes += entry.temporary;
+  }
+  PutFixed64(bytes, Checksum(bytes));
+  return bytes;
+}
+
+PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& directory,
+                               const std::array<ReplacingWriter*, 3>& writers) {
+  const std::filesystem::path journal_path = directory / kJournalName;
+  const std::filesystem::path folder = FolderOf(journal_path);
+  // The temporary files of a save whose renames could not all be made: they
+  // hold the knowledge until the new journal replaces the old one.
+  std::vector<std::filesystem::path> superseded;
+  if (const auto old_bytes = ReadJournal(files, journal_path)) {
+    if (const auto old = ParseJournal(*old_bytes)) {
+      if (const auto located = Locate(files, directory, *old)) {
+        superseded.assign(located->temporary.begin(), located->temporary.end());
+      }
+    }
+  }
+
+  Journal journal;
+  std::array<std::filesystem::path, 3> temporaries, replaced;
+  for (std::size_t i = 0; i < 3; ++i) {
+    temporaries[i] = writers[i]->temporary();
+    replaced[i] = writers[i]->replaced();
+    journal[i] = {NameText(temporaries[i]), writers[i]->size()};
+    if (journal[i].temporary.empty()) return {PutInPlace::kNothingPut, {}};
+  }
+  // The temporary files must be on the disk before the journal names them;
+  // those in the journal's folder are synced with it below.
+  if (!SyncFoldersOf(files, temporaries, folder)) {
+    return {PutInPlace::kNothingPut, std::string(files.FailureReason())};
+  }
+  {
+    ReplacingWriter out(files, journal_path);
+    const std::string bytes = JournalBytes(journal);
+    if (!out.Create() || !out.Append(bytes.data(), bytes.size()) || !out.Seal() ||
+        !files.Rename(out.temporary(), out.replaced())) {
+      return {PutInPlace::kNothingPut, std::string(files.FailureReason())};
+    }
+    out.HandOver();
+  }
+  // From here on the temporary files are the journal's.
+  for (ReplacingWriter* writer : writers) writer->HandOver();
+  if (!files.SyncFolder(folder)) {
+    // The journal may not be on the disk yet, so no file may be put in place.
+    return {PutInPlace::kLeftForLoad, std::string(files.FailureReason())};
+  }
+  for (const std::filesystem::path& old : superseded) files.Remove(old);
+
+  std::string reason;
+  bool all = true;
+  for (std::size_t i = 0; i < 3; ++i) {
+    // The rest are renamed even after one fails: the fewer left to the
+    // journal, the fewer the next load must finish.
+    if (!files.Rename(temporaries[i], replaced[i])) {
+      if (all) reason = files.FailureReason();
+      all = false;
+    }
+  }
+  if (!SyncFoldersOf(files, replaced)) {
+    if (all) reason = files.FailureReason();
+    all = false;
+  }
+  if (!all) return {PutInPlace::kLeftForLoad, reason};
+  // A journal that will not go is finished by the next load, which finds
+  // every file in place.
+  files.Remove(journal_path);
+  return {PutInPlace::kDone, {}};
+}
+
+std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
+                                                      const std::filesystem::path& directory) {
+  std::array<std::filesystem::path, 3> sources;
+  for (std::size_t i = 0; i < 3; ++i) sources[i] = directory / kKnowledgeFileNames[i];
+  const std::filesystem::path journal_path = directory / kJournalName;
+  const std::optional<std::string> bytes = ReadJournal(files, journal_path);
+  if (!bytes) return sources;
+
+  const std::optional<Journal> journal = ParseJournal(*bytes);
+  const std::optional<Located> located =
+      journal ? Locate(files, directory, *journal) : std::nullopt;
+  if (!located) {
+    // Damaged, or naming files no save makes: it was never renamed into
+    // place whole, so no rename of it ever began.
+    files.Remove(journal_path);
+    return sources;
+  }
+  // Each file's temporary file is still there with its contents (to be
+  // renamed), or gone with the file replaced in its stead (renamed before
+  // the stop). A file that cannot be opened now cannot show which.
+  std::array<bool, 3> pending{};
+  bool describes = true;
+  bool confirmed = true;
+  for (std::size_t i = 0; describes && i < 3; ++i) {
+    const std::uint64_t size = (*journal)[i].size;
+    if (const auto temporary = SizeOf(files, located->temporary[i])) {
+      pending[i] = describes = *temporary == size;
+    } else if (const auto replaced = SizeOf(files, located->replaced[i])) {
+      describes = *replaced == size;
+    } else {
+      confirmed = false;
+    }
+  }
+  if (!describes) {
+    // Its files were changed by other hands since, or cannot be read as they
+    // are now: nothing is renamed or removed, and the files are read as they
+    // stand. The next save supersedes the journal.
+    return sources;
+  }
+
+  bool finished = confirmed;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (pending[i] && !files.Rename(located->temporary[i], located->replaced[i])) {
+      sources[i] = located->temporary[i];
+      finished = false;
+    }
+  }
+  // The journal goes only once every rename is on the disk.
+  if (SyncFoldersOf(files, located->replaced) && finished) files.Remove(journal_path);
+  return sources;
+}
+
+}  // namespace gadak
