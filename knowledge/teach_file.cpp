@@ -1,22 +1,29 @@
 #include "knowledge/teach_file.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "engine/code_page.h"
 #include "engine/teach.h"
 #include "engine/words_sentences.h"
+#include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
 
 namespace gadak {
 namespace {
 
+using messages::WithLine;
+
 const std::string_view& kReadError = messages::kReadCaption;
 constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
 constexpr std::string_view kReadFailedAtLine =
     "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
 constexpr std::string_view kCaption = "Nauka ... "_cp1250;
+constexpr std::string_view kLearning = "Nauka z pliku"_cp1250;
+constexpr std::string_view kNothingLearnt =
+    "Przerwano naukę: nic z tego pliku nie zostało zapamiętane."_cp1250;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::size_t kChunkSize = 1 << 16;
@@ -231,18 +238,29 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   };
   Decoder decoder(survey.utf8);
   LineCutter cutter;
-  const bool read_again = ForEachChunk(*input, [&](std::string_view bytes) {
-    decoder.Feed(bytes, [&](std::string_view text) { cutter.Feed(text, learn); });
-  });
+  bool read_again = false;
+  try {
+    // Either the whole file is learnt and the log says so, or, when memory
+    // runs out, none of it.
+    AllOrNothing(engine, [&] {
+      read_again = ForEachChunk(*input, [&](std::string_view bytes) {
+        decoder.Feed(bytes, [&](std::string_view text) { cutter.Feed(text, learn); });
+      });
+      if (read_again && survey.read_whole) cutter.Finish(learn);
+      log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " +
+                 std::to_string(lesson.lines) + std::string(", nowe słowa "_cp1250) +
+                 std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
+                 std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
+                 std::to_string(lesson.answers));
+    });
+  } catch (const std::bad_alloc&) {
+    input->Close();
+    progress.Close();
+    errors.ShowError(WithLine(kNothingLearnt, reasons::kNoMemory), kLearning);
+    return;
+  }
   input->Close();
-  if (read_again && survey.read_whole) cutter.Finish(learn);
   progress.Close();
-
-  log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " + std::to_string(lesson.lines) +
-             std::string(", nowe słowa "_cp1250) +
-             std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
-             std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
-             std::to_string(lesson.answers));
   if (!survey.read_whole || !read_again) {
     errors.ShowError(std::string(kReadFailedAtLine) + std::to_string(learnt + 1) + ".", kReadError);
   }

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/browse.h"
@@ -267,7 +268,12 @@ void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
           : QString::fromUtf8("Na pewno zapomnieć jedno powtórzenie odpowiedzi %1 na zdanie %2?")
                 .arg(Quoted(engine_, v), Quoted(engine_, k));
   if (!Confirm(QString::fromUtf8("Zapomnieć odpowiedź?"), question)) return;
-  ForgetAnswer(engine_, k, v, repeats);
+  try {
+    ForgetAnswer(engine_, k, v, repeats);
+  } catch (const std::bad_alloc&) {
+    ShowNoMemory(this, QString::fromUtf8("Zapomnieć odpowiedź?"),
+                 QString::fromUtf8("Odpowiedź nie została zapomniana."));
+  }
   ShowSentence(k);
 }
 
@@ -281,7 +287,14 @@ void Twiedza::UsunZdanieClick() {
           "odpowiedzią?")
           .arg(Quoted(engine_, s));
   if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question)) return;
-  ForgetSentence(engine_, s);
+  try {
+    ForgetSentence(engine_, s);
+  } catch (const std::bad_alloc&) {
+    // Nothing was renumbered: the list and the sentence chosen still stand.
+    ShowNoMemory(this, QString::fromUtf8("Zapomnieć zdanie?"),
+                 QString::fromUtf8("Zdanie nie zostało zapomniane."));
+    return;
+  }
   // Every sentence found above `s` has a new number.
   found_.clear();
   SzukajChange();

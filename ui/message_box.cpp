@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+#include "knowledge/failure_reasons.h"
 #include "ui/focus_back.h"
+#include "ui/qt_text.h"
 
 namespace gadak {
 namespace {
@@ -30,6 +32,11 @@ QMessageBox::StandardButton AskMessageBox(QWidget* owner, QMessageBox::Icon icon
   const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
   GiveFocusBack(owner);
   return pressed;
+}
+
+void ShowNoMemory(QWidget* owner, const QString& caption, const QString& what) {
+  AskMessageBox(owner, QMessageBox::Critical, caption,
+                what + QString::fromUtf8("\n") + FromCp1250(reasons::kNoMemory), QMessageBox::Ok);
 }
 
 void SetMessageBoxAnswer(MessageBoxAnswer answer) { Answer() = std::move(answer); }
