@@ -115,6 +115,8 @@ void Engine::DropMark() noexcept {
 }
 
 void Engine::SetAside() {
+  // First, as building frees what is set aside.
+  if (index_ == nullptr && !BuildIndexes()) throw std::bad_alloc();
   const std::size_t words = tables_.slowa.size();
   const std::size_t sentences = tables_.zdania.size();
   const std::size_t needed =
@@ -126,7 +128,6 @@ void Engine::SetAside() {
     aside_.reset(new char[needed]);
     aside_size_ = needed;
   }
-  if (index_ == nullptr && !BuildIndexes()) throw std::bad_alloc();
 }
 
 bool Engine::BuildIndexes() noexcept {

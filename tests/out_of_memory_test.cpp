@@ -2,8 +2,8 @@
 // teaching from a file: the action either completes as it would have, or
 // throws or reports, and the tables and `ostatnie` are as before it, with
 // indexes that still answer for them. The allocations fail through a
-// replaced operator new (tests/failing_allocation.h): the n-th alone, or the n-th and all after it, so
-// that the taking back meets no memory either.
+// replaced operator new (tests/failing_allocation.h): the n-th alone, or the n-th and all after it,
+// so that the taking back meets no memory either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,8 +78,8 @@ void Sweep(const std::string& name, const Tables& start, std::int32_t ostatnie,
            std::int32_t done_ostatnie) {
   for (const Failing failing : {Failing::kOne, Failing::kAllFromThen}) {
     for (long n = 0;; ++n) {
-      const std::string where = name + (failing == Failing::kOne ? ", allocation " : ", from ") +
-                                std::to_string(n);
+      const std::string where =
+          name + (failing == Failing::kOne ? ", allocation " : ", from ") + std::to_string(n);
       Engine engine = EngineWith(start);
       engine.ostatnie = ostatnie;
       const Outcome outcome = FailingAt(n, failing, [&] { action(engine); });
@@ -148,8 +148,9 @@ TEST(OutOfMemory, ForgettingEndsAsAPlainEditOrLeavesTheTablesAsTheyWere) {
     const auto s = static_cast<std::uint32_t>(1 + rng() % (start.zdania.size() - 1));
     const std::string name = "seed " + std::to_string(seed);
     const std::int32_t said = static_cast<std::int32_t>(s) + 1;
-    Sweep(name + ", sentence " + std::to_string(s), start, said,
-          [s](Engine& e) { ForgetSentence(e, s); }, PlainForgetSentence(start, s), said - 1);
+    Sweep(
+        name + ", sentence " + std::to_string(s), start, said,
+        [s](Engine& e) { ForgetSentence(e, s); }, PlainForgetSentence(start, s), said - 1);
     // An answer of a sentence that has some, every repeat and the latest one.
     for (std::uint32_t k = 0; k < start.zdania.size(); ++k) {
       Engine probe = EngineWith(start);
@@ -157,9 +158,10 @@ TEST(OutOfMemory, ForgettingEndsAsAPlainEditOrLeavesTheTablesAsTheyWere) {
       if (answers.empty() || (answers.size() == 1 && answers[0].times == 1)) continue;
       const std::uint32_t v = answers.back().sentence;
       for (const Repeats repeats : {Repeats::kAll, Repeats::kOne}) {
-        Sweep(name + ", answer " + std::to_string(v) + " of " + std::to_string(k), start, 3,
-              [=](Engine& e) { ForgetAnswer(e, k, v, repeats); },
-              PlainForgetAnswer(start, k, v, repeats), 3);
+        Sweep(
+            name + ", answer " + std::to_string(v) + " of " + std::to_string(k), start, 3,
+            [=](Engine& e) { ForgetAnswer(e, k, v, repeats); },
+            PlainForgetAnswer(start, k, v, repeats), 3);
       }
       break;
     }

@@ -25,8 +25,9 @@ using testing::VectorLog;
 // Draws that depend only on the range asked and a counter, so that two
 // engines handed the same script draw alike.
 void Script(Engine& engine, std::uint64_t seed) {
-  engine.random.SetScript(
-      [n = seed](std::uint64_t range) mutable { return (n = n * 6364136223846793005u + 7) % range; });
+  engine.random.SetScript([n = seed](std::uint64_t range) mutable {
+    return (n = n * 6364136223846793005u + 7) % range;
+  });
 }
 
 // Knowledge taught and talked into: entries to append to, sentences to find.
