@@ -22,23 +22,17 @@
 namespace gadak {
 namespace {
 
-// Sentences of three words each, from 1,000 words, as loaded from files.
-Tables LargeBase(std::size_t sentences) {
-  Tables tables;
-  tables.slowa.resize(1001);
-  for (std::size_t n = 1; n < tables.slowa.size(); ++n) {
-    const std::string text = "w" + std::to_string(n);
-    tables.slowa[n].length = static_cast<std::uint8_t>(text.size());
-    std::copy(text.begin(), text.end(), tables.slowa[n].chars.begin());
+// Sentences of three words from four, each second one answered by the next.
+Tables LargeBase(std::uint32_t sentences) {
+  Tables t;
+  t.slowa = {slowo{}, slowo{3, {'r', 'a', 'z'}}, slowo{3, {'d', 'w', 'a'}}, slowo{2, {'o', 'n'}},
+             slowo{2, {'m', 'y'}}};
+  for (std::uint32_t n = 0; n < sentences; ++n) {
+    t.zdania.push_back(Tzdanie{1 + n % 4, 1 + n / 4 % 4, 1 + n / 16 % 4});
   }
-  tables.zdania.resize(sentences);
-  for (std::size_t n = 0; n < sentences; ++n) {
-    tables.zdania[n] = {static_cast<std::uint32_t>(1 + n % 1000),
-                        static_cast<std::uint32_t>(1 + n / 1000 % 1000), 7};
-  }
-  tables.odpowiedzi.push_back({0, {1}});
-  for (std::uint32_t e = 1; e < sentences; e += 2) tables.odpowiedzi.push_back({e, {e + 1}});
-  return tables;
+  t.odpowiedzi.push_back({0, {1}});
+  for (std::uint32_t e = 1; e + 1 < sentences; e += 2) t.odpowiedzi.push_back({e, {e + 1}});
+  return t;
 }
 
 // What the child found, as its exit code.

@@ -123,15 +123,14 @@ TEST_F(UnderALimit, ForgettingASentenceFitsOrLeavesTheTablesAsTheyWere) {
   // Forgetting frees the old indexes before it builds the new ones, so under
   // a real limit it fits whenever the room it sets aside first does.
   ExpectFitsOrKeepsTheBase("forgetting a sentence", *base_, TablesOf(done), false,
-                           Rooms(1 << 20, 8 << 20),
-                           [](Engine& engine) {
-    try {
-      ForgetSentence(engine, 150'000);
-    } catch (const std::bad_alloc&) {
-      return kRefused;
-    }
-    return kFitted;
-  });
+                           Rooms(1 << 20, 8 << 20), [](Engine& engine) {
+                             try {
+                               ForgetSentence(engine, 150'000);
+                             } catch (const std::bad_alloc&) {
+                               return kRefused;
+                             }
+                             return kFitted;
+                           });
 }
 
 TEST_F(UnderALimit, ATurnFitsOrIsTakenBack) {
@@ -145,15 +144,15 @@ TEST_F(UnderALimit, ATurnFitsOrIsTakenBack) {
   // In small steps: a turn takes little beyond the room set aside for it.
   ExpectFitsOrKeepsTheBase("a turn", *base_, TablesOf(done), true, Rooms(64 << 10, 4 << 20),
                            [&](Engine& engine) {
-    testing::VectorLog log;
-    try {
-      turn(engine, log);
-    } catch (const std::bad_alloc&) {
-      // The line is echoed first thing: the turn had begun.
-      return log.lines.empty() ? kRefused : kTakenBack;
-    }
-    return kFitted;
-  });
+                             testing::VectorLog log;
+                             try {
+                               turn(engine, log);
+                             } catch (const std::bad_alloc&) {
+                               // The line is echoed first thing: the turn had begun.
+                               return log.lines.empty() ? kRefused : kTakenBack;
+                             }
+                             return kFitted;
+                           });
 }
 
 TEST_F(UnderALimit, TeachingABigFileLearnsAllOrNothingAndSaysSo) {
@@ -169,43 +168,44 @@ TEST_F(UnderALimit, TeachingABigFileLearnsAllOrNothingAndSaysSo) {
   Engine done = EngineWith(TablesOf(*base_));
   LearnFromFile(done, dir / "rozmowy.txt", quiet, quiet, quiet);
   ASSERT_EQ(quiet.errors, 0) << quiet.first_error;
-  ExpectFitsOrKeepsTheBase("teaching a big file", *base_, TablesOf(done), true,
-                           Rooms(2 << 20, 32 << 20),
-                           [&](Engine& engine) {
-    struct : Progress {
-      std::int64_t advanced = 0;
-      void SetCaption(std::string_view) override {}
-      void SetLabel(std::string_view) override {}
-      void SetPosition(std::int64_t) override {}
-      void SetMaximum(std::int64_t) override {}
-      void Show() override {}
-      void Advance() override { ++advanced; }
-      void Close() override {}
-    } progress;
-    // As the bytes came: converting them would need memory the child may lack.
-    struct : ErrorBox {
-      std::vector<std::string> shown;
-      void ShowError(std::string_view text, std::string_view caption) override {
-        shown.push_back(std::string(caption) + ": " + std::string(text));
-      }
-    } errors;
-    testing::VectorLog log;
-    try {
-      LearnFromFile(engine, dir / "rozmowy.txt", progress, errors, log);
-    } catch (const std::bad_alloc&) {
-      // Before learning began: the window says so.
-      return kRefused;
-    }
-    if (errors.shown.empty()) return kFitted;
-    const std::string expected(
-        "Nauka z pliku: Przerwano naukę: nic z tego pliku nie zostało zapamiętane.\n"
-        "za mało pamięci"_cp1250);
-    if (errors.shown != std::vector{expected}) {
-      for (const std::string& shown : errors.shown) std::fprintf(stderr, "shown: %s\n", shown.c_str());
-      return kWrongMessage;
-    }
-    return progress.advanced > 0 ? kTakenBack : kRefused;
-  });
+  ExpectFitsOrKeepsTheBase(
+      "teaching a big file", *base_, TablesOf(done), true, Rooms(2 << 20, 32 << 20),
+      [&](Engine& engine) {
+        struct : Progress {
+          std::int64_t advanced = 0;
+          void SetCaption(std::string_view) override {}
+          void SetLabel(std::string_view) override {}
+          void SetPosition(std::int64_t) override {}
+          void SetMaximum(std::int64_t) override {}
+          void Show() override {}
+          void Advance() override { ++advanced; }
+          void Close() override {}
+        } progress;
+        // As the bytes came: converting them would need memory the child may lack.
+        struct : ErrorBox {
+          std::vector<std::string> shown;
+          void ShowError(std::string_view text, std::string_view caption) override {
+            shown.push_back(std::string(caption) + ": " + std::string(text));
+          }
+        } errors;
+        testing::VectorLog log;
+        try {
+          LearnFromFile(engine, dir / "rozmowy.txt", progress, errors, log);
+        } catch (const std::bad_alloc&) {
+          // Before learning began: the window says so.
+          return kRefused;
+        }
+        if (errors.shown.empty()) return kFitted;
+        const std::string expected(
+            "Nauka z pliku: Przerwano naukę: nic z tego pliku nie zostało zapamiętane.\n"
+            "za mało pamięci"_cp1250);
+        if (errors.shown != std::vector{expected}) {
+          for (const std::string& shown : errors.shown)
+            std::fprintf(stderr, "shown: %s\n", shown.c_str());
+          return kWrongMessage;
+        }
+        return progress.advanced > 0 ? kTakenBack : kRefused;
+      });
 }
 
 }  // namespace
