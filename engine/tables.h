@@ -43,10 +43,11 @@ struct Tables {
 // in forms no smaller; and the scratch arrays a rebuild borrows while it runs
 // are set aside beforehand (SetMark and EditTables allocate them, untouched,
 // before anything changes, and throw if they cannot, so an action that could
-// not be undone is never begun). Should the rebuild fail even so, as only an
-// allocator that fails without running out does, the engine holds its tables
-// without indexes, which agree with nothing and are read by nothing: the next
-// SetMark or EditTables builds them first, or throws with nothing changed.
+// not be undone is never begun). Should the rebuild fail even so (memory too
+// fragmented, or a test's allocator failing on purpose), the engine holds
+// its tables, as they were, without indexes, which nothing reads meanwhile:
+// the next SetMark or EditTables builds them first, or throws with nothing
+// changed.
 class Engine {
  public:
   Engine();
