@@ -108,10 +108,9 @@ void Engine::RollBack(const Mark& mark) noexcept {
 
 void Engine::DropMark() noexcept {
   if (--marks_ > 0) return;
-  // No mark is left to go back to, so nothing more need be remembered.
+  // No mark is left to go back to, so nothing more need be remembered. The
+  // room set aside stays for the next mark: a turn marks every time.
   answered_.clear();
-  aside_.reset();
-  aside_size_ = 0;
 }
 
 void Engine::SetAside() {
@@ -124,9 +123,12 @@ void Engine::SetAside() {
   if (needed > aside_size_) {
     aside_.reset();
     aside_size_ = 0;
-    // Allocated and never written, so that it costs address space only.
-    aside_.reset(new char[needed]);
-    aside_size_ = needed;
+    // Allocated and never written, so that it costs address space only; an
+    // eighth more, so that a conversation's growth does not ask for it anew
+    // at every turn.
+    const std::size_t room = needed + needed / 8;
+    aside_.reset(new char[room]);
+    aside_size_ = room;
   }
 }
 

@@ -87,8 +87,9 @@ class Engine {
     std::int32_t ostatnie = 0;
   };
   // Marks where the tables end now, for RollBack. While any mark is held,
-  // each answer appended to an entry is remembered (4 bytes), and the room a
-  // rebuild borrows is held set aside. Marks nest: the one set last is
+  // each answer appended to an entry is remembered (4 bytes). The room a
+  // rebuild borrows is set aside from the first mark on, untouched, until
+  // the tables are replaced or edited. Marks nest: the one set last is
   // rolled back or dropped first. Throws std::bad_alloc, with nothing
   // changed, when that room or the indexes cannot be had.
   Mark SetMark();
