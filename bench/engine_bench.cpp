@@ -73,16 +73,23 @@ Engine LoadedMillion() {
 }
 
 // Each iteration is one turn, timed alone; the counters are over all of them.
-void BM_SendOnMillion(benchmark::State& state) {
+// The window runs each turn under a mark, so that one that runs out of memory
+// is taken back: `under_mark` times that too.
+void TimeTurns(benchmark::State& state, bool under_mark) {
   Engine engine = LoadedMillion();
   const std::vector<std::string> lines = UserLines(engine, kMillion, 4096, 11);
   std::vector<double> turns, cpu_turns;
   NullLog log;
   std::size_t next = 0;
   for (auto _ : state) {
+    const std::string& line = lines[next++ % lines.size()];
     const auto start = Clock::now();
     const double cpu_start = ThreadCpuMs();
-    Send(engine, lines[next++ % lines.size()], log);
+    if (under_mark) {
+      AllOrNothing(engine, [&] { Send(engine, line, log); });
+    } else {
+      Send(engine, line, log);
+    }
     cpu_turns.push_back(ThreadCpuMs() - cpu_start);
     turns.push_back(Milliseconds(Clock::now() - start));
   }
@@ -104,7 +111,37 @@ void BM_SendOnMillion(benchmark::State& state) {
   state.counters["sentences"] = static_cast<double>(engine.zdania.size());
   state.counters["entries"] = static_cast<double>(engine.odpowiedzi.size());
 }
+
+void BM_SendOnMillion(benchmark::State& state) { TimeTurns(state, false); }
 BENCHMARK(BM_SendOnMillion)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+
+void BM_SendUnderAMarkOnMillion(benchmark::State& state) { TimeTurns(state, true); }
+BENCHMARK(BM_SendUnderAMarkOnMillion)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+
+// Taking back a thousand turns on the million-sentence base, as a turn that
+// ran out of memory is taken back: the tables are cut back and the indexes
+// rebuilt. Processor time, against building the indexes of the loaded base.
+void BM_RollBackOnMillion(benchmark::State& state) {
+  Engine engine = LoadedMillion();
+  const std::vector<std::string> lines = UserLines(engine, kMillion, 1000, 13);
+  const auto cpu_ms = [] { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+  NullLog log;
+  for (auto _ : state) {
+    const Engine::Mark mark = engine.SetMark();
+    for (const std::string& line : lines) Send(engine, line, log);
+    const double start = cpu_ms();
+    engine.RollBack(mark);
+    state.counters["rollback_cpu_ms"] = cpu_ms() - start;
+    engine.DropMark();
+  }
+  Tables tables;
+  FillTables(ImageOf(MillionBase()), tables);
+  Engine fresh;
+  const double start = cpu_ms();
+  fresh.ReplaceTables(std::move(tables));
+  state.counters["indexes_cpu_ms"] = cpu_ms() - start;
+}
+BENCHMARK(BM_RollBackOnMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Turns past the size of what was loaded: each line brings three words never
 // seen, so each turn adds words and a sentence, and 80,000 of them take the

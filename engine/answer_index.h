@@ -27,6 +27,10 @@ class AnswerIndex {
   void Rebuild(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                const SentenceIndex& sentences, std::size_t word_limit,
                const SignatureWords& rarest);
+  // Bytes that Rebuild borrows while it runs, for that word limit.
+  static std::size_t RebuildScratch(std::size_t word_limit) {
+    return word_limit * sizeof(std::uint32_t);
+  }
   // Follows odpowiedzi.push_back.
   void EntryAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                      const SentenceIndex& sentences, std::size_t words);

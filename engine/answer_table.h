@@ -80,18 +80,44 @@ class AnswerTable {
   // Appends `value` to entry `e`'s list. REQUIRES: e < size().
   void AppendAnswer(std::size_t e, std::uint32_t value);
 
-  friend bool operator==(const AnswerTable& a, const AnswerTable& b);
+  // Taking back what was appended: neither allocates.
+  // Removes the last answer of entry `e`. REQUIRES: e < size(), its list is not empty.
+  void PopAnswer(std::size_t e);
+  // Removes the last entry. REQUIRES: !empty().
+  void PopEntry();
 
- private:
-  explicit AnswerTable(std::span<const Todpowiedz> entries);
-
+  // Editing in place, for forgetting: nothing below allocates, and each edit
+  // can be undone exactly, since no list gives up the room it had.
   // `count` answers from values_[start], or, when `count` is kOwnList, the
-  // list grown_[start].
+  // list grown_[start]: where an entry lies, so that an entry taken out can
+  // be put back without its answers being copied.
   struct Slot {
     std::uint32_t zdanie;
     std::uint32_t start;
     std::uint32_t count;
   };
+  // Entry `e`'s answers, to be changed in place. REQUIRES: e < size().
+  std::span<std::uint32_t> Answers(std::size_t e);
+  void SetZdanie(std::size_t e, std::uint32_t zdanie) { slots_[e].zdanie = zdanie; }
+  // Removes the answers at `positions` (ascending) from entry `e`'s list.
+  void EraseAt(std::size_t e, std::span<const std::uint32_t> positions);
+  // Undoes EraseAt: puts `value` back at each of `positions`, as they were.
+  void InsertAt(std::size_t e, std::span<const std::uint32_t> positions, std::uint32_t value);
+  // Puts `slot` in place of entry `e`'s and returns the old one.
+  Slot Exchange(std::size_t e, Slot slot);
+  // An entry answering `zdanie` with no answers.
+  static Slot Empty(std::uint32_t zdanie) { return {zdanie, 0, 0}; }
+  // Removes the entries at `drop` (ascending), moving the later ones down,
+  // and puts each one's slot into `taken`. REQUIRES: taken.size() == drop.size().
+  void RemoveEntries(std::span<const std::uint32_t> drop, std::span<Slot> taken);
+  // Undoes RemoveEntries with the same `drop` and `taken`.
+  void PutBackEntries(std::span<const std::uint32_t> drop, std::span<const Slot> taken);
+
+  friend bool operator==(const AnswerTable& a, const AnswerTable& b);
+
+ private:
+  explicit AnswerTable(std::span<const Todpowiedz> entries);
+
   static constexpr std::uint32_t kOwnList = UINT32_MAX;
 
   // 4,096 entries (48 KiB) a segment, so that a small table holds little it

@@ -9,7 +9,7 @@ bool KeyExists(const Engine& engine, std::uint32_t k) {
 }
 
 std::uint32_t FindKey(const Engine& engine, std::uint32_t k) {
-  return engine.index.answers.FindKey(k, engine.odpowiedzi.size());
+  return engine.index().answers.FindKey(k, engine.odpowiedzi.size());
 }
 
 void RecordAnswer(Engine& engine, std::uint32_t v) {
@@ -26,8 +26,8 @@ namespace {
 // The loose key search's candidates; its passes are 1 .. N - 1.
 PassList SimilarKeys(const Engine& engine, std::uint32_t a) {
   PassList candidates;
-  engine.index.answers.CollectSimilar(engine.zdania, engine.odpowiedzi, engine.index.sentences, a,
-                                      candidates);
+  engine.index().answers.CollectSimilar(engine.zdania, engine.odpowiedzi, engine.index().sentences,
+                                        a, candidates);
   candidates.Finish();
   return candidates;
 }
@@ -39,8 +39,8 @@ std::uint64_t Passes(const Engine& engine) {
 }  // namespace
 
 bool SimilarKeyExists(const Engine& engine, std::uint32_t a) {
-  return engine.index.answers.HasSimilar(engine.zdania, engine.odpowiedzi, engine.index.sentences,
-                                         a, Passes(engine));
+  return engine.index().answers.HasSimilar(engine.zdania, engine.odpowiedzi,
+                                           engine.index().sentences, a, Passes(engine));
 }
 
 std::uint32_t PickSimilarKey(Engine& engine, std::uint32_t a) {

@@ -1,7 +1,9 @@
 // Making the program forget what it should not have learnt: one answer of a
-// sentence, or a whole sentence. Both take the tables out of the engine, edit
-// them and put them back, so the indexes are rebuilt once and cannot disagree
-// with the tables.
+// sentence, or a whole sentence. Both edit the tables in place through
+// Engine::EditTables, which rebuilds the indexes once, and neither copies the
+// answer table: what they allocate follows what they remove. When memory runs
+// out, either throws std::bad_alloc and the tables and `ostatnie` are as they
+// were.
 //
 // Entry 0 of the answer table is never found by any lookup, so no removal moves
 // another entry into its place or takes it away: entries from 1 up stay from 1

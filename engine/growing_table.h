@@ -77,6 +77,18 @@ class GrowingTable {
     }
   }
   void clear() { resize(0); }
+  // Puts `item` at `i`, moving the later ones up; REQUIRES: i <= size().
+  // Allocates nothing when it puts back what Erase(i) removed: the table
+  // grows by one where Erase shrank it.
+  void Insert(std::size_t i, const T& item) {
+    if (added_.empty() && filled_ < capacity_) {
+      ++filled_;
+    } else {
+      added_.push_back(item);
+    }
+    for (std::size_t j = size() - 1; j > i; --j) (*this)[j] = (*this)[j - 1];
+    (*this)[i] = item;
+  }
   // Removes item `i`, moving the later ones down; REQUIRES: i < size().
   void Erase(std::size_t i) {
     for (; i + 1 < size(); ++i) (*this)[i] = (*this)[i + 1];

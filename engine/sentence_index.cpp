@@ -107,6 +107,11 @@ void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
   exact_.Clear();
 }
 
+std::size_t SentenceIndex::RebuildScratch(std::size_t sentences, std::size_t word_limit) {
+  return (word_limit + std::min(kWordsListedAhead, sentences)) * sizeof(Building) +
+         sentences * sizeof(std::uint32_t) + sentences / 8 + 1;
+}
+
 namespace {
 
 // The words of one sentence lie anywhere in the word records, and their lists

@@ -38,6 +38,9 @@ class SentenceIndex {
   // tables. Fills `rarest` with each sentence's signature words, for the
   // answer index.
   void Rebuild(const SentenceTable& zdania, std::size_t word_limit, SignatureWords* rarest);
+  // Bytes that Rebuild borrows while it runs, with the `rarest` it fills,
+  // for `sentences` sentences and that word limit.
+  static std::size_t RebuildScratch(std::size_t sentences, std::size_t word_limit);
   // Follows zdania.push_back; `words` is the word table's size.
   void Appended(const SentenceTable& zdania, std::size_t words);
 

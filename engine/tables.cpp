@@ -12,28 +12,39 @@ constexpr bool kCheckIndexes = true;
 constexpr bool kCheckIndexes = false;
 #endif
 
+Engine::Engine() : index_(std::make_unique<Indexes>()) {}
+
+Engine::~Engine() = default;
+
 Engine::Engine(Engine&& other)
     : ostatnie(other.ostatnie),
       random(std::move(other.random)),
       tables_(std::move(other.tables_)),
-      index_(std::move(other.index_)) {}
+      index_(std::move(other.index_)),
+      answered_(std::move(other.answered_)),
+      marks_(std::exchange(other.marks_, 0)),
+      aside_(std::move(other.aside_)),
+      aside_size_(std::exchange(other.aside_size_, 0)) {}
 
 Engine& Engine::operator=(Engine&& other) {
   ostatnie = other.ostatnie;
   random = std::move(other.random);
   tables_ = std::move(other.tables_);
   index_ = std::move(other.index_);
+  answered_ = std::move(other.answered_);
+  marks_ = std::exchange(other.marks_, 0);
+  aside_ = std::move(other.aside_);
+  aside_size_ = std::exchange(other.aside_size_, 0);
   return *this;
 }
 
 void Engine::ReplaceTables(Tables tables) {
   tables_ = std::move(tables);
-  index_.words.Rebuild(tables_.slowa);
-  SignatureWords rarest;
-  index_.sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
-  index_.answers.Rebuild(tables_.zdania, tables_.odpowiedzi, index_.sentences, tables_.slowa.size(),
-                         rarest);
-  CheckIndexes();
+  answered_.clear();
+  marks_ = 0;
+  aside_.reset();
+  aside_size_ = 0;
+  if (!BuildIndexes()) throw std::bad_alloc();
 }
 
 Tables Engine::TakeTables() {
@@ -44,36 +55,115 @@ Tables Engine::TakeTables() {
 
 void Engine::AppendWord(const slowo& word) {
   tables_.slowa.push_back(word);
-  index_.words.Appended(tables_.slowa);
+  index_->words.Appended(tables_.slowa);
   CheckIndexes();
 }
 
 void Engine::AppendSentence(const Tzdanie& sentence) {
   tables_.zdania.push_back(sentence);
-  index_.sentences.Appended(tables_.zdania, tables_.slowa.size());
-  index_.answers.SentenceAppended(tables_.zdania, tables_.odpowiedzi, index_.sentences,
-                                  tables_.slowa.size());
+  index_->sentences.Appended(tables_.zdania, tables_.slowa.size());
+  index_->answers.SentenceAppended(tables_.zdania, tables_.odpowiedzi, index_->sentences,
+                                   tables_.slowa.size());
   CheckIndexes();
 }
 
 void Engine::AppendEntry(const Todpowiedz& entry) {
   tables_.odpowiedzi.push_back(entry);
-  index_.answers.EntryAppended(tables_.zdania, tables_.odpowiedzi, index_.sentences,
-                               tables_.slowa.size());
+  index_->answers.EntryAppended(tables_.zdania, tables_.odpowiedzi, index_->sentences,
+                                tables_.slowa.size());
   CheckIndexes();
 }
 
 void Engine::AppendAnswer(std::uint32_t entry, std::uint32_t value) {
-  // The indexes look at which sentence an entry answers, never at its answers.
-  tables_.odpowiedzi.AppendAnswer(entry, value);
+  // Remembered first, so that an answer is never in the table unremembered.
+  if (marks_ > 0) answered_.push_back(entry);
+  try {
+    // The indexes look at which sentence an entry answers, never at its answers.
+    tables_.odpowiedzi.AppendAnswer(entry, value);
+  } catch (...) {
+    if (marks_ > 0) answered_.pop_back();
+    throw;
+  }
+}
+
+Engine::Mark Engine::SetMark() {
+  SetAside();
+  ++marks_;
+  return {slowa.size(), zdania.size(), odpowiedzi.size(), answered_.size(), ostatnie};
+}
+
+void Engine::RollBack(const Mark& mark) noexcept {
+  // Last in, first out: each remembered answer is the last of its list.
+  while (answered_.size() > mark.answers) {
+    const std::uint32_t entry = answered_.back();
+    answered_.pop_back();
+    if (entry < mark.entries) tables_.odpowiedzi.PopAnswer(entry);
+  }
+  while (odpowiedzi.size() > mark.entries) tables_.odpowiedzi.PopEntry();
+  tables_.zdania.resize(mark.sentences);
+  tables_.slowa.resize(mark.words);
+  ostatnie = mark.ostatnie;
+  BuildIndexes();
+}
+
+void Engine::DropMark() noexcept {
+  if (--marks_ > 0) return;
+  // No mark is left to go back to, so nothing more need be remembered. The
+  // room set aside stays for the next mark: a turn marks every time.
+  answered_.clear();
+}
+
+void Engine::SetAside() {
+  // First, as building frees what is set aside.
+  if (index_ == nullptr && !BuildIndexes()) throw std::bad_alloc();
+  const std::size_t words = tables_.slowa.size();
+  const std::size_t sentences = tables_.zdania.size();
+  const std::size_t needed =
+      SentenceIndex::RebuildScratch(sentences, words) + AnswerIndex::RebuildScratch(words);
+  if (needed > aside_size_) {
+    aside_.reset();
+    aside_size_ = 0;
+    // Allocated and never written, so that it costs address space only; an
+    // eighth more, so that a conversation's growth does not ask for it anew
+    // at every turn.
+    const std::size_t room = needed + needed / 8;
+    aside_.reset(new char[room]);
+    aside_size_ = room;
+  }
+}
+
+bool Engine::BuildIndexes() noexcept {
+  // What the old indexes and the room set aside held is the new ones' room.
+  index_.reset();
+  aside_.reset();
+  const std::size_t aside_size = std::exchange(aside_size_, 0);
+  try {
+    auto fresh = std::make_unique<Indexes>();
+    fresh->words.Rebuild(tables_.slowa);
+    SignatureWords rarest;
+    fresh->sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
+    fresh->answers.Rebuild(tables_.zdania, tables_.odpowiedzi, fresh->sentences,
+                           tables_.slowa.size(), rarest);
+    index_ = std::move(fresh);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  CheckIndexes();
+  // A mark still held may be rolled back to again: the room goes back aside
+  // if it can be had.
+  if (marks_ > 0) {
+    aside_.reset(new (std::nothrow) char[aside_size]);
+    if (aside_ != nullptr) aside_size_ = aside_size;
+  }
+  return true;
 }
 
 void Engine::CheckIndexes() const {
   if constexpr (kCheckIndexes) {
-    if (index_.words.Size() != tables_.slowa.size() ||
-        index_.sentences.Size() != tables_.zdania.size() ||
-        index_.answers.SentenceCount() != tables_.zdania.size() ||
-        index_.answers.EntryCount() != tables_.odpowiedzi.size()) {
+    if (index_->words.Size() != tables_.slowa.size() ||
+        index_->sentences.Size() != tables_.zdania.size() ||
+        index_->answers.SentenceCount() != tables_.zdania.size() ||
+        index_->answers.EntryCount() != tables_.odpowiedzi.size()) {
       std::fputs("gadak: an index does not match its table\n", stderr);
       std::abort();
     }

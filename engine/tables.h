@@ -4,7 +4,10 @@
 // function over it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +30,28 @@ struct Tables {
 // Anyone may read the tables; only the members below change them, and each
 // keeps the indexes in step, so no lookup ever sees an index that does not
 // match its table.
+//
+// Running out of memory. Any member that changes the tables may throw
+// std::bad_alloc, and an append that throws may leave the indexes behind its
+// table. So a change that must not be lost half-made is begun with SetMark
+// and, when it throws, taken back with RollBack; one that edits the tables
+// in place goes through EditTables, which undoes it itself.
+//
+// Both then rebuild the indexes, which is where memory could run out a second
+// time. Two things make that rebuild fit: the old indexes are freed before the
+// new ones are made, and they indexed at least the items the new ones index,
+// in forms no smaller; and the scratch arrays a rebuild borrows while it runs
+// are set aside beforehand (SetMark and EditTables allocate them, untouched,
+// before anything changes, and throw if they cannot, so an action that could
+// not be undone is never begun). Should the rebuild fail even so (memory too
+// fragmented, or a test's allocator failing on purpose), the engine holds
+// its tables, as they were, without indexes, which nothing reads meanwhile:
+// the next SetMark or EditTables builds them first, or throws with nothing
+// changed.
 class Engine {
  public:
-  Engine() = default;
+  Engine();
+  ~Engine();
   // The read-only views below always refer to this object's own tables, so a
   // move takes the contents and leaves the views alone.
   Engine(Engine&& other);
@@ -38,12 +60,15 @@ class Engine {
   const WordTable& slowa = tables_.slowa;
   const SentenceTable& zdania = tables_.zdania;
   const AnswerTable& odpowiedzi = tables_.odpowiedzi;
-  const Indexes& index = index_;
+  // REQUIRES: the indexes are built, as they are after any member below
+  // returns normally.
+  const Indexes& index() const { return *index_; }
 
   std::int32_t ostatnie = 0;  // the sentence the program said last
   RandomSource random;
 
   // Puts `tables` in place of the engine's and builds every index afresh.
+  // Drops every mark.
   void ReplaceTables(Tables tables);
   // Hands the tables over and leaves the engine with empty ones; with
   // ReplaceTables, lets loading reuse what the tables already hold.
@@ -55,13 +80,81 @@ class Engine {
   // REQUIRES: entry < odpowiedzi.size().
   void AppendAnswer(std::uint32_t entry, std::uint32_t value);
 
+  // Where the tables ended and what was said last when a mark was set.
+  struct Mark {
+    std::size_t words = 0, sentences = 0, entries = 0;
+    std::size_t answers = 0;  // answers appended to older entries under marks held before
+    std::int32_t ostatnie = 0;
+  };
+  // Marks where the tables end now, for RollBack. While any mark is held,
+  // each answer appended to an entry is remembered (4 bytes). The room a
+  // rebuild borrows is set aside from the first mark on, untouched, until
+  // the tables are replaced or edited. Marks nest: the one set last is
+  // rolled back or dropped first. Throws std::bad_alloc, with nothing
+  // changed, when that room or the indexes cannot be had.
+  Mark SetMark();
+  // Takes the tables and `ostatnie` back to `mark`: removes every word,
+  // sentence and entry appended since and every answer appended since to an
+  // older entry, then rebuilds the indexes. Costs what was appended, and one
+  // rebuild; copies no table. Never throws. The mark stays held.
+  // REQUIRES: `mark` is the last mark held, and only the Append members
+  // changed the tables since it was set.
+  void RollBack(const Mark& mark) noexcept;
+  // Lets go of the last mark set, keeping what was appended since.
+  void DropMark() noexcept;
+
+  // Edits the tables in place with edit(Tables&) and rebuilds the indexes.
+  // When the rebuild runs out of memory, undo(Tables&) must take the tables
+  // back to exactly what edit found; the indexes are rebuilt for them and
+  // std::bad_alloc is thrown. Neither edit nor undo may allocate. Throws
+  // std::bad_alloc with nothing changed when the room for the rebuild cannot
+  // be set aside first. REQUIRES: no mark is held.
+  template <typename Edit, typename Undo>
+  void EditTables(Edit edit, Undo undo) {
+    SetAside();
+    edit(tables_);
+    if (BuildIndexes()) return;
+    undo(tables_);
+    BuildIndexes();
+    throw std::bad_alloc();
+  }
+
  private:
   // In builds with checks on, aborts when an index no longer covers its table.
   void CheckIndexes() const;
+  // Frees the indexes and builds them afresh, into the room they and the
+  // room set aside leave; false, with no indexes, when that fails.
+  bool BuildIndexes() noexcept;
+  // Sets aside the room a rebuild of the tables as they are now borrows, and
+  // builds the indexes if they are missing. Throws std::bad_alloc when either
+  // cannot be done, with the tables unchanged.
+  void SetAside();
 
   Tables tables_;
-  Indexes index_;
+  std::unique_ptr<Indexes> index_;  // null only after a rebuild failed
+  // Entries appended to while marks are held, in order; one per answer.
+  std::vector<std::uint32_t> answered_;
+  std::size_t marks_ = 0;  // marks held
+  // The room a rebuild borrows, untouched, and its size.
+  std::unique_ptr<char[]> aside_;
+  std::size_t aside_size_ = 0;
 };
+
+// Runs action(), which may only append, under a mark: when it throws (as
+// std::bad_alloc when memory runs out), the tables and `ostatnie` go back to
+// what they were and the exception goes on to the caller, which reports it.
+template <typename Action>
+void AllOrNothing(Engine& engine, Action action) {
+  const Engine::Mark mark = engine.SetMark();
+  try {
+    action();
+  } catch (...) {
+    engine.RollBack(mark);
+    engine.DropMark();
+    throw;
+  }
+  engine.DropMark();
+}
 
 // Uniform over 0 .. n-1, and 0 when n is 0: the one source of every choice.
 std::uint64_t Random(Engine& engine, std::uint64_t n);

@@ -15,7 +15,7 @@ bool WordExists(const Engine& engine, std::string_view token) {
 }
 
 std::uint32_t FindWord(const Engine& engine, std::string_view token) {
-  return engine.index.words.Find(engine.slowa, token);
+  return engine.index().words.Find(engine.slowa, token);
 }
 
 void AddWord(Engine& engine, std::string_view token) {
@@ -32,7 +32,7 @@ Tzdanie Tokenize(Engine& engine, std::string_view text) {
 
   // The tokens' slots and words lie anywhere in the hash and the word table:
   // all of a line's are fetched before the first is looked up.
-  const WordHash& words = engine.index.words;
+  const WordHash& words = engine.index().words;
   std::array<WordHash::Probing, kSlotCount> probes;
   std::size_t count = 0;
   std::string_view rest = text;
@@ -105,18 +105,18 @@ bool SentenceExists(const Engine& engine, const Tzdanie& query) {
 }
 
 std::uint32_t FindSentence(const Engine& engine, const Tzdanie& query) {
-  return engine.index.sentences.FindExact(engine.zdania, query);
+  return engine.index().sentences.FindExact(engine.zdania, query);
 }
 
 void AddSentence(Engine& engine, const Tzdanie& sentence) { engine.AppendSentence(sentence); }
 
 bool SimilarSentenceExists(const Engine& engine, const Tzdanie& query) {
-  return engine.index.sentences.HasSimilar(engine.zdania, query);
+  return engine.index().sentences.HasSimilar(engine.zdania, query);
 }
 
 std::uint32_t PickSimilarSentence(Engine& engine, const Tzdanie& query) {
   PassList candidates;
-  engine.index.sentences.CollectSimilar(engine.zdania, query, candidates);
+  engine.index().sentences.CollectSimilar(engine.zdania, query, candidates);
   candidates.Finish();
   // One pass per counted word of the query, tolerances 1 .. WordCount(query).
   const std::uint64_t passes = WordCount(query);

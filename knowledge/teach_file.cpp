@@ -1,12 +1,14 @@
 #include "knowledge/teach_file.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "engine/code_page.h"
 #include "engine/teach.h"
 #include "engine/words_sentences.h"
+#include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
 #include "knowledge/text_decoder.h"
@@ -14,11 +16,16 @@
 namespace gadak {
 namespace {
 
+using messages::WithLine;
+
 const std::string_view& kReadError = messages::kReadCaption;
 constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
 constexpr std::string_view kReadFailedAtLine =
     "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
 constexpr std::string_view kCaption = "Nauka ... "_cp1250;
+constexpr std::string_view kLearning = "Nauka z pliku"_cp1250;
+constexpr std::string_view kNothingLearnt =
+    "Przerwano naukę: nic z tego pliku nie zostało zapamiętane."_cp1250;
 
 constexpr std::size_t kChunkSize = 1 << 16;
 
@@ -199,23 +206,34 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   };
   TextDecoder decoder(survey.encoding);
   LineCutter cutter;
-  const bool read_again = ForEachChunk(
-      *input, [&](std::string_view bytes) { cutter.Feed(decoder.Decode(bytes), learn); });
+  bool read_again = false;
+  try {
+    // Either the whole file is learnt and the log says so, or, when memory
+    // runs out, none of it.
+    AllOrNothing(engine, [&] {
+      read_again = ForEachChunk(
+          *input, [&](std::string_view bytes) { cutter.Feed(decoder.Decode(bytes), learn); });
+      if (read_again && survey.read_whole) {
+        cutter.Feed(decoder.Finish(), learn);
+        cutter.Finish(learn);
+      }
+      log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " +
+                 std::to_string(lesson.lines) + std::string(", nowe słowa "_cp1250) +
+                 std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
+                 std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
+                 std::to_string(lesson.answers));
+      if (const std::string warning = EncodingWarning(file, survey, decoder); !warning.empty()) {
+        log.Append(warning);
+      }
+    });
+  } catch (const std::bad_alloc&) {
+    input->Close();
+    progress.Close();
+    errors.ShowError(WithLine(kNothingLearnt, reasons::kNoMemory), kLearning);
+    return;
+  }
   input->Close();
-  if (read_again && survey.read_whole) {
-    cutter.Feed(decoder.Finish(), learn);
-    cutter.Finish(learn);
-  }
   progress.Close();
-
-  log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " + std::to_string(lesson.lines) +
-             std::string(", nowe słowa "_cp1250) +
-             std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
-             std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
-             std::to_string(lesson.answers));
-  if (const std::string warning = EncodingWarning(file, survey, decoder); !warning.empty()) {
-    log.Append(warning);
-  }
   if (!survey.read_whole || !read_again) {
     errors.ShowError(std::string(kReadFailedAtLine) + std::to_string(learnt + 1) + ".", kReadError);
   }

@@ -13,9 +13,11 @@ namespace gadak {
 
 // Learns every whole line of `file` and appends one line to `log` saying what
 // was learnt, and a second one when the text was not all in the encoding it
-// was read in, saying how many bytes or characters were not. A file that cannot be opened teaches
-// nothing; one that fails part-way teaches the whole lines read before the failure. Either failure
-// is shown in `errors`. The file is read twice in chunks and never held: memory depends on what is
+// was read in, saying how many bytes or characters were not. A file that
+// cannot be opened teaches nothing; one that fails part-way teaches the whole
+// lines read before the failure. Either failure is shown in `errors`. When
+// memory runs out, nothing of the file is learnt and `errors` says so. The
+// file is read twice in chunks and never held: memory depends on what is
 // learnt, not on the file's size or its longest line.
 void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files = DefaultFileLayer());

@@ -27,6 +27,7 @@ printf '[Paths]\nPlugins = qt6-win/plugins\nTranslations = translations\n' >"$bu
 echo "Not run under Wine, because they are built on POSIX alone:"
 echo "  knowledge_crash_test (fork and kill: knowledge_crash_win_test is its Windows form),"
 echo "  fault_injection_posix_test (tmpfs mounts, rlimits, named pipes, fork),"
+echo "  out_of_memory_posix_test and fmain_out_of_memory_test (address-space limits, fork),"
 echo "  knowledge_safety_test (file modes, owners, links, signals), knowledge_power_cut_test"
 echo "  (ext4 on a loop device), knowledge_folder_posix_test (permission bits and owners,"
 echo "  which Wine maps onto Linux's and does not enforce for root)."

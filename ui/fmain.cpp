@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <new>
 
 #include "engine/code_page.h"
 #include "engine/listings.h"
@@ -246,7 +247,14 @@ void Tmain::FormResize() {
 void Tmain::Button1Click() {
   const std::string typed = ToCp1250(Edit1->text());
   Edit1->setText(FromCp1250(LowerCaseAscii(typed)));
-  Send(engine_, typed, *log_);
+  try {
+    AllOrNothing(engine_, [&] { Send(engine_, typed, *log_); });
+  } catch (const std::bad_alloc&) {
+    // The line stays in the box, to be sent again once there is room.
+    ShowNoMemory(this, QString::fromUtf8("GADAK"),
+                 QString::fromUtf8("Nie zapamiętano tej wypowiedzi."));
+    return;
+  }
   KnowledgeChanged();
   Edit1->clear();
 }
@@ -257,9 +265,15 @@ void Tmain::Edit1Change() {
 }
 
 void Tmain::Timer1Timer() {
-  IdleRemark(engine_, *log_);
-  KnowledgeChanged();
   Timer1->stop();
+  try {
+    // Changes `ostatnie` only once the remark is in the log.
+    IdleRemark(engine_, *log_);
+  } catch (const std::bad_alloc&) {
+    ShowNoMemory(this, QString::fromUtf8("GADAK"), QString::fromUtf8("Nic nie powiedziano."));
+    return;
+  }
+  KnowledgeChanged();
 }
 
 void Tmain::Wczytaj1Click() {
@@ -306,7 +320,15 @@ void Tmain::Nauczzpliku1Click() {
   const QString file =
       AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"), PathText(directory_));
   if (file.isEmpty()) return;
-  LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_, *log_);
+  try {
+    // Learning itself says when memory ran out; this is for reading the file
+    // before it and the line after it, which change no knowledge.
+    LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
+                  *log_);
+  } catch (const std::bad_alloc&) {
+    progress_->Close();
+    ShowNoMemory(this, QString::fromUtf8("Naucz z pliku"), QString::fromUtf8("Przerwano naukę."));
+  }
   KnowledgeChanged();
 }
 
@@ -330,8 +352,15 @@ void Tmain::Zapiszjakorozmowy1Click() {
   const QString file =
       AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"), PathText(directory_));
   if (file.isEmpty()) return;
-  SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), directory_, *progress_,
-                  *errors_, *log_);
+  try {
+    SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), directory_, *progress_,
+                    *errors_, *log_);
+  } catch (const std::bad_alloc&) {
+    // The file being written was removed as the export unwound.
+    progress_->Close();
+    ShowNoMemory(this, QString::fromUtf8("Zapisz jako rozmowy"),
+                 QString::fromUtf8("Nie zapisano rozmów."));
+  }
 }
 
 void Tmain::Oprogramie1Click() {
@@ -356,15 +385,24 @@ void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view 
   // until the listing is done, as it does for a save.
   QElapsedTimer since_drawn;
   since_drawn.start();
-  std::string text;
-  for (std::size_t n = 0; n < count; ++n) {
-    line(engine_, n, text);
-    Memo1->Append(text);
-    progress_->Advance();
-    if (n % 256 == 255 && since_drawn.elapsed() >= Tprogres::kRepaintInterval) {
-      Memo1->ShowNow();
-      since_drawn.restart();
+  try {
+    std::string text;
+    for (std::size_t n = 0; n < count; ++n) {
+      line(engine_, n, text);
+      Memo1->Append(text);
+      progress_->Advance();
+      if (n % 256 == 255 && since_drawn.elapsed() >= Tprogres::kRepaintInterval) {
+        Memo1->ShowNow();
+        since_drawn.restart();
+      }
     }
+  } catch (const std::bad_alloc&) {
+    // The lines listed so far stay in the log; the knowledge was only read.
+    progress_->Close();
+    Memo1->ShowNow();
+    ShowNoMemory(this, QString::fromUtf8("Wypisywanie"),
+                 QString::fromUtf8("Przerwano wypisywanie."));
+    return;
   }
   progress_->Close();
 }

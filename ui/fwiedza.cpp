@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/browse.h"
@@ -258,7 +259,12 @@ void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
                 .arg(Quoted(engine_, v), Quoted(engine_, k));
   // The question's loop runs timers: the idle remark may have changed the tables.
   if (!Confirm(QString::fromUtf8("Zapomnieć odpowiedź?"), question) || !StillChosen(k)) return;
-  ForgetAnswer(engine_, k, v, repeats);
+  try {
+    ForgetAnswer(engine_, k, v, repeats);
+  } catch (const std::bad_alloc&) {
+    ShowNoMemory(this, QString::fromUtf8("Zapomnieć odpowiedź?"),
+                 QString::fromUtf8("Odpowiedź nie została zapomniana."));
+  }
   ShowSentence(k);
 }
 
@@ -272,7 +278,14 @@ void Twiedza::UsunZdanieClick() {
           "odpowiedzią?")
           .arg(Quoted(engine_, s));
   if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question) || !StillChosen(s)) return;
-  ForgetSentence(engine_, s);
+  try {
+    ForgetSentence(engine_, s);
+  } catch (const std::bad_alloc&) {
+    // Nothing was renumbered: the list and the sentence chosen still stand.
+    ShowNoMemory(this, QString::fromUtf8("Zapomnieć zdanie?"),
+                 QString::fromUtf8("Zdanie nie zostało zapomniane."));
+    return;
+  }
   // Every sentence found above `s` has a new number.
   found_.clear();
   SzukajChange();

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+#include "knowledge/failure_reasons.h"
 #include "ui/focus_back.h"
+#include "ui/qt_text.h"
 
 namespace gadak {
 namespace {
@@ -47,6 +49,11 @@ QMessageBox::StandardButton AskMessageBox(
     box.button(standard)->setText(button_text);
   }
   return Run(box, owner, default_button);
+}
+
+void ShowNoMemory(QWidget* owner, const QString& caption, const QString& what) {
+  AskMessageBox(owner, QMessageBox::Critical, caption,
+                what + QString::fromUtf8("\n") + FromCp1250(reasons::kNoMemory), QMessageBox::Ok);
 }
 
 void SetMessageBoxAnswer(MessageBoxAnswer answer) { Answer() = std::move(answer); }

@@ -26,6 +26,10 @@ QMessageBox::StandardButton AskMessageBox(
     const QList<QPair<QMessageBox::StandardButton, QString>>& buttons,
     QMessageBox::StandardButton default_button);
 
+// Says that `what` (a sentence in Polish) was not done for want of memory,
+// the reason on a line of its own, under `caption`.
+void ShowNoMemory(QWidget* owner, const QString& caption, const QString& what);
+
 // Tests: each box, once open, is handed to `answer`, and the button it returns
 // is clicked. An empty function brings back waiting for a person.
 using MessageBoxAnswer = std::function<QMessageBox::StandardButton(QMessageBox& box)>;

@@ -1,0 +1,105 @@
+// The main window running out of memory for real: a listing and a turn, each
+// in a forked child under an address-space limit a little above what the
+// child holds once its window is made. The child must not abort, must show
+// "za mało pamięci" in a box, and must keep the tables it had; the typed line
+// stays in the input box. The test itself starts no Qt, so that each child
+// forks from a process without threads and makes its own application.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "tests/memory_limit.h"
+#include "ui/fmain.h"
+#include "ui/message_box.h"
+
+namespace gadak {
+namespace {
+
+// Sentences of three words from four, each second one answered by the next.
+Tables LargeBase(std::uint32_t sentences) {
+  Tables t;
+  t.slowa = {slowo{}, slowo{3, {'r', 'a', 'z'}}, slowo{3, {'d', 'w', 'a'}}, slowo{2, {'o', 'n'}},
+             slowo{2, {'m', 'y'}}};
+  for (std::uint32_t n = 0; n < sentences; ++n) {
+    t.zdania.push_back(Tzdanie{1 + n % 4, 1 + n / 4 % 4, 1 + n / 16 % 4});
+  }
+  t.odpowiedzi.push_back({0, {1}});
+  for (std::uint32_t e = 1; e + 1 < sentences; e += 2) t.odpowiedzi.push_back({e, {e + 1}});
+  return t;
+}
+
+// What the child found, as its exit code.
+enum Found { kAsExpected = 0, kNoBox = 1, kTablesChanged = 2, kLineLost = 3, kEscaped = 4 };
+
+struct Case {
+  std::string name;
+  const char* control;  // the action or the button
+  QString caption, text;
+};
+
+TEST(MainWindowOutOfMemory, SaysSoAndKeepsTheKnowledge) {
+  const Case cases[] = {
+      {"Pokaż zdania", "Pokazdania1", "Wypisywanie",
+       QString::fromUtf8("Przerwano wypisywanie.\nza mało pamięci")},
+      {"Wyslij", "Button1", "GADAK",
+       QString::fromUtf8("Nie zapamiętano tej wypowiedzi.\nza mało pamięci")},
+  };
+  const Tables before = LargeBase(400'000);
+  for (const Case& c : cases) {
+    // Made in the child before the limit.
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Tmain> window;
+    QStringList boxes;  // caption, then text, of each box shown
+    const QString typed = QString::fromUtf8("zupełnie nowe słowa");
+    const auto prepare = [&] {
+      static int argc = 1;
+      static char name[] = "fmain_out_of_memory_test";
+      static char* argv[] = {name, nullptr};
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      app = std::make_unique<QApplication>(argc, argv);
+      SetMessageBoxAnswer([&](QMessageBox& box) {
+        boxes << box.windowTitle() << box.text();
+        return QMessageBox::Ok;
+      });
+      engine = std::make_unique<Engine>();
+      engine->ReplaceTables(before);
+      window = std::make_unique<Tmain>(*engine, std::filesystem::temp_directory_path());
+      window->findChild<QLineEdit*>("Edit1")->setText(typed);
+    };
+    // The listing needs about 20 MB for the log; a turn sets aside the room
+    // its undoing would take, some megabytes here.
+    const int found = testing::RunWithRoom(
+        std::size_t{2} << 20,
+        [&] {
+          try {
+            if (std::string(c.control) == "Button1") {
+              window->findChild<QPushButton*>("Button1")->click();
+            } else {
+              window->findChild<QAction*>(c.control)->trigger();
+            }
+          } catch (const std::bad_alloc&) {
+            return kEscaped;
+          }
+          if (boxes != QStringList{c.caption, c.text}) return kNoBox;
+          if (!(engine->slowa == before.slowa && engine->zdania == before.zdania &&
+                engine->odpowiedzi == before.odpowiedzi)) {
+            return kTablesChanged;
+          }
+          if (window->findChild<QLineEdit*>("Edit1")->text() != typed) return kLineLost;
+          return kAsExpected;
+        },
+        prepare);
+    EXPECT_EQ(found, kAsExpected) << "case: " << c.name << " (-1: the child died)";
+  }
+}
+
+}  // namespace
+}  // namespace gadak
