@@ -133,7 +133,7 @@ TEST_F(UnderALimit, ForgettingASentenceFitsOrLeavesTheTablesAsTheyWere) {
                            });
 }
 
-TEST_F(UnderALimit, ATurnFitsOrIsTakenBack) {
+TEST_F(UnderALimit, ATurnFitsOrIsRefusedBeforeItBegins) {
   const auto turn = [](Engine& engine, testing::VectorLog& log) {
     engine.random.SetScript([](std::uint64_t n) { return n / 2; });
     AllOrNothing(engine, [&] { Send(engine, "s17 s4 zupelnie nowe slowa tutaj", log); });
@@ -142,7 +142,12 @@ TEST_F(UnderALimit, ATurnFitsOrIsTakenBack) {
   testing::VectorLog said;
   turn(done, said);
   // In small steps: a turn takes little beyond the room set aside for it.
-  ExpectFitsOrKeepsTheBase("a turn", *base_, TablesOf(done), true, Rooms(64 << 10, 4 << 20),
+  // That room is the largest thing a turn asks for, and it asks first: every
+  // run that did not fit here failed on it, before the line was echoed, and
+  // what the turn adds afterwards comes out of memory the heap already holds.
+  // So under a real limit a begun turn runs out nowhere; out_of_memory_test's
+  // failing allocator takes one back part-way at each allocation instead.
+  ExpectFitsOrKeepsTheBase("a turn", *base_, TablesOf(done), false, Rooms(64 << 10, 4 << 20),
                            [&](Engine& engine) {
                              testing::VectorLog log;
                              try {
