@@ -180,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3: {
         const std::size_t lines = screen.lines;
         const int errors = screen.errors;
-        SaveAsDialogues(engine, kDirectory / "dialogi.txt", screen, screen, screen, files);
+        SaveAsDialogues(engine, kDirectory / "dialogi.txt", kDirectory, screen, screen, screen,
+                        files);
         Check(screen.errors == errors && screen.lines == lines + 1);
         Check(files.files.count(kDirectory / "dialogi.txt") == 1);
         break;
