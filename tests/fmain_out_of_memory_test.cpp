@@ -45,6 +45,7 @@ struct Case {
 };
 
 TEST(MainWindowOutOfMemory, SaysSoAndKeepsTheKnowledge) {
+  if (testing::kNoLimitHere != nullptr) GTEST_SKIP() << testing::kNoLimitHere;
   const Case cases[] = {
       {"Pokaż zdania", "Pokazdania1", "Wypisywanie",
        QString::fromUtf8("Przerwano wypisywanie.\nza mało pamięci")},

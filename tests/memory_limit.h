@@ -26,6 +26,16 @@ inline std::size_t AddressSpaceInUse() {
 // The exit code of a child that could not set its limit.
 constexpr int kLimitNotSet = 125;
 
+// Why a test under an address-space limit cannot run in this build, or null:
+// AddressSanitizer's shadow memory is terabytes of address space, and a child
+// forked under a limit hangs in its allocator instead of failing.
+constexpr const char* kNoLimitHere =
+#if defined(__SANITIZE_ADDRESS__)
+    "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#else
+    nullptr;
+#endif
+
 // Runs prepare(), then body(), in a forked child that body() may take `room`
 // bytes of address space more than prepare() left it, and exits with what
 // body() returns. Returns that code, or -1 when the child did not exit by

@@ -113,6 +113,9 @@ class UnderALimit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { base_ = new Engine(EngineWith(LargeBase())); }
   static void TearDownTestSuite() { delete base_; }
+  void SetUp() override {
+    if (testing::kNoLimitHere != nullptr) GTEST_SKIP() << testing::kNoLimitHere;
+  }
   static Engine* base_;
 };
 Engine* UnderALimit::base_ = nullptr;
