@@ -135,10 +135,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool knowledge = path == targets[0] || path == targets[1] || path == targets[2];
     if (!knowledge && Held(before, path) != bytes) std::abort();
   }
+  // A raw journal that happens to be whole names temporary files of its own
+  // choosing, which only the finishing step reads: for it, a file may come
+  // from, or change into, any file named as a temporary file of its own.
+  const auto own_temporary = [&](std::size_t i, const std::filesystem::path& path) {
+    return structured
+               ? path == temporaries[i]
+               : path.parent_path() == kDirectory && TemporaryName(i, path.filename().string());
+  };
+  const auto changed_into_own_temporary = [&](std::size_t i,
+                                              const std::optional<std::string>& now) {
+    for (const auto& [path, bytes] : before.files) {
+      if (own_temporary(i, path) && now == bytes) return true;
+    }
+    return false;
+  };
   std::array<std::optional<std::string>, 3> seen;
   bool old_set = true, new_set = true;
   for (std::size_t i = 0; i < 3; ++i) {
-    if (sources[i] != targets[i] && sources[i] != temporaries[i]) std::abort();
+    if (sources[i] != targets[i] && !own_temporary(i, sources[i])) std::abort();
     seen[i] = Held(files, sources[i]);
     const auto old = Held(before, targets[i]);
     const auto temporary = Held(before, temporaries[i]);
@@ -146,9 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     new_set = new_set && seen[i] == (temporary ? temporary : old);
     // A knowledge file changes only into its own temporary file.
     const auto now = Held(files, targets[i]);
-    if (now != old && (!temporary || now != temporary)) std::abort();
+    if (now != old && !changed_into_own_temporary(i, now)) std::abort();
   }
-  if (!old_set && !new_set) std::abort();
+  // Which set is the new one is known only for a journal this target wrote.
+  if (structured && !old_set && !new_set) std::abort();
   if (describes && (*describes ? !new_set : !old_set)) std::abort();
 
   // Let go: finishing again puts the same set in place, to be read from there.
