@@ -32,10 +32,10 @@ echo "  knowledge_safety_test (file modes, owners, links, signals), knowledge_po
 echo "  (ext4 on a loop device), knowledge_folder_posix_test (permission bits and owners,"
 echo "  which Wine maps onto Linux's and does not enforce for root)."
 failed=()
-suites=(words_sentences_test growing_table_test answers_test turn_test listings_test code_page_test
+suites=(words_sentences_test growing_table_test tables_test answers_test turn_test listings_test code_page_test
         differential_test search_differential_test knowledge_files_test teach_file_test
         text_decoder_test dialogue_export_test knowledge_folder_test file_layer_test
-        fault_injection_test save_journal_test knowledge_crash_win_test knowledge_lock_win_test qt_text_test
+        fault_injection_test save_journal_test out_of_memory_test knowledge_crash_win_test knowledge_lock_win_test qt_text_test
         fprogres_test chat_memo_test fmain_test fwiedza_test)
 for suite in "${suites[@]}"; do
   start=$SECONDS
