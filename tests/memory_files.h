@@ -22,7 +22,14 @@ namespace gadak::testing {
 
 class MemoryFiles : public FileLayer {
  public:
-  std::map<std::filesystem::path, std::string> files;
+  // Paths compared as plain strings: path's own comparison walks their
+  // components, which cost the fuzz targets a sixth of their time.
+  struct ByName {
+    bool operator()(const std::filesystem::path& a, const std::filesystem::path& b) const {
+      return a.native() < b.native();
+    }
+  };
+  std::map<std::filesystem::path, std::string, ByName> files;
 
   // The file's bytes; empty when there is no such file.
   std::string Bytes(const std::filesystem::path& path) const {
@@ -44,10 +51,11 @@ class MemoryFiles : public FileLayer {
   }
   std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
                                              std::filesystem::path* created) override {
-    for (int n = 1;; ++n) {
+    // Counting on from the last name given keeps a long run of saves linear.
+    for (int& n = given[target];;) {
       std::filesystem::path path = target;
-      path += ".tmp" + (n == 1 ? std::string() : std::to_string(n));
-      if (files.count(path) != 0 || !given.insert(path).second) continue;
+      path += ".tmp" + (++n == 1 ? std::string() : std::to_string(n));
+      if (files.count(path) != 0) continue;
       files[path];
       *created = path;
       return std::make_unique<Writer>(*this, path);
@@ -96,8 +104,9 @@ class MemoryFiles : public FileLayer {
   }
   std::string_view FailureReason() override { return {}; }
 
-  std::set<std::filesystem::path> locked;
-  std::set<std::filesystem::path> given;  // every temporary file's name so far
+  std::set<std::filesystem::path, ByName> locked;
+  // For each target, how many temporary names it has been given so far.
+  std::map<std::filesystem::path, int, ByName> given;
 
  private:
   class Lock : public FolderLock {
