@@ -128,9 +128,10 @@ class GrowingTable {
   }
 
  private:
-  // Items are added in segments of 4,096, about as many as one run of a
-  // conversation learns, so a small table holds little it does not use.
-  static constexpr unsigned kAddedShift = 12;
+  // Items are added in segments of 256 (20 KB of sentences), so that the many
+  // small tables of tests and fuzzing runs cost little to make and free, and a
+  // conversation's appends allocate rarely.
+  static constexpr unsigned kAddedShift = 8;
 
   typename RawItems<T>::Block block_;
   std::size_t capacity_ = 0;

@@ -38,9 +38,9 @@ bool ReplacingWriter::Create() {
   replaced_ = files_.ReplacedFile(target_);
   if (replaced_.empty()) return false;
   file_ = files_.CreateBeside(replaced_, &temporary_);
-  if (file_ == nullptr) return false;
-  buffer_.reserve(kBufferSize);
-  return true;
+  // The buffer grows with what is written, so a small file never costs a
+  // whole buffer's allocation.
+  return file_ != nullptr;
 }
 
 bool ReplacingWriter::WriteBuffer() {

@@ -46,7 +46,8 @@ TEST(GrowingTable, EditsReadAsOneTable) {
   struct Case {
     std::size_t filled, added;
   };
-  for (const Case c : {Case{0, 0}, Case{0, 5000}, Case{3, 0}, Case{3, 4096}, Case{3, 4097}}) {
+  for (const Case c : {Case{0, 0}, Case{0, 5000}, Case{3, 0}, Case{3, 256}, Case{3, 257},
+                       Case{3, 4096}, Case{3, 4097}}) {
     const std::size_t n = c.filled + c.added;
     std::vector<std::uint32_t> want(n);
     for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::uint32_t>(i);
