@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -39,6 +40,10 @@ namespace gadak {
 namespace {
 
 using testing::Type;
+using namespace std::chrono_literals;
+
+// The idle interval of the tests that wait for the remark to come by itself.
+constexpr std::chrono::milliseconds kShortIdleInterval = 300ms;
 
 struct ShownBox {
   QMessageBox::Icon icon;
@@ -101,10 +106,10 @@ class FmainTest : public QObject {
 
   // A window on the test directory, shown and loaded, drawing stock reply 1
   // ("eee?") or answer position 0 at every draw.
-  void StartWindow() {
+  void StartWindow(std::chrono::milliseconds idle_interval = Tmain::kIdleInterval) {
     boxes_.clear();
     engine_ = std::make_unique<Engine>();
-    window_ = std::make_unique<Tmain>(*engine_, folder_);
+    window_ = std::make_unique<Tmain>(*engine_, folder_, idle_interval);
     progres_ = window_->findChild<Tprogres*>();
     engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
     window_->show();
@@ -120,7 +125,7 @@ class FmainTest : public QObject {
     QTest::keyClick(Edit1(), Qt::Key_Return);
   }
 
-  // Lets the idle timer fire now, as its event would after 7 seconds.
+  // Lets the idle timer fire now, as its event would once the interval is up.
   void FireTimer() {
     QTimerEvent event(Timer1()->timerId());
     QCoreApplication::sendEvent(Timer1(), &event);
@@ -733,6 +738,7 @@ class FmainTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(int, changesByTheClick);
     QCOMPARE(Timer1()->interval(), 7000);
+    QCOMPARE(Timer1()->timerType(), Qt::PreciseTimer);
     QVERIFY(Timer1()->isActive());
 
     Type(Edit1(), typed);
@@ -762,15 +768,19 @@ class FmainTest : public QObject {
     QCOMPARE(engine_->odpowiedzi.back().zdanie, 0u);
   }
 
-  void idleRemarkComesSevenSecondsAfterTheLastKeystroke() {
+  // The timer itself, with an interval short enough to wait for.
+  void idleRemarkComesTheIntervalAfterTheLastKeystroke() {
+    StartWindow(kShortIdleInterval);
     SendLine("Czesc");
     QSignalSpy timeouts(Timer1(), &QTimer::timeout);
     const int lines = LogLines().size();
     QElapsedTimer clock;
-    Type(Edit1(), "a");
     clock.start();
-    QVERIFY(timeouts.wait(9000));
-    QVERIFY(clock.elapsed() >= 6900);
+    Type(Edit1(), "a");
+    QVERIFY(timeouts.wait(static_cast<int>((kShortIdleInterval + 5s).count())));
+    // Give or take a tick of the system's timer.
+    QVERIFY2(clock.elapsed() >= (kShortIdleInterval - 20ms).count(),
+             qPrintable(QString("after %1 ms").arg(clock.elapsed())));
     QCOMPARE(LogLines().size(), lines + 1);
     QVERIFY(!Timer1()->isActive());
   }

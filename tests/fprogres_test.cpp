@@ -1,26 +1,44 @@
 #include "ui/fprogres.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QtTest>
+#include <chrono>
 #include <string>
 
 namespace gadak {
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
+using std::chrono::milliseconds;
+using TimePoint = std::chrono::steady_clock::time_point;
+
+struct Painted {
+  qint64 at;  // milliseconds on the test's clock
+  int value;
+};
+
+// Notes each painting of the bar: when, by the clock `now`, and what it showed.
+class PaintLog : public QObject {
  public:
-  int paints = 0;
+  PaintLog(QProgressBar* bar, const TimePoint& now) : bar_(bar), now_(now) {
+    bar->installEventFilter(this);
+  }
+  QList<Painted> painted;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == QEvent::Paint) {
+      painted << Painted{std::chrono::duration_cast<milliseconds>(now_.time_since_epoch()).count(),
+                         bar_->value()};
+    }
     return false;
   }
+
+ private:
+  QProgressBar* bar_;
+  const TimePoint& now_;
 };
 
 QLabel* Label1(Tprogres& progres) { return progres.findChild<QLabel*>("Label1"); }
@@ -126,7 +144,8 @@ class FprogresTest : public QObject {
   // loop that would bring the window on screen.
   void RepaintsDuringLongWorkButNotPerRecord() {
     QFETCH(bool, shownBefore);
-    Tprogres progres;
+    TimePoint now;  // the test's clock, moved by hand from 0
+    Tprogres progres(nullptr, [&now] { return now; });
     if (shownBefore) {
       progres.Show();
       QVERIFY(QTest::qWaitForWindowExposed(&progres));
@@ -136,24 +155,30 @@ class FprogresTest : public QObject {
     progres.SetPosition(0);
     progres.SetMaximum(1'000'000'000);
     progres.Show();
-    PaintCounter counter;
-    ProgressBar1(progres)->installEventFilter(&counter);
+    PaintLog log(ProgressBar1(progres), now);
 
-    // Work that never returns to the event loop, as a load does.
-    QElapsedTimer work;
-    work.start();
-    qint64 advances = 0;
-    while (work.elapsed() < 300) {
-      progres.Advance();
-      ++advances;
+    // Work that never returns to the event loop, as a load does: a thousand
+    // records a millisecond for ten repaint intervals.
+    constexpr int kPerMillisecond = 1000;
+    constexpr int kIntervals = 10;
+    for (int ms = 1; ms <= kIntervals * Tprogres::kRepaintInterval; ++ms) {
+      now = TimePoint(milliseconds(ms));
+      for (int n = 0; n < kPerMillisecond; ++n) progres.Advance();
     }
-    const qint64 elapsed = work.elapsed();
-    QVERIFY2(counter.paints >= 3, qPrintable(QString("only %1 paints").arg(counter.paints)));
-    QVERIFY2(counter.paints <= elapsed / Tprogres::kRepaintInterval + 1,
-             qPrintable(QString("%1 paints in %2 ms").arg(counter.paints).arg(elapsed)));
-    QVERIFY(advances > counter.paints * 100);
-    // What was painted last is no older than one interval.
-    QVERIFY(ProgressBar1(progres)->value() > 0);
+
+    // One painting as each interval ends, and none between, showing the
+    // records done when it fell due, late by at most one reading of the clock.
+    QCOMPARE(log.painted.size(), kIntervals);
+    for (int k = 0; k < kIntervals; ++k) {
+      const qint64 due = (k + 1) * Tprogres::kRepaintInterval;
+      const qint64 done_when_due = (due - 1) * kPerMillisecond;
+      QCOMPARE(log.painted[k].at, due);
+      QVERIFY2(
+          log.painted[k].value > done_when_due &&
+              log.painted[k].value <= done_when_due + Tprogres::kAdvancesPerClockRead,
+          qPrintable(
+              QString("painting %1 at %2 ms showed %3").arg(k).arg(due).arg(log.painted[k].value)));
+    }
   }
 };
 

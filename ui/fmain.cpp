@@ -30,7 +30,6 @@
 namespace gadak {
 
 namespace {
-constexpr int kIdleMilliseconds = 7000;
 constexpr QSize kDesignClientSize(461, 529);
 constexpr QPoint kDesignPosition(291, 163);
 constexpr std::string_view kListing = "Wypisywanie ... "_cp1250;
@@ -83,10 +82,12 @@ class Tmain::MessageQuestion : public Question {
   QWidget* owner_;
 };
 
-Tmain::Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent)
+Tmain::Tmain(Engine& engine, std::filesystem::path directory,
+             std::chrono::milliseconds idle_interval, QWidget* parent)
     : QMainWindow(parent),
       engine_(engine),
       directory_(std::move(directory)),
+      idle_interval_(idle_interval),
       progress_(new Tprogres(this)) {
   CreateControls();
   CreateMenu();
@@ -131,8 +132,9 @@ void Tmain::CreateControls() {
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
-  Timer1->setInterval(kIdleMilliseconds);
-  // A coarse timer may fire up to 5% early; the remark is due at 7 seconds.
+  Timer1->setInterval(idle_interval_);
+  // A coarse timer may fire up to 5% early; the remark is due when the
+  // interval is up.
   Timer1->setTimerType(Qt::PreciseTimer);
   Timer1->start();
 

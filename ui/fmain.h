@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,9 +31,15 @@ class Tmain : public QMainWindow {
   Q_OBJECT
 
  public:
+  // How long the input box stays unchanged before the program speaks.
+  static constexpr std::chrono::milliseconds kIdleInterval{7000};
+
   // `engine` outlives the window; the knowledge files live in `directory`.
-  // The window makes its own progress window, which goes with it.
-  Tmain(Engine& engine, std::filesystem::path directory, QWidget* parent = nullptr);
+  // The idle remark comes `idle_interval` after the last change of the input
+  // box (a test gives a short one). The window makes its own progress window,
+  // which goes with it.
+  Tmain(Engine& engine, std::filesystem::path directory,
+        std::chrono::milliseconds idle_interval = kIdleInterval, QWidget* parent = nullptr);
   ~Tmain() override;
 
  protected:
@@ -70,6 +77,7 @@ class Tmain : public QMainWindow {
 
   Engine& engine_;
   const std::filesystem::path directory_;
+  const std::chrono::milliseconds idle_interval_;
   Tprogres* progress_;
   bool wczytano = false;
   // The last load found the folder busy with another copy and read nothing.

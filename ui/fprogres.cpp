@@ -1,12 +1,14 @@
 #include "ui/fprogres.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "ui/qt_text.h"
 
@@ -19,7 +21,8 @@ int ToBarRange(std::int64_t value) {
 
 }  // namespace
 
-Tprogres::Tprogres(QWidget* parent) : QWidget(parent, Qt::Tool) {
+Tprogres::Tprogres(QWidget* parent, Clock clock)
+    : QWidget(parent, Qt::Tool), clock_(std::move(clock)), painted_at_(clock_()) {
   setObjectName("progres");
   setWindowTitle(QStringLiteral("progres"));
   setFixedSize(385, 66);
@@ -34,7 +37,6 @@ Tprogres::Tprogres(QWidget* parent) : QWidget(parent, Qt::Tool) {
   pending_.setSingleShot(true);
   pending_.setInterval(0);
   connect(&pending_, &QTimer::timeout, this, &Tprogres::ShowPosition);
-  since_painted_.start();
 }
 
 void Tprogres::CreateControls() {
@@ -91,9 +93,10 @@ void Tprogres::Show() {
 
 void Tprogres::Advance() {
   ++position_;
-  // The clock is read once every 256 advances: reading it costs more than the
-  // rest, and a large load makes millions of advances.
-  if (position_ % 256 == 0 && since_painted_.elapsed() >= kRepaintInterval) {
+  // Reading the clock costs more than the rest, and a large load makes
+  // millions of advances.
+  if (position_ % kAdvancesPerClockRead == 0 &&
+      clock_() - painted_at_ >= std::chrono::milliseconds(kRepaintInterval)) {
     ShowPosition();
   } else if (!pending_.isActive()) {
     pending_.start();
@@ -112,7 +115,7 @@ void Tprogres::ShowPosition() {
   // Painted now, without the event loop: the work that advances the bar does
   // not return to it until it is done, and user input must not run meanwhile.
   ProgressBar1->repaint();
-  since_painted_.restart();
+  painted_at_ = clock_();
 }
 
 }  // namespace gadak
