@@ -8,12 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh run test package
+source scripts/common.sh
 source scripts/x11.sh
 
 fail() { echo "test-package: $*" >&2; exit 1; }
 
 deb=$(scripts/package.sh)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+version=$(built_version build)
 work=$(mktemp -d)
 gadak=""
 cleanup() {
