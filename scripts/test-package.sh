@@ -70,10 +70,9 @@ talk_and_quit() {
   main=$(wait_window '^GADAK$')
   box=$(wait_window 'odczytu')   # the first start: no knowledge yet
   xdotool windowfocus --sync "$box" key Return
-  sleep 0.5
+  wait_gone 'odczytu'
   xdotool windowfocus --sync "$main" type --delay 30 "dzien dobry gadaku"
-  xdotool key Return
-  sleep 0.5
+  send_line "$main"
   xdotool windowfocus --sync "$main" key alt+F4
   ask=$(wait_window 'GADKA')
   xdotool windowfocus --sync "$ask" key Return   # "Tak"
