@@ -5,10 +5,11 @@
 # Windows and the licenses that come with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 scripts/build-windows.sh -- gadak
 build=build-windows
 qt=$build/qt6-win
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(built_version "$build")
 name=gadak-$version-windows-x64
 stage=$build/zip/$name
 source scripts/wine.sh  # for the MinGW runtime's list
@@ -32,7 +33,7 @@ to_windows_text /usr/share/common-licenses/GPL-3 >"$stage/licencje/Qt-GPL-3.txt"
 to_windows_text /usr/share/doc/mingw-w64-common/copyright >"$stage/licencje/MinGW-w64.txt"
 to_windows_text /usr/share/doc/gcc-mingw-w64-base/copyright >"$stage/licencje/GCC.txt"
 # The change made to Qt's source, which the LGPL asks to pass on with it.
-cp "$(cd .. && pwd)/shared/windows/qtbase-6.4.2-mingw-without-gl.patch" "$stage/licencje/"
+cp "$windows_shared/qtbase-6.4.2-mingw-without-gl.patch" "$stage/licencje/"
 to_windows_text desktop/windows/CZYTAJ.txt >"$stage/CZYTAJ.txt"
 to_windows_text desktop/windows/ZRODLA.txt >"$stage/licencje/ZRODLA.txt"
 

@@ -4,13 +4,10 @@
 # found by dpkg-shlibdeps. Prints the package's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 scripts/install.sh run package
-# A build folder made here has no tests; one the tests made keeps them, and
-# only the program is rebuilt.
-configure=()
-[ -f build/CMakeCache.txt ] || configure=(-DGADAK_BUILD_TESTS=OFF)
-scripts/build.sh "${configure[@]}" -- gadak >&2  # the path alone goes to the output
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+build_program >&2  # the path alone goes to the output
+version=$(built_version build)
 package=build/gadak_${version}_$(dpkg --print-architecture).deb
 rm -f "$package"
 (cd build && cpack >&2)

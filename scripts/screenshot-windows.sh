@@ -21,8 +21,7 @@ teach_at_first_start "$main" 'C:\rozmowa.txt'
 for line in "Jak masz na imię?" "Co lubisz robić?" "Dzień dobry!"; do
   xdotool windowfocus --sync "$main"
   type_with_altgr "$line"
-  xdotool key Return
-  sleep 0.7
+  send_line "$main"
 done
 import -window "$main" "$out"
 echo "screenshot: $out"

@@ -28,26 +28,17 @@ start() {
 say() {
   xdotool windowfocus --sync "$main"
   xdotool type --delay 40 "$1"
-  xdotool key Return
-  sleep 0.5
+  send_line "$main"
 }
 
 # First start: no knowledge yet, so the program says it could not open the
 # word list; OK it, teach it the example dialogues, and talk.
 start
-box=$(wait_window 'odczytu')
-xdotool windowfocus --sync "$box" key Return
-sleep 0.5
-xdotool windowfocus --sync "$main" key ctrl+l
-dialog=$(wait_window 'Naucz z pliku')
-xdotool windowfocus --sync "$dialog" type --delay 20 "$PWD/docs/rozmowa.txt"
-xdotool key Return
-sleep 1
+teach_at_first_start "$main" "$PWD/docs/rozmowa.txt"
 say "Jak masz na imię?"
 say "Co lubisz robić?"
 say "Świetnie, a co jeszcze?"
-xdotool windowfocus --sync "$main" key ctrl+s
-sleep 1
+save_with_ctrl_s "$main" "$work"
 xdotool windowfocus --sync "$main" key alt+F4
 ask=$(wait_window 'GADKA')
 xdotool windowfocus --sync "$ask" key Return   # "Tak"
@@ -56,21 +47,29 @@ ls -l "$work"/*.dat
 
 # Second start: the knowledge is back, and what it was told comes back.
 start
-sleep 1
+wait_work '^Wczytywanie'
 say "Jak masz na imię?"
 say "Ładne imię!"
 say "Dzień dobry!"
-sleep 0.5
 import -window root -crop 480x600+280+150 "$out"
 echo "screenshot: $out"
 
 xdotool windowfocus --sync "$main" key ctrl+p
-browser=$(wait_window 'Przeglądaj wiedzę')
+browser=$(shown_window 'Przeglądaj wiedzę')
 xdotool windowfocus --sync "$browser"
-sleep 0.5
 xdotool type --delay 60 "ja"
 # Into the list, whose first sentence becomes the chosen one.
+# Taken once the browser is drawn anew and holds still: the search field's
+# cursor, which blinks, is gone with the focus.
+picture() { import -window "$browser" rgb:- | md5sum; }
+before=$(picture)
 xdotool key Tab
-sleep 0.5
+last=$before
+for _ in $(seq 50); do
+  sleep 0.2
+  now=$(picture)
+  [ "$now" != "$before" ] && [ "$now" = "$last" ] && break
+  last=$now
+done
 import -window "$browser" "$browser_out"
 echo "screenshot: $browser_out"

@@ -8,12 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh run test package
+source scripts/common.sh
 source scripts/x11.sh
 
 fail() { echo "test-package: $*" >&2; exit 1; }
 
 deb=$(scripts/package.sh)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+version=$(built_version build)
 work=$(mktemp -d)
 gadak=""
 cleanup() {
@@ -69,10 +70,9 @@ talk_and_quit() {
   main=$(wait_window '^GADAK$')
   box=$(wait_window 'odczytu')   # the first start: no knowledge yet
   xdotool windowfocus --sync "$box" key Return
-  sleep 0.5
+  wait_gone 'odczytu'
   xdotool windowfocus --sync "$main" type --delay 30 "dzien dobry gadaku"
-  xdotool key Return
-  sleep 0.5
+  send_line "$main"
   xdotool windowfocus --sync "$main" key alt+F4
   ask=$(wait_window 'GADKA')
   xdotool windowfocus --sync "$ask" key Return   # "Tak"

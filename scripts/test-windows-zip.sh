@@ -43,16 +43,16 @@ quit_with_yes() {
 
 # Runs "$@" (the program) for the first time: answers the first start's box,
 # teaches it docs/rozmowa.txt (typed as $teach into the file dialog) with
-# Ctrl+L, saves with Ctrl+S ("Zapisz wiedzę") and quits. Nothing of this
-# draws a random number, so both systems must save the same bytes.
+# Ctrl+L, saves with Ctrl+S ("Zapisz wiedzę") into its folder $folder and
+# quits. Nothing of this draws a random number, so both systems must save the
+# same bytes.
 first_start_and_teach() {
   "$@" &
   gadak=$!
   local main
   main=$(shown_window '^GADAK$')
   teach_at_first_start "$main" "$teach"
-  xdotool windowfocus --sync "$main" key ctrl+s
-  sleep 1
+  save_with_ctrl_s "$main" "$folder"
   quit_with_yes "$gadak"
 }
 
@@ -61,7 +61,7 @@ start_without_a_box() {
   "$@" &
   gadak=$!
   wait_window '^GADAK$' >/dev/null
-  sleep 3
+  wait_work '^Wczytywanie'
   ! xdotool search --name 'odczytu' >/dev/null 2>&1 || fail "a box came up on a later start: $*"
 }
 
@@ -70,14 +70,14 @@ unzip -q "$zip" -d "$WINEPREFIX/drive_c"
 windows=$(ls -d "$WINEPREFIX"/drive_c/gadak-*-windows-x64)
 exe="C:\\$(basename "$windows")\\gadak.exe"
 cp docs/rozmowa.txt "$WINEPREFIX/drive_c/"
-teach='C:\rozmowa.txt' first_start_and_teach wine "$exe"
+teach='C:\rozmowa.txt' folder=$windows first_start_and_teach wine "$exe"
 mkdir "$work/taught"
 cp "$windows"/*.dat "$work/taught/"
 
 echo "== the Linux build, the same keys"
 mkdir "$work/linux"
 cp build/gadak "$work/linux/"
-teach=$PWD/docs/rozmowa.txt first_start_and_teach env QT_QPA_PLATFORM=xcb "$work/linux/gadak"
+teach=$PWD/docs/rozmowa.txt folder=$work/linux first_start_and_teach env QT_QPA_PLATFORM=xcb "$work/linux/gadak"
 for file in slowa.dat zdania.dat odpwdz.dat; do
   cmp "$work/linux/$file" "$work/taught/$file" || fail "$file differs between Linux and Windows"
   echo "$file: $(stat -c %s "$work/taught/$file") bytes, the same from both builds"
@@ -85,12 +85,11 @@ done
 
 echo "== the Windows build: a typed line, saved, found again"
 start_without_a_box wine "$exe"
-xdotool windowfocus --sync "$(shown_window '^GADAK$')"
+main=$(shown_window '^GADAK$')
+xdotool windowfocus --sync "$main"
 type_with_altgr "$line"
-xdotool key Return
-sleep 1
-xdotool key ctrl+s
-sleep 1
+send_line "$main"
+save_with_ctrl_s "$main" "$windows"
 quit_with_yes "$gadak"
 grep -qa dobry "$windows/slowa.dat" || fail "the typed line is not in slowa.dat"
 for word in zażółć gęślą jaźń; do
@@ -115,11 +114,12 @@ if mount --bind "$work/unpacked" "$work/readonly" 2>/dev/null; then
   wine "$(winepath -w "$readonly_folder"/gadak-*-windows-x64/gadak.exe)" &
   gadak=$!
   xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
-  xdotool windowfocus --sync "$(shown_window '^GADAK$')" type --delay 40 "z folderu tylko do odczytu"
-  xdotool key Return
-  sleep 1
-  xdotool key ctrl+s
-  sleep 1
+  wait_gone 'odczytu'
+  main=$(shown_window '^GADAK$')
+  xdotool windowfocus --sync "$main" type --delay 40 "z folderu tylko do odczytu"
+  send_line "$main"
+  roaming=$(wine cmd /c 'echo %APPDATA%' </dev/null | tr -d '\r')
+  save_with_ctrl_s "$main" "$(winepath -u "$roaming")/GADAK"
   quit_with_yes "$gadak"
   appdata=$(find "$WINEPREFIX/drive_c/users" -ipath '*/AppData/Roaming/GADAK' -type d | head -n1)
   [ -n "$appdata" ] || fail "no GADAK folder under the user's AppData\\Roaming"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds GADAK for Windows (scripts/build-windows.sh) and runs its
-# engine, knowledge and window test suites under Wine, in a fresh Wine prefix
-# and under Xvfb (Wine wants an X display even for Qt's offscreen platform).
+# Cross-builds GADAK for Windows (scripts/build-windows.sh) and runs every
+# test suite the build registers with CTest for Wine, in a fresh Wine prefix
+# and under Xvfb (Wine wants an X display even for Qt's offscreen platform);
+# first it names those not run, each with its reason (see CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh -DGADAK_WERROR=ON -DGADAK_BUILD_TESTS=ON
@@ -24,19 +25,22 @@ mkdir -p "$build/translations"
 cp /usr/share/qt6/translations/qtbase_pl.qm "$build/translations/"
 printf '[Paths]\nPlugins = qt6-win/plugins\nTranslations = translations\n' >"$build/qt.conf"
 
-echo "Not run under Wine, because they are built on POSIX alone:"
-echo "  knowledge_crash_test (fork and kill: knowledge_crash_win_test is its Windows form),"
-echo "  fault_injection_posix_test (tmpfs mounts, rlimits, named pipes, fork),"
-echo "  out_of_memory_posix_test and fmain_out_of_memory_test (address-space limits, fork),"
-echo "  knowledge_safety_test (file modes, owners, links, signals), knowledge_power_cut_test"
-echo "  (ext4 on a loop device), knowledge_folder_posix_test (permission bits and owners,"
-echo "  which Wine maps onto Linux's and does not enforce for root)."
+# The suites are the build's CTest tests labelled "wine"; a test labelled
+# "not under Wine: why" says why it is not one.
+suites=()
+not_run=()
+while IFS=$'\t' read -r name label; do
+  case $label in
+    wine) suites+=("$name") ;;
+    "not under Wine: "*) not_run+=("$name: ${label#not under Wine: }") ;;
+  esac
+done < <(ctest --test-dir "$build" --show-only=json-v1 |
+         jq -r '.tests[] | .name as $name | .properties[]? | select(.name == "LABELS") | .value[]
+                | "\($name)\t\(.)"')
+[ ${#suites[@]} -gt 0 ] || { echo "$0: no test in $build is labelled wine" >&2; exit 1; }
+echo "Not run under Wine:"
+printf '  %s\n' "${not_run[@]}"
 failed=()
-suites=(words_sentences_test growing_table_test tables_test answers_test turn_test listings_test code_page_test
-        differential_test search_differential_test knowledge_files_test teach_file_test
-        text_decoder_test dialogue_export_test knowledge_folder_test file_layer_test
-        fault_injection_test save_journal_test out_of_memory_test knowledge_crash_win_test knowledge_lock_win_test qt_text_test
-        fprogres_test chat_memo_test fmain_test fwiedza_test)
 for suite in "${suites[@]}"; do
   start=$SECONDS
   # Qt Test writes its report to a file: its console output is lost under Wine.

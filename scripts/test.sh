@@ -6,6 +6,7 @@
 # cross-builds the Windows program and runs its suites and its zip under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 scripts/install.sh run test package windows
 scripts/check-format.sh
 scripts/build.sh -DGADAK_WERROR=ON -DGADAK_BUILD_TESTS=ON
@@ -16,7 +17,7 @@ scripts/sanitize.sh
 scripts/fuzz.sh "${GADAK_FUZZ_SECONDS:-60}"
 # The Windows build needs the Qt for Windows kept beside the repository; a
 # machine without it says so loudly rather than failing everything above.
-if [ -f ../shared/windows/qt6-base-6.4.2-mingw-w64.tar.xz ]; then
+if [ -f "$qt_windows_tarball" ]; then
   scripts/test-windows.sh
   scripts/test-windows-zip.sh
 else
