@@ -211,6 +211,31 @@ TEST(SystemFaultTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
   }
 }
 
+// A named pipe in place of a knowledge file is never replaced, and the save
+// says only that it could not make the file: nothing denied it anything. It
+// once said "brak uprawnień".
+TEST(SystemFaultTest, SaveOverANamedPipeGivesNoReasonOfAccess) {
+  for (std::size_t f = 0; f < 3; ++f) {
+    const std::string name = kFiles[f] + " is a named pipe";
+    TempDir dir;
+    SaveCleanly(SetA(), dir.path());
+    const Bytes a_bytes = FilesIn(dir.path());
+    std::filesystem::remove(dir / kFiles[f]);
+    ASSERT_EQ(::mkfifo((dir / kFiles[f]).c_str(), 0666), 0) << std::strerror(errno);
+    RecordingProgress progress;
+    RecordingErrors errors;
+    EXPECT_FALSE(SaveKnowledge(SetB(), dir.path(), progress, errors)) << "case: " << name;
+    EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotCreate[f]}) << "case: " << name;
+    EXPECT_EQ(std::filesystem::status(dir / kFiles[f]).type(), std::filesystem::file_type::fifo)
+        << "case: " << name;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i == f) continue;
+      EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == a_bytes[i])
+          << "case: " << name << ", " << kFiles[i];
+    }
+  }
+}
+
 // A knowledge file that is a named pipe counts as one that cannot be opened.
 // Opening it for reading once waited for a writer that never came, so each
 // load runs in a child, killed if it has not returned in time.
