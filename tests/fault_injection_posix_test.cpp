@@ -25,9 +25,13 @@
 #include <vector>
 
 #include "knowledge/knowledge_files.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
 #include "tests/fault_sets.h"
-#include "tests/knowledge_support.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

@@ -24,10 +24,15 @@
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/save_journal.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
 #include "tests/fault_sets.h"
-#include "tests/knowledge_support.h"
+#include "tests/faulty_files.h"
+#include "tests/generated_tables.h"
 #include "tests/memory_files.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 // The largest single allocation since the counter was last reset, so a load
 // can be shown never to size anything from a number it failed to read.

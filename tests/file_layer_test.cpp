@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/knowledge_support.h"
+#include "tests/disk_files.h"
+#include "tests/shown_texts.h"
 
 namespace gadak {
 namespace {
