@@ -13,14 +13,15 @@
 namespace gadak::messages {
 
 // Defined once, in knowledge_messages.cpp, for the reason file_messages.h gives.
-extern const std::array<std::string_view, 3>
-    kCannotCreateTable;  // "Nie udało się utworzyc pliku z listą słów!"...
-extern const std::array<std::string_view, 3> kSavingTable;  // "Zapisywanie bazy słów ... "...
-extern const std::array<std::string_view, 3>
-    kCannotOpenTable;  // "Nie udało się otworzyc pliku z listą słów!"...
-extern const std::array<std::string_view, 3> kLoadingTable;  // "Wczytywanie bazy słów ... "...
-extern const std::string_view kReadFailed;                   // "Błąd podczas wczytywania pliku!"
-extern const std::string_view kLoading;                      // "Wczytywanie ... "
+// Per table: "Nie udało się utworzyc pliku z listą słów!", "... z definicją
+// zdań!", "... z definicją odpowiedzi!", and the same with "otworzyc"; the
+// progress labels "Zapisywanie bazy słów ... " and "Wczytywanie bazy słów ... ".
+extern const std::array<std::string_view, 3> kCannotCreateTable;
+extern const std::array<std::string_view, 3> kSavingTable;
+extern const std::array<std::string_view, 3> kCannotOpenTable;
+extern const std::array<std::string_view, 3> kLoadingTable;
+extern const std::string_view kReadFailed;  // "Błąd podczas wczytywania pliku!"
+extern const std::string_view kLoading;     // "Wczytywanie ... "
 // A second line under kWriteFailed when the new files are written but not all
 // in place.
 extern const std::string_view kLeftForLoad;

@@ -47,13 +47,14 @@ Status ReplacingWriter::Create() {
 }
 
 Status ReplacingWriter::WriteBuffer() {
-  if (failed_.ok() && !buffer_.empty()) failed_ = file_->Write(buffer_.data(), buffer_.size());
+  if (first_failure_.ok() && !buffer_.empty())
+    first_failure_ = file_->Write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  return failed_;
+  return first_failure_;
 }
 
 Status ReplacingWriter::Append(const char* data, std::size_t n) {
-  if (!failed_.ok()) return failed_;
+  if (!first_failure_.ok()) return first_failure_;
   if (buffer_.size() + n > kBufferSize) {
     if (Status status = WriteBuffer(); !status.ok()) return status;
   }

@@ -66,7 +66,7 @@ class ReplacingWriter {
   std::unique_ptr<WritableFile> file_;
   std::vector<char> buffer_;
   std::uint64_t size_ = 0;
-  Status failed_;  // the first failed write; ok while there is none
+  Status first_failure_;  // the first failed write; ok while there is none
   bool sealed_ = false;
   bool handed_over_ = false;
 };
