@@ -30,8 +30,10 @@ constexpr std::string_view kChooseAnother = "Wybierz inny plik."_cp1250;
 std::string ReplacedKnowledgeFile(FileLayer& files, const std::filesystem::path& file,
                                   const std::filesystem::path& knowledge_folder) {
   std::error_code error;
-  const std::filesystem::path replaced =
-      std::filesystem::weakly_canonical(files.ReplacedFile(file), error);
+  std::filesystem::path replaced;
+  if (files.ReplacedFile(file, &replaced).ok()) {
+    replaced = std::filesystem::weakly_canonical(replaced, error);
+  }
   for (const char* name : kKnowledgeFileNames) {
     const std::filesystem::path knowledge = knowledge_folder / name;
     if (std::filesystem::equivalent(file, knowledge, error)) return name;
@@ -53,8 +55,8 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file,
     return;
   }
   ReplacingWriter out(files, file);
-  if (!out.Create()) {
-    errors.ShowError(WithLine(kCannotCreate, files.FailureReason()), kSaveCaption);
+  if (const Status created = out.Create(); !created.ok()) {
+    errors.ShowError(WithLine(kCannotCreate, created.reason()), kSaveCaption);
     return;
   }
   progress.SetCaption(kSaving);
@@ -64,11 +66,11 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file,
   progress.Show();
 
   const std::size_t sentences = engine.zdania.size();
-  bool written = true;
+  Status written;
   std::string text;
   // Which of two alike sentences a line is taken for depends on which was
   // learnt first, so every sentence comes first on its own, in table order.
-  for (std::uint32_t s = 0; s < sentences && written; ++s) {
+  for (std::uint32_t s = 0; s < sentences && written.ok(); ++s) {
     text.clear();
     AppendCp1250AsUtf8(LessonLine(engine, s), &text);
     text += "\n\n";
@@ -76,14 +78,14 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file,
     progress.Advance();
   }
   std::uint64_t dialogues = 0;
-  for (std::size_t e = 1; e < engine.odpowiedzi.size() && written; ++e) {
+  for (std::size_t e = 1; e < engine.odpowiedzi.size() && written.ok(); ++e) {
     const AnswerEntry entry = engine.odpowiedzi[e];
     if (entry.zdanie < sentences) {
       std::string sentence;
       AppendCp1250AsUtf8(LessonLine(engine, entry.zdanie), &sentence);
       sentence += '\n';
       for (std::uint32_t v : entry.odp) {
-        if (v >= sentences || !written) continue;
+        if (v >= sentences || !written.ok()) continue;
         text = sentence;
         AppendCp1250AsUtf8(LessonLine(engine, v), &text);
         text += "\n\n";
@@ -93,10 +95,10 @@ void SaveAsDialogues(const Engine& engine, const std::filesystem::path& file,
     }
     progress.Advance();
   }
-  written = written && out.Commit();
+  if (written.ok()) written = out.Commit();
   progress.Close();
-  if (!written) {
-    errors.ShowError(WithLine(kWriteFailed, files.FailureReason()), kSaveCaption);
+  if (!written.ok()) {
+    errors.ShowError(WithLine(kWriteFailed, written.reason()), kSaveCaption);
     return;
   }
   log.Append("Zapisano rozmowy do pliku " + FileNameText(file) + ": dialogi " +

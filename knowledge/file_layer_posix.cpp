@@ -18,13 +18,42 @@
 namespace gadak {
 namespace {
 
-// The error of the last failed operation of this thread, for FailureReason.
-thread_local int last_error = 0;
-
-bool Failed() {
-  last_error = errno;
-  return false;
+std::string_view ReasonFor(int error) {
+  switch (error) {
+    case ENOSPC:
+      return reasons::kNoSpace;
+    case EDQUOT:
+      return reasons::kQuota;
+    case EACCES:
+    case EPERM:
+      return reasons::kDenied;
+    case EROFS:
+      return reasons::kReadOnlyFileSystem;
+    case EIO:
+      return reasons::kInputOutput;
+    case EISDIR:
+      return reasons::kFolder;
+    case ENOENT:
+    case ENOTDIR:
+      return reasons::kMissing;
+    case ELOOP:
+      return reasons::kLinkLoop;
+    case EFBIG:
+      return reasons::kTooBig;
+    case ENAMETOOLONG:
+      return reasons::kNameTooLong;
+    case EMFILE:
+    case ENFILE:
+      return reasons::kTooManyOpen;
+    case ENOMEM:
+      return reasons::kNoMemory;
+    default:
+      return {};
+  }
 }
+
+// The failure of a call that met `error`.
+Status Failed(int error = errno) { return Status::Failure(ReasonFor(error)); }
 
 // Closing twice would close a descriptor some other code has been handed since.
 int TakeDescriptor(int& fd) {
@@ -40,25 +69,25 @@ class PosixReadableFile final : public ReadableFile {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  bool Read(char* data, std::size_t n, std::size_t* got) override {
+  Status Read(char* data, std::size_t n, std::size_t* got) override {
     for (;;) {
       const ssize_t r = ::read(fd_, data, n);
       if (r >= 0) {
         *got = static_cast<std::size_t>(r);
-        return true;
+        return {};
       }
       if (errno != EINTR) return Failed();
     }
   }
 
-  bool Size(std::uint64_t* size) override {
+  Status Size(std::uint64_t* size) override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) return Failed();
     *size = static_cast<std::uint64_t>(st.st_size);
-    return true;
+    return {};
   }
 
-  bool Close() override { return ::close(TakeDescriptor(fd_)) == 0 || Failed(); }
+  Status Close() override { return ::close(TakeDescriptor(fd_)) == 0 ? Status() : Failed(); }
 
  private:
   int fd_;
@@ -71,7 +100,7 @@ class PosixWritableFile final : public WritableFile {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  bool Write(const char* data, std::size_t n) override {
+  Status Write(const char* data, std::size_t n) override {
     while (n > 0) {
       const ssize_t w = ::write(fd_, data, n);
       if (w < 0) {
@@ -81,12 +110,12 @@ class PosixWritableFile final : public WritableFile {
       data += w;
       n -= static_cast<std::size_t>(w);
     }
-    return true;
+    return {};
   }
 
-  bool Sync() override { return ::fsync(fd_) == 0 || Failed(); }
+  Status Sync() override { return ::fsync(fd_) == 0 ? Status() : Failed(); }
 
-  bool Close() override { return ::close(TakeDescriptor(fd_)) == 0 || Failed(); }
+  Status Close() override { return ::close(TakeDescriptor(fd_)) == 0 ? Status() : Failed(); }
 
  private:
   int fd_;
@@ -133,62 +162,25 @@ std::string UniqueSuffix() {
 }
 
 // Copies the bytes of `from` into a new file `to`; removes it on failure.
-bool CopyInto(const std::filesystem::path& from, const std::filesystem::path& to, mode_t mode) {
+Status CopyInto(const std::filesystem::path& from, const std::filesystem::path& to, mode_t mode) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return Failed();
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (out < 0) {
-    Failed();
-    ::close(in);
-    return false;
-  }
   PosixReadableFile reader(in);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (out < 0) return Failed();
   PosixWritableFile writer(out);
   std::vector<char> buffer(1 << 16);
-  bool copied = true;
+  Status copied;
   for (;;) {
     std::size_t got = 0;
-    copied = reader.Read(buffer.data(), buffer.size(), &got) &&
-             (got == 0 || writer.Write(buffer.data(), got));
-    if (!copied || got == 0) break;
+    copied = reader.Read(buffer.data(), buffer.size(), &got);
+    if (copied.ok() && got > 0) copied = writer.Write(buffer.data(), got);
+    if (!copied.ok() || got == 0) break;
   }
-  copied = copied && writer.Sync() && writer.Close();
-  if (!copied) ::unlink(to.c_str());
+  if (copied.ok()) copied = writer.Sync();
+  if (copied.ok()) copied = writer.Close();
+  if (!copied.ok()) ::unlink(to.c_str());
   return copied;
-}
-
-std::string_view ReasonFor(int error) {
-  switch (error) {
-    case ENOSPC:
-      return reasons::kNoSpace;
-    case EDQUOT:
-      return reasons::kQuota;
-    case EACCES:
-    case EPERM:
-      return reasons::kDenied;
-    case EROFS:
-      return reasons::kReadOnlyFileSystem;
-    case EIO:
-      return reasons::kInputOutput;
-    case EISDIR:
-      return reasons::kFolder;
-    case ENOENT:
-    case ENOTDIR:
-      return reasons::kMissing;
-    case ELOOP:
-      return reasons::kLinkLoop;
-    case EFBIG:
-      return reasons::kTooBig;
-    case ENAMETOOLONG:
-      return reasons::kNameTooLong;
-    case EMFILE:
-    case ENFILE:
-      return reasons::kTooManyOpen;
-    case ENOMEM:
-      return reasons::kNoMemory;
-    default:
-      return {};
-  }
 }
 
 std::string_view NotALockFile(const struct stat& st) {
@@ -240,26 +232,24 @@ std::unique_ptr<FolderLock> Hold(int fd, LockRefusal* refusal) {
 
 class PosixFileLayer final : public FileLayer {
  public:
-  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+  Status OpenForReading(const std::filesystem::path& path,
+                        std::unique_ptr<ReadableFile>* file) override {
     // Not blocking: opening a named pipe would otherwise wait for a writer
     // that never comes. Only a regular file can be a knowledge file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-      Failed();
-      return nullptr;
-    }
+    if (fd < 0) return Failed();
     struct stat st;
     if (::fstat(fd, &st) != 0) st.st_mode = 0;
     if (!S_ISREG(st.st_mode)) {
-      last_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
       ::close(fd);
-      return nullptr;
+      return Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
-    return std::make_unique<PosixReadableFile>(fd);
+    *file = std::make_unique<PosixReadableFile>(fd);
+    return {};
   }
 
-  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
-                                             std::filesystem::path* created) override {
+  Status CreateBeside(const std::filesystem::path& target, std::unique_ptr<WritableFile>* file,
+                      std::filesystem::path* created) override {
     struct stat st;
     const bool replacing = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     // A name taken by anything, a leftover of a crash included, is passed
@@ -271,10 +261,9 @@ class PosixFileLayer final : public FileLayer {
           ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
-        Failed();
-        return nullptr;
+        return Failed();
       }
-      auto file = std::make_unique<PosixWritableFile>(fd);
+      auto made = std::make_unique<PosixWritableFile>(fd);
       // The owner first: changing it clears the set-user and set-group bits.
       // Only a superuser may give a file away; anyone else keeps at least
       // the group where they belong to it, and otherwise becomes the owner.
@@ -282,88 +271,86 @@ class PosixFileLayer final : public FileLayer {
         static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), st.st_gid));
       }
       if (replacing && ::fchmod(fd, st.st_mode & 07777) != 0) {
-        Failed();
-        file.reset();
+        const Status failed = Failed();
+        made.reset();
         ::unlink(candidate.c_str());
-        return nullptr;
+        return failed;
       }
+      *file = std::move(made);
       *created = candidate;
-      return file;
+      return {};
     }
-    last_error = EEXIST;
-    return nullptr;
+    return Failed(EEXIST);
   }
 
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0 || Failed();
+  Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Status() : Failed();
   }
 
-  bool SyncFolder(const std::filesystem::path& folder) override {
+  Status SyncFolder(const std::filesystem::path& folder) override {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Failed();
-    const bool synced = ::fsync(fd) == 0 || Failed();
+    const Status synced = ::fsync(fd) == 0 ? Status() : Failed();
     ::close(fd);
     return synced;
   }
 
-  bool Remove(const std::filesystem::path& path) override {
-    // Cleaning up after a failure already reported: its own error would only
-    // hide the reason of that failure.
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  Status Remove(const std::filesystem::path& path) override {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? Status() : Failed();
   }
 
-  bool IsReadOnly(const std::filesystem::path& path) override {
+  Status MayReplace(const std::filesystem::path& path) override {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
-    last_error = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-    if (!S_ISREG(st.st_mode)) return true;
-    return !BitsLetWrite(st);
+    if (::stat(path.c_str(), &st) != 0) return {};
+    // A pipe or a device has no reason of its own to show: nothing was denied.
+    if (!S_ISREG(st.st_mode)) return Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return BitsLetWrite(st) ? Status() : Failed(EACCES);
   }
 
-  std::filesystem::path ReplacedFile(const std::filesystem::path& path) override {
+  Status ReplacedFile(const std::filesystem::path& path, std::filesystem::path* replaced) override {
     std::filesystem::path current = path;
     // As many links as the system itself follows before it calls it a loop.
     for (int hops = 0; hops < 40; ++hops) {
       struct stat st;
-      if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-      std::error_code error;
-      const std::filesystem::path next = std::filesystem::read_symlink(current, error);
-      if (error) {
-        last_error = error.value();
+      if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        *replaced = current;
         return {};
       }
+      std::error_code error;
+      const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+      if (error) return Failed(error.value());
       current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    last_error = ELOOP;
-    return {};
+    return Failed(ELOOP);
   }
 
-  bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
+  Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return Failed();
-    if (!S_ISREG(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) return Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, keep.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return true;
+      return {};
     }
     if (errno == EEXIST) {
       struct stat kept;
-      return ::lstat(keep.c_str(), &kept) == 0 && kept.st_dev == st.st_dev &&
-             kept.st_ino == st.st_ino;
+      const bool same =
+          ::lstat(keep.c_str(), &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino;
+      return same ? Status() : Failed(EEXIST);
     }
     // Across file systems, or on one without links.
     return CopyInto(path, keep, st.st_mode & 0777);
   }
 
-  bool Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
+  Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
     *stamp = {};
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || Failed();
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? Status() : Failed();
     stamp->exists = true;
     stamp->size = static_cast<std::uint64_t>(st.st_size);
     stamp->modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
     stamp->volume = static_cast<std::uint64_t>(st.st_dev);
     stamp->file = static_cast<std::uint64_t>(st.st_ino);
-    return true;
+    return {};
   }
 
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
@@ -398,8 +385,6 @@ class PosixFileLayer final : public FileLayer {
     }
     return Unusable(reasons::kLockUnusable, 0, refusal);
   }
-
-  std::string_view FailureReason() override { return ReasonFor(last_error); }
 };
 
 }  // namespace

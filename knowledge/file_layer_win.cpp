@@ -23,131 +23,6 @@ constexpr DWORD kQuotaExceeded = 1295;
 // A device, a pipe or anything else but a file on a disk.
 constexpr DWORD kNotAFile = ERROR_INVALID_FUNCTION;
 
-// The error of the last failed operation of this thread, for FailureReason.
-thread_local DWORD last_error = 0;
-
-bool Failed() {
-  last_error = ::GetLastError();
-  return false;
-}
-
-bool Failed(DWORD error) {
-  last_error = error;
-  return false;
-}
-
-// ReadFile and WriteFile take at most a DWORD of bytes at a time.
-constexpr std::size_t kMaxChunk = 1u << 30;
-
-// An open handle, closed once: by Close, or, unchecked, on destruction.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-
-  HANDLE get() const { return handle_; }
-  bool Close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return ::CloseHandle(handle) || Failed();
-  }
-
- private:
-  HANDLE handle_;
-};
-
-class WinReadableFile final : public ReadableFile {
- public:
-  explicit WinReadableFile(HANDLE handle) : handle_(handle) {}
-
-  bool Read(char* data, std::size_t n, std::size_t* got) override {
-    DWORD read = 0;
-    if (!::ReadFile(handle_.get(), data, static_cast<DWORD>(std::min(n, kMaxChunk)), &read,
-                    nullptr)) {
-      return Failed();
-    }
-    *got = read;
-    return true;
-  }
-
-  bool Size(std::uint64_t* size) override {
-    LARGE_INTEGER value;
-    if (!::GetFileSizeEx(handle_.get(), &value)) return Failed();
-    *size = static_cast<std::uint64_t>(value.QuadPart);
-    return true;
-  }
-
-  bool Close() override { return handle_.Close(); }
-
- private:
-  Handle handle_;
-};
-
-class WinWritableFile final : public WritableFile {
- public:
-  explicit WinWritableFile(HANDLE handle) : handle_(handle) {}
-
-  bool Write(const char* data, std::size_t n) override {
-    while (n > 0) {
-      DWORD written = 0;
-      if (!::WriteFile(handle_.get(), data, static_cast<DWORD>(std::min(n, kMaxChunk)), &written,
-                       nullptr)) {
-        return Failed();
-      }
-      data += written;
-      n -= written;
-    }
-    return true;
-  }
-
-  bool Sync() override { return ::FlushFileBuffers(handle_.get()) || Failed(); }
-
-  bool Close() override { return handle_.Close(); }
-
- private:
-  Handle handle_;
-};
-
-// Closing the handle releases the lock.
-class WinFolderLock final : public FolderLock {
- public:
-  explicit WinFolderLock(HANDLE handle) : handle_(handle) {}
-
- private:
-  Handle handle_;
-};
-
-// Opens what is at `path` for `access`, sharing it with every other opener.
-// Folders open too (for their attributes), never a link's own entry.
-HANDLE OpenExisting(const std::filesystem::path& path, DWORD access) {
-  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// True when `handle` is an ordinary file on a disk: not a folder, a device or
-// a pipe. Sets the reason otherwise.
-bool IsRegularFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
-  if (::GetFileType(handle) != FILE_TYPE_DISK) return Failed(kNotAFile);
-  if (!::GetFileInformationByHandle(handle, info)) return Failed();
-  if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failed(kIsFolder);
-  return true;
-}
-
-// Sixteen hex digits no earlier run could have predicted, so that names of
-// temporary files differ between runs and between two programs at once.
-std::wstring UniqueSuffix() {
-  static std::random_device device;
-  const std::uint64_t value = (std::uint64_t{device()} << 32) ^ device();
-  wchar_t text[17];
-  for (int i = 0; i < 16; ++i) text[i] = L"0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
-  text[16] = L'\0';
-  return text;
-}
-
 std::string_view ReasonFor(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
@@ -190,6 +65,122 @@ std::string_view ReasonFor(DWORD error) {
   }
 }
 
+// The failure of a call that met `error`.
+Status Failed(DWORD error) { return Status::Failure(ReasonFor(error)); }
+Status Failed() { return Failed(::GetLastError()); }
+
+// ReadFile and WriteFile take at most a DWORD of bytes at a time.
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+// An open handle, closed once: by Close, or, unchecked, on destruction.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  Status Close() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return ::CloseHandle(handle) ? Status() : Failed();
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class WinReadableFile final : public ReadableFile {
+ public:
+  explicit WinReadableFile(HANDLE handle) : handle_(handle) {}
+
+  Status Read(char* data, std::size_t n, std::size_t* got) override {
+    DWORD read = 0;
+    if (!::ReadFile(handle_.get(), data, static_cast<DWORD>(std::min(n, kMaxChunk)), &read,
+                    nullptr)) {
+      return Failed();
+    }
+    *got = read;
+    return {};
+  }
+
+  Status Size(std::uint64_t* size) override {
+    LARGE_INTEGER value;
+    if (!::GetFileSizeEx(handle_.get(), &value)) return Failed();
+    *size = static_cast<std::uint64_t>(value.QuadPart);
+    return {};
+  }
+
+  Status Close() override { return handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+class WinWritableFile final : public WritableFile {
+ public:
+  explicit WinWritableFile(HANDLE handle) : handle_(handle) {}
+
+  Status Write(const char* data, std::size_t n) override {
+    while (n > 0) {
+      DWORD written = 0;
+      if (!::WriteFile(handle_.get(), data, static_cast<DWORD>(std::min(n, kMaxChunk)), &written,
+                       nullptr)) {
+        return Failed();
+      }
+      data += written;
+      n -= written;
+    }
+    return {};
+  }
+
+  Status Sync() override { return ::FlushFileBuffers(handle_.get()) ? Status() : Failed(); }
+
+  Status Close() override { return handle_.Close(); }
+
+ private:
+  Handle handle_;
+};
+
+// Closing the handle releases the lock.
+class WinFolderLock final : public FolderLock {
+ public:
+  explicit WinFolderLock(HANDLE handle) : handle_(handle) {}
+
+ private:
+  Handle handle_;
+};
+
+// Opens what is at `path` for `access`, sharing it with every other opener.
+// Folders open too (for their attributes), never a link's own entry.
+HANDLE OpenExisting(const std::filesystem::path& path, DWORD access) {
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Succeeds when `handle` is an ordinary file on a disk: not a folder, a
+// device or a pipe.
+Status IsRegularFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return Failed(kNotAFile);
+  if (!::GetFileInformationByHandle(handle, info)) return Failed();
+  if (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failed(kIsFolder);
+  return {};
+}
+
+// Sixteen hex digits no earlier run could have predicted, so that names of
+// temporary files differ between runs and between two programs at once.
+std::wstring UniqueSuffix() {
+  static std::random_device device;
+  const std::uint64_t value = (std::uint64_t{device()} << 32) ^ device();
+  wchar_t text[17];
+  for (int i = 0; i < 16; ++i) text[i] = L"0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
+  text[16] = L'\0';
+  return text;
+}
+
 std::unique_ptr<FolderLock> Unusable(std::string_view what, DWORD error, LockRefusal* refusal) {
   *refusal = {LockRefusal::Kind::kUnusable, what, ReasonFor(error)};
   return nullptr;
@@ -226,24 +217,23 @@ std::unique_ptr<FolderLock> NotOpened(const std::filesystem::path& path, DWORD e
 
 class WinFileLayer final : public FileLayer {
  public:
-  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+  Status OpenForReading(const std::filesystem::path& path,
+                        std::unique_ptr<ReadableFile>* file) override {
     // Opening a pipe or a device by name does not wait, so what was opened
     // can be looked at before a byte is read.
     const HANDLE handle = OpenExisting(path, GENERIC_READ);
-    if (handle == INVALID_HANDLE_VALUE) {
-      Failed();
-      return nullptr;
-    }
+    if (handle == INVALID_HANDLE_VALUE) return Failed();
     BY_HANDLE_FILE_INFORMATION info;
-    if (!IsRegularFile(handle, &info)) {
+    if (const Status regular = IsRegularFile(handle, &info); !regular.ok()) {
       ::CloseHandle(handle);
-      return nullptr;
+      return regular;
     }
-    return std::make_unique<WinReadableFile>(handle);
+    *file = std::make_unique<WinReadableFile>(handle);
+    return {};
   }
 
-  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
-                                             std::filesystem::path* created) override {
+  Status CreateBeside(const std::filesystem::path& target, std::unique_ptr<WritableFile>* file,
+                      std::filesystem::path* created) override {
     // The attributes a user sets on a file and expects a save to keep. Its
     // access list is not copied: the new file inherits the folder's, as any
     // file made there does, which for a file the user made is the same list.
@@ -262,28 +252,26 @@ class WinFileLayer final : public FileLayer {
       if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-        Failed(error);
-        return nullptr;
+        return Failed(error);
       }
       if (::GetFileType(handle) != FILE_TYPE_DISK) {
-        Failed(kNotAFile);
         ::CloseHandle(handle);
-        return nullptr;
+        return Failed(kNotAFile);
       }
+      *file = std::make_unique<WinWritableFile>(handle);
       *created = candidate;
-      return std::make_unique<WinWritableFile>(handle);
+      return {};
     }
-    Failed(ERROR_FILE_EXISTS);
-    return nullptr;
+    return Failed(ERROR_FILE_EXISTS);
   }
 
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+  Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     // WRITE_THROUGH: returns once the new name is on the disk. ReplaceFileW
     // would carry more of the old file's metadata over, but fails where
     // MoveFileExW does not (on network shares, under Wine).
     if (::MoveFileExW(from.c_str(), to.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return true;
+      return {};
     }
     const DWORD error = ::GetLastError();
     // A target another program holds open without sharing it for deletion
@@ -300,7 +288,7 @@ class WinFileLayer final : public FileLayer {
     return Failed(error);
   }
 
-  bool SyncFolder(const std::filesystem::path& folder) override {
+  Status SyncFolder(const std::filesystem::path& folder) override {
     // Windows has no flush of a folder's entries that an ordinary user may
     // call (FlushFileBuffers needs a folder handle open for writing, which
     // only an administrator gets). It needs none: NTFS journals every change
@@ -308,46 +296,44 @@ class WinFileLayer final : public FileLayer {
     // this only checks that the folder is there.
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || Failed(ERROR_DIRECTORY);
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Status() : Failed(ERROR_DIRECTORY);
   }
 
-  bool Remove(const std::filesystem::path& path) override {
-    // Cleaning up after a failure already reported: its own error would only
-    // hide the reason of that failure.
-    if (::DeleteFileW(path.c_str())) return true;
+  Status Remove(const std::filesystem::path& path) override {
+    if (::DeleteFileW(path.c_str())) return {};
     const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Status()
+                                                                          : Failed(error);
   }
 
-  bool IsReadOnly(const std::filesystem::path& path) override {
+  Status MayReplace(const std::filesystem::path& path) override {
     const HANDLE handle = OpenExisting(path, 0);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       // Missing is not read-only; anything else there that cannot even be
       // looked at must not be replaced.
-      return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && !Failed(error);
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Status()
+                                                                            : Failed(error);
     }
     BY_HANDLE_FILE_INFORMATION info;
-    const bool regular = IsRegularFile(handle, &info);
+    const Status regular = IsRegularFile(handle, &info);
     ::CloseHandle(handle);
-    if (!regular) return true;
+    if (!regular.ok()) return regular;
     // The attribute alone decides, as the permission bits do elsewhere; an
     // access list that denies writing makes the save fail with its reason.
-    last_error = ERROR_ACCESS_DENIED;
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? Failed(ERROR_ACCESS_DENIED)
+                                                                  : Status();
   }
 
-  std::filesystem::path ReplacedFile(const std::filesystem::path& path) override {
+  Status ReplacedFile(const std::filesystem::path& path, std::filesystem::path* replaced) override {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      return path;
+      *replaced = path;
+      return {};
     }
     // A symbolic link or a junction: the system follows the whole chain.
     const HANDLE handle = OpenExisting(path, 0);
-    if (handle == INVALID_HANDLE_VALUE) {
-      Failed();
-      return {};
-    }
+    if (handle == INVALID_HANDLE_VALUE) return Failed();
     std::wstring final_path(MAX_PATH, L'\0');
     DWORD length = 0;
     for (;;) {
@@ -356,39 +342,43 @@ class WinFileLayer final : public FileLayer {
       if (length < final_path.size()) break;
       final_path.resize(length);
     }
-    if (length == 0) Failed();
+    const Status followed = length == 0 ? Failed() : Status();
     ::CloseHandle(handle);
-    if (length == 0) return {};
+    if (!followed.ok()) return followed;
     final_path.resize(length);
-    return final_path;
+    *replaced = final_path;
+    return {};
   }
 
-  bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
+  Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     BY_HANDLE_FILE_INFORMATION original;
-    if (!Identify(path, &original)) return false;
-    if (::CreateHardLinkW(keep.c_str(), path.c_str(), nullptr)) return true;
+    if (const Status known = Identify(path, &original); !known.ok()) return known;
+    if (::CreateHardLinkW(keep.c_str(), path.c_str(), nullptr)) return {};
     const DWORD error = ::GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
       BY_HANDLE_FILE_INFORMATION kept;
-      return Identify(keep, &kept) && kept.dwVolumeSerialNumber == original.dwVolumeSerialNumber &&
-             kept.nFileIndexHigh == original.nFileIndexHigh &&
-             kept.nFileIndexLow == original.nFileIndexLow;
+      if (const Status known = Identify(keep, &kept); !known.ok()) return known;
+      const bool same = kept.dwVolumeSerialNumber == original.dwVolumeSerialNumber &&
+                        kept.nFileIndexHigh == original.nFileIndexHigh &&
+                        kept.nFileIndexLow == original.nFileIndexLow;
+      return same ? Status() : Failed(error);
     }
     // Across volumes, or on a file system without links (FAT on a stick).
-    return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) || Failed();
+    return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) ? Status() : Failed();
   }
 
-  bool Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
+  Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
     *stamp = {};
     const HANDLE handle = OpenExisting(path, 0);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
-      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || Failed(error);
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Status()
+                                                                            : Failed(error);
     }
     BY_HANDLE_FILE_INFORMATION info;
-    const bool known = ::GetFileInformationByHandle(handle, &info) || Failed();
+    const Status known = ::GetFileInformationByHandle(handle, &info) ? Status() : Failed();
     ::CloseHandle(handle);
-    if (!known) return false;
+    if (!known.ok()) return known;
     stamp->exists = true;
     stamp->size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     stamp->modified =
@@ -396,7 +386,7 @@ class WinFileLayer final : public FileLayer {
                                   info.ftLastWriteTime.dwLowDateTime);
     stamp->volume = info.dwVolumeSerialNumber;
     stamp->file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    return true;
+    return {};
   }
 
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
@@ -417,7 +407,8 @@ class WinFileLayer final : public FileLayer {
     }
     if (handle == INVALID_HANDLE_VALUE) return NotOpened(path, error, refusal);
     BY_HANDLE_FILE_INFORMATION info;
-    if (!IsRegularFile(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (!IsRegularFile(handle, &info).ok() ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       ::CloseHandle(handle);
       return Unusable(reasons::kLockNotAFile, 0, refusal);
     }
@@ -437,15 +428,12 @@ class WinFileLayer final : public FileLayer {
     return std::make_unique<WinFolderLock>(handle);
   }
 
-  std::string_view FailureReason() override { return ReasonFor(last_error); }
-
  private:
-  // The identity of the regular file at `path`; false, with the reason, for
-  // anything else.
-  static bool Identify(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION* info) {
+  // The identity of the regular file at `path`; a failure for anything else.
+  static Status Identify(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION* info) {
     const HANDLE handle = OpenExisting(path, 0);
     if (handle == INVALID_HANDLE_VALUE) return Failed();
-    const bool regular = IsRegularFile(handle, info);
+    const Status regular = IsRegularFile(handle, info);
     ::CloseHandle(handle);
     return regular;
   }

@@ -73,17 +73,19 @@ struct Kept {
 Kept KeepUnread(FileLayer& files, const std::filesystem::path& path) {
   FileStamp stamp;
   // Nothing there, or nothing a save would replace: nothing to keep.
-  if (files.Stamp(path, &stamp) && !stamp.exists) return {};
-  if (files.IsReadOnly(path)) return {};
+  if (files.Stamp(path, &stamp).ok() && !stamp.exists) return {};
+  if (!files.MayReplace(path).ok()) return {};
   for (int n = 1; n <= kKeptNames; ++n) {
     const std::filesystem::path keep = WithSuffix(path, kFailedSuffix, n);
-    if (files.Keep(path, keep)) {
+    const Status kept = files.Keep(path, keep);
+    if (kept.ok()) {
       files.SyncFolder(path.has_parent_path() ? path.parent_path() : ".");
       return {true, NameOf(keep), {}};
     }
     FileStamp taken;
-    if (!files.Stamp(keep, &taken) || !taken.exists) {
-      const std::string_view reason = files.FailureReason();
+    const Status looked = files.Stamp(keep, &taken);
+    if (!looked.ok() || !taken.exists) {
+      const std::string_view reason = looked.ok() ? kept.reason() : looked.reason();
       return {true, {}, std::string(reason.empty() ? kNotKeptUnknown : reason)};
     }
   }
@@ -100,7 +102,7 @@ int FreeCopyNumber(FileLayer& files, const std::filesystem::path& directory) {
     bool free = true;
     for (const char* name : kKnowledgeFileNames) {
       FileStamp stamp;
-      free = free && files.Stamp(WithSuffix(directory / name, kOtherCopySuffix, n), &stamp) &&
+      free = free && files.Stamp(WithSuffix(directory / name, kOtherCopySuffix, n), &stamp).ok() &&
              !stamp.exists;
     }
     if (free) return n;
@@ -149,14 +151,14 @@ bool LoadedFiles::ClearToSave(FileLayer& files, const std::filesystem::path& dir
   bool changed = false;
   for (std::size_t i = 0; i < kFiles; ++i) {
     const std::filesystem::path path = directory / kKnowledgeFileNames[i];
-    if (!files.Stamp(path, &now[i])) {
-      errors.ShowError(messages::WithLine(messages::kWriteFailed, files.FailureReason()),
+    if (const Status looked = files.Stamp(path, &now[i]); !looked.ok()) {
+      errors.ShowError(messages::WithLine(messages::kWriteFailed, looked.reason()),
                        messages::kSaveCaption);
       return false;
     }
     // What no save can replace (a folder, a file made read-only) needs no
     // question: the save stops there with its own message.
-    if (now[i] != files_[i].stamp && !files.IsReadOnly(path)) {
+    if (now[i] != files_[i].stamp && files.MayReplace(path).ok()) {
       changed = true;
     } else if (files_[i].unkept) {
       unkept += (unkept.empty() ? "" : ", ") + NameOf(path);
@@ -184,13 +186,16 @@ bool LoadedFiles::ClearToSave(FileLayer& files, const std::filesystem::path& dir
   for (std::size_t i = 0; i < kFiles; ++i) {
     const std::filesystem::path path = directory / kKnowledgeFileNames[i];
     if (!now[i].exists) continue;
-    const std::filesystem::path keep = WithSuffix(path, kOtherCopySuffix, n);
-    if (n == 0 || !files.Keep(path, keep)) {
-      const std::string why =
-          n == 0 ? Filled(kNamesTaken, NameOf(WithSuffix(path, kOtherCopySuffix, 1)),
-                          NameOf(WithSuffix(path, kOtherCopySuffix, kKeptNames)))
-                 : std::string(files.FailureReason());
-      errors.ShowError(messages::WithLine(kCannotKeepOther, why), messages::kSaveCaption);
+    if (n == 0) {
+      errors.ShowError(
+          messages::WithLine(kCannotKeepOther,
+                             Filled(kNamesTaken, NameOf(WithSuffix(path, kOtherCopySuffix, 1)),
+                                    NameOf(WithSuffix(path, kOtherCopySuffix, kKeptNames)))),
+          messages::kSaveCaption);
+      return false;
+    }
+    if (const Status kept = files.Keep(path, WithSuffix(path, kOtherCopySuffix, n)); !kept.ok()) {
+      errors.ShowError(messages::WithLine(kCannotKeepOther, kept.reason()), messages::kSaveCaption);
       return false;
     }
   }

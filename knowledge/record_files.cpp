@@ -13,14 +13,17 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
 
-bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got) {
+Status ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got) {
   *got = 0;
   while (*got < size) {
     std::size_t read = 0;
-    if (!file.Read(bytes + *got, size - *got, &read) || read == 0) return false;
+    if (const Status status = file.Read(bytes + *got, size - *got, &read); !status.ok()) {
+      return status;
+    }
+    if (read == 0) return Status::Failure();
     *got += read;
   }
-  return true;
+  return {};
 }
 
 ReplacingWriter::ReplacingWriter(FileLayer& files, std::filesystem::path target)
@@ -31,61 +34,62 @@ ReplacingWriter::~ReplacingWriter() {
   if (sealed_ && !handed_over_) files_.Remove(temporary_);
 }
 
-bool ReplacingWriter::Create() {
+Status ReplacingWriter::Create() {
   // Replacing by rename would succeed even over a file the user protected, so
   // the protection is honoured here, as creating the file in place would have.
-  if (files_.IsReadOnly(target_)) return false;
-  replaced_ = files_.ReplacedFile(target_);
-  if (replaced_.empty()) return false;
-  file_ = files_.CreateBeside(replaced_, &temporary_);
+  if (Status status = files_.MayReplace(target_); !status.ok()) return status;
+  if (Status status = files_.ReplacedFile(target_, &replaced_); !status.ok()) return status;
+  if (Status status = files_.CreateBeside(replaced_, &file_, &temporary_); !status.ok()) {
+    return status;
+  }
   // The buffer grows with what is written, so a small file never costs a
   // whole buffer's allocation.
-  return file_ != nullptr;
+  return {};
 }
 
-bool ReplacingWriter::WriteBuffer() {
-  if (!failed_ && !buffer_.empty() && !file_->Write(buffer_.data(), buffer_.size())) {
-    failed_ = true;
-  }
+Status ReplacingWriter::WriteBuffer() {
+  if (first_failure_.ok() && !buffer_.empty())
+    first_failure_ = file_->Write(buffer_.data(), buffer_.size());
   buffer_.clear();
-  return !failed_;
+  return first_failure_;
 }
 
-bool ReplacingWriter::Append(const char* data, std::size_t n) {
-  if (failed_) return false;
-  if (buffer_.size() + n > kBufferSize && !WriteBuffer()) return false;
+Status ReplacingWriter::Append(const char* data, std::size_t n) {
+  if (!first_failure_.ok()) return first_failure_;
+  if (buffer_.size() + n > kBufferSize) {
+    if (Status status = WriteBuffer(); !status.ok()) return status;
+  }
   buffer_.insert(buffer_.end(), data, data + n);
   size_ += n;
-  return true;
+  return {};
 }
 
-bool ReplacingWriter::AppendFixed32(std::uint32_t value) {
+Status ReplacingWriter::AppendFixed32(std::uint32_t value) {
   char bytes[4];
   PutFixed32(bytes, value);
   return Append(bytes, sizeof bytes);
 }
 
-bool ReplacingWriter::Seal() {
-  const bool written = WriteBuffer() && file_->Sync();
+Status ReplacingWriter::Seal() {
+  Status written = WriteBuffer();
+  if (written.ok()) written = file_->Sync();
   // Closed whether or not the data made it, so the temporary file can go.
-  const bool closed = file_->Close();
+  const Status closed = file_->Close();
   file_.reset();
-  if (!written || !closed) {
-    // The failure has been reported by the caller's check of this result; a
-    // temporary file that will not go stays, under a name no save reuses.
+  if (!written.ok() || !closed.ok()) {
+    // The failure is the caller's to report; a temporary file that will not
+    // go stays, under a name no save reuses.
     files_.Remove(temporary_);
-    return false;
+    return written.ok() ? closed : written;
   }
   sealed_ = true;
-  return true;
+  return {};
 }
 
-bool ReplacingWriter::Commit() {
-  if (!Seal()) return false;
-  if (!files_.Rename(temporary_, replaced_)) {
-    // Removed by the destructor, as it is still there.
-    return false;
-  }
+Status ReplacingWriter::Commit() {
+  if (Status status = Seal(); !status.ok()) return status;
+  // On failure removed by the destructor, as it is still there.
+  if (Status status = files_.Rename(temporary_, replaced_); !status.ok()) return status;
   handed_over_ = true;
   // Until its folder is synced the rename may be lost in a power cut, though
   // the save would already have said it succeeded.

@@ -9,13 +9,14 @@
 
 #include "knowledge/coding.h"
 #include "knowledge/file_layer.h"
+#include "knowledge/status.h"
 
 namespace gadak {
 
 // Reads `file` on from where it stands into `bytes` until `size` bytes are in;
-// `*got` is how many came. False on an error or when the file ends first; the bytes
-// read until then are kept.
-bool ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got);
+// `*got` is how many came. Fails on an error, or, without a reason, when the
+// file ends first; the bytes read until then are kept.
+Status ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got);
 
 // Writes a new version of `target` into a temporary file beside it and puts it
 // in place only on Commit. Until then, and after any failure, `target` is as it
@@ -30,23 +31,23 @@ class ReplacingWriter {
   ReplacingWriter(const ReplacingWriter&) = delete;
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
-  // False when `target` is read-only, its links lead nowhere, or the
+  // Fails when `target` is read-only, its links lead nowhere, or the
   // temporary file cannot be created.
-  bool Create();
-  // Buffered; false once any write has failed.
-  bool Append(const char* data, std::size_t n);
-  bool AppendFixed32(std::uint32_t value);
+  Status Create();
+  // Buffered; once a write has failed, every call answers that failure.
+  Status Append(const char* data, std::size_t n);
+  Status AppendFixed32(std::uint32_t value);
   // Writes out the buffer, syncs and closes the temporary file, renames it
   // over the replaced file and syncs that file's folder, so that the new
-  // version survives a power cut once this returns true. False on any
-  // failure; the temporary file is then removed if it is still there.
-  bool Commit();
+  // version survives a power cut once this succeeds. On any failure the
+  // temporary file is removed if it is still there.
+  Status Commit();
 
   // The first half of Commit, for a caller that puts several files in place
   // together: writes out the buffer, syncs and closes the temporary file, and
-  // leaves it beside the replaced file. False on any failure; the temporary
-  // file is then removed if it is still there.
-  bool Seal();
+  // leaves it beside the replaced file. On any failure the temporary file is
+  // removed if it is still there.
+  Status Seal();
   // After Seal: the temporary file is the caller's now, and stays.
   void HandOver() { handed_over_ = true; }
   const std::filesystem::path& temporary() const { return temporary_; }
@@ -55,7 +56,7 @@ class ReplacingWriter {
   std::uint64_t size() const { return size_; }
 
  private:
-  bool WriteBuffer();
+  Status WriteBuffer();
   void Abandon();
 
   FileLayer& files_;
@@ -65,7 +66,7 @@ class ReplacingWriter {
   std::unique_ptr<WritableFile> file_;
   std::vector<char> buffer_;
   std::uint64_t size_ = 0;
-  bool failed_ = false;
+  Status first_failure_;  // the first failed write; ok while there is none
   bool sealed_ = false;
   bool handed_over_ = false;
 };

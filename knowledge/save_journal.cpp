@@ -58,9 +58,9 @@ std::optional<Journal> ParseJournal(std::string_view bytes) {
 
 // Null when there is no journal, or none that can be read whole.
 std::optional<std::string> ReadJournal(FileLayer& files, const std::filesystem::path& path) {
-  const std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+  std::unique_ptr<ReadableFile> file;
   std::uint64_t size = 0;
-  if (file == nullptr || !file->Size(&size)) return std::nullopt;
+  if (!files.OpenForReading(path, &file).ok() || !file->Size(&size).ok()) return std::nullopt;
   std::string bytes(std::min(size, kMaxJournalBytes + 1), '\0');
   std::size_t got = 0;
   ReadWhole(*file, bytes.data(), bytes.size(), &got);
@@ -105,8 +105,9 @@ std::optional<Located> Locate(FileLayer& files, const std::filesystem::path& dir
                               const Journal& journal) {
   Located located;
   for (std::size_t i = 0; i < 3; ++i) {
-    located.replaced[i] = files.ReplacedFile(directory / kKnowledgeFileNames[i]);
-    if (located.replaced[i].empty()) return std::nullopt;
+    if (!files.ReplacedFile(directory / kKnowledgeFileNames[i], &located.replaced[i]).ok()) {
+      return std::nullopt;
+    }
     const auto temporary = TemporaryOf(located.replaced[i], journal[i].temporary);
     if (!temporary) return std::nullopt;
     located.temporary[i] = *temporary;
@@ -115,9 +116,9 @@ std::optional<Located> Locate(FileLayer& files, const std::filesystem::path& dir
 }
 
 std::optional<std::uint64_t> SizeOf(FileLayer& files, const std::filesystem::path& path) {
-  const std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+  std::unique_ptr<ReadableFile> file;
   std::uint64_t size = 0;
-  if (file == nullptr || !file->Size(&size)) return std::nullopt;
+  if (!files.OpenForReading(path, &file).ok() || !file->Size(&size).ok()) return std::nullopt;
   return size;
 }
 
@@ -125,16 +126,18 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : ".";
 }
 
-// Syncs each folder of `paths` once; false when any sync failed.
-bool SyncFoldersOf(FileLayer& files, const std::array<std::filesystem::path, 3>& paths,
-                   const std::filesystem::path& except = {}) {
+// Syncs each folder of `paths` once, all of them even after one fails; the
+// first failure.
+Status SyncFoldersOf(FileLayer& files, const std::array<std::filesystem::path, 3>& paths,
+                     const std::filesystem::path& except = {}) {
   std::vector<std::filesystem::path> synced = {except};
-  bool all = true;
+  Status all;
   for (const std::filesystem::path& path : paths) {
     const std::filesystem::path folder = FolderOf(path);
     if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
     synced.push_back(folder);
-    all = files.SyncFolder(folder) && all;
+    const Status status = files.SyncFolder(folder);
+    if (all.ok()) all = status;
   }
   return all;
 }
@@ -179,41 +182,37 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
   }
   // The temporary files must be on the disk before the journal names them;
   // those in the journal's folder are synced with it below.
-  if (!SyncFoldersOf(files, temporaries, folder)) {
-    return {PutInPlace::kNothingPut, std::string(files.FailureReason())};
+  if (const Status synced = SyncFoldersOf(files, temporaries, folder); !synced.ok()) {
+    return {PutInPlace::kNothingPut, std::string(synced.reason())};
   }
   {
     ReplacingWriter out(files, journal_path);
     const std::string bytes = JournalBytes(journal);
-    if (!out.Create() || !out.Append(bytes.data(), bytes.size()) || !out.Seal() ||
-        !files.Rename(out.temporary(), out.replaced())) {
-      return {PutInPlace::kNothingPut, std::string(files.FailureReason())};
-    }
+    Status written = out.Create();
+    if (written.ok()) written = out.Append(bytes.data(), bytes.size());
+    if (written.ok()) written = out.Seal();
+    if (written.ok()) written = files.Rename(out.temporary(), out.replaced());
+    if (!written.ok()) return {PutInPlace::kNothingPut, std::string(written.reason())};
     out.HandOver();
   }
   // From here on the temporary files are the journal's.
   for (ReplacingWriter* writer : writers) writer->HandOver();
-  if (!files.SyncFolder(folder)) {
+  if (const Status synced = files.SyncFolder(folder); !synced.ok()) {
     // The journal may not be on the disk yet, so no file may be put in place.
-    return {PutInPlace::kLeftForLoad, std::string(files.FailureReason())};
+    return {PutInPlace::kLeftForLoad, std::string(synced.reason())};
   }
   for (const std::filesystem::path& old : superseded) files.Remove(old);
 
-  std::string reason;
-  bool all = true;
+  Status all;
   for (std::size_t i = 0; i < 3; ++i) {
     // The rest are renamed even after one fails: the fewer left to the
     // journal, the fewer the next load must finish.
-    if (!files.Rename(temporaries[i], replaced[i])) {
-      if (all) reason = files.FailureReason();
-      all = false;
-    }
+    const Status renamed = files.Rename(temporaries[i], replaced[i]);
+    if (all.ok()) all = renamed;
   }
-  if (!SyncFoldersOf(files, replaced)) {
-    if (all) reason = files.FailureReason();
-    all = false;
-  }
-  if (!all) return {PutInPlace::kLeftForLoad, reason};
+  const Status synced = SyncFoldersOf(files, replaced);
+  if (all.ok()) all = synced;
+  if (!all.ok()) return {PutInPlace::kLeftForLoad, std::string(all.reason())};
   // A journal that will not go is finished by the next load, which finds
   // every file in place.
   files.Remove(journal_path);
@@ -262,13 +261,13 @@ std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
 
   bool finished = confirmed;
   for (std::size_t i = 0; i < 3; ++i) {
-    if (pending[i] && !files.Rename(located->temporary[i], located->replaced[i])) {
+    if (pending[i] && !files.Rename(located->temporary[i], located->replaced[i]).ok()) {
       sources[i] = located->temporary[i];
       finished = false;
     }
   }
   // The journal goes only once every rename is on the disk.
-  if (SyncFoldersOf(files, located->replaced) && finished) files.Remove(journal_path);
+  if (SyncFoldersOf(files, located->replaced).ok() && finished) files.Remove(journal_path);
   return sources;
 }
 

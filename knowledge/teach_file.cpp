@@ -36,7 +36,7 @@ bool ForEachChunk(ReadableFile& file, Take take) {
   std::string chunk(kChunkSize, '\0');
   for (;;) {
     std::size_t got = 0;
-    if (!file.Read(chunk.data(), chunk.size(), &got)) return false;
+    if (!file.Read(chunk.data(), chunk.size(), &got).ok()) return false;
     if (got == 0) return true;
     take(std::string_view(chunk.data(), got));
   }
@@ -172,17 +172,17 @@ std::string EncodingWarning(const std::filesystem::path& file, const Survey& sur
 
 void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files) {
-  std::unique_ptr<ReadableFile> input = files.OpenForReading(file);
-  if (!input) {
+  std::unique_ptr<ReadableFile> input;
+  if (!files.OpenForReading(file, &input).ok()) {
     errors.ShowError(kCannotOpen, kReadError);
     return;
   }
   // Read twice, so that neither the file nor a line of it is ever held whole:
   // first to learn its encoding and how many lines it has.
   Survey survey = SurveyFile(*input);
-  survey.read_whole = input->Close() && survey.read_whole;
-  input = files.OpenForReading(file);
-  if (!input) {
+  survey.read_whole = input->Close().ok() && survey.read_whole;
+  input.reset();
+  if (!files.OpenForReading(file, &input).ok()) {
     errors.ShowError(kCannotOpen, kReadError);
     return;
   }

@@ -16,8 +16,9 @@
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/teach_file.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
-#include "tests/knowledge_support.h"
+#include "tests/faulty_files.h"
 #include "tests/quiet_screen.h"
 
 namespace gadak {

@@ -25,9 +25,13 @@
 #include <vector>
 
 #include "knowledge/knowledge_files.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
 #include "tests/fault_sets.h"
-#include "tests/knowledge_support.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {
@@ -208,6 +212,31 @@ TEST(SystemFaultTest, KnowledgeFileThatIsADirectoryCannotBeOpenedOrCreated) {
           << "case: " << name << ", " << kFiles[i];
     }
     EXPECT_EQ(FileNames(dir.path()), names) << "case: " << name;
+  }
+}
+
+// A named pipe in place of a knowledge file is never replaced, and the save
+// says only that it could not make the file: nothing denied it anything. It
+// once said "brak uprawnień".
+TEST(SystemFaultTest, SaveOverANamedPipeGivesNoReasonOfAccess) {
+  for (std::size_t f = 0; f < 3; ++f) {
+    const std::string name = kFiles[f] + " is a named pipe";
+    TempDir dir;
+    SaveCleanly(SetA(), dir.path());
+    const Bytes a_bytes = FilesIn(dir.path());
+    std::filesystem::remove(dir / kFiles[f]);
+    ASSERT_EQ(::mkfifo((dir / kFiles[f]).c_str(), 0666), 0) << std::strerror(errno);
+    RecordingProgress progress;
+    RecordingErrors errors;
+    EXPECT_FALSE(SaveKnowledge(SetB(), dir.path(), progress, errors)) << "case: " << name;
+    EXPECT_EQ(errors.shown, std::vector<ShownError>{kCannotCreate[f]}) << "case: " << name;
+    EXPECT_EQ(std::filesystem::status(dir / kFiles[f]).type(), std::filesystem::file_type::fifo)
+        << "case: " << name;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i == f) continue;
+      EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == a_bytes[i])
+          << "case: " << name << ", " << kFiles[i];
+    }
   }
 }
 

@@ -24,10 +24,15 @@
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/save_journal.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
 #include "tests/fault_sets.h"
-#include "tests/knowledge_support.h"
+#include "tests/faulty_files.h"
+#include "tests/generated_tables.h"
 #include "tests/memory_files.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 // The largest single allocation since the counter was last reset, so a load
 // can be shown never to size anything from a number it failed to read.
@@ -72,7 +77,7 @@ constexpr std::size_t kHugeAllocation = 64u << 20;
 // one file after letting some of its bytes through, and can refuse to remove
 // files. It counts the write calls of each file, so that a clean save maps
 // where writes happen, whatever the writer's buffering.
-class SweepFiles : public ForwardingFiles {
+class SweepFiles : public FaultInjectingFiles {
  public:
   struct WriteFault {
     std::string file;
@@ -80,7 +85,7 @@ class SweepFiles : public ForwardingFiles {
     std::size_t bytes = 0;  // how much of that call gets out before it fails
   };
 
-  explicit SweepFiles(FileLayer& base) : ForwardingFiles(base) {}
+  explicit SweepFiles(FileLayer& base) : FaultInjectingFiles(base) {}
 
   std::optional<WriteFault> write_fault;
   std::optional<std::size_t> folder_sync_fault;  // which folder sync fails, from 0
@@ -89,49 +94,31 @@ class SweepFiles : public ForwardingFiles {
   // Every rename and folder sync in order, as "renaming slowa.dat", "syncing the folder".
   std::vector<std::string> order;
 
-  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
-                                             std::filesystem::path* created) override {
-    auto file = base_.CreateBeside(target, created);
-    if (file == nullptr) return nullptr;
-    return std::make_unique<Writer>(*this, TemporaryOf(target), std::move(file));
-  }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    order.push_back("renaming " + to.filename().string());
-    return base_.Rename(from, to);
-  }
-  bool SyncFolder(const std::filesystem::path& folder) override {
-    order.push_back("syncing the folder");
-    std::size_t syncs = 0;
-    for (const std::string& step : order) syncs += step == "syncing the folder";
-    return folder_sync_fault != syncs - 1 && base_.SyncFolder(folder);
-  }
-  bool Remove(const std::filesystem::path& path) override {
-    return !refuse_remove && base_.Remove(path);
-  }
-
- private:
-  class Writer : public WritableFile {
-   public:
-    Writer(SweepFiles& layer, std::string name, std::unique_ptr<WritableFile> base)
-        : layer_(layer), name_(std::move(name)), base_(std::move(base)) {}
-    bool Write(const char* data, std::size_t n) override {
-      std::vector<std::size_t>& calls = layer_.write_calls[name_];
-      calls.push_back(n);
-      const auto& fault = layer_.write_fault;
-      if (fault && fault->file == name_ && fault->call == calls.size() - 1) {
-        base_->Write(data, std::min(n, fault->bytes));
-        return false;
+ protected:
+  Fate Before(const Call& call) override {
+    switch (call.op) {
+      case Op::kWrite: {
+        std::vector<std::size_t>& calls = write_calls[call.file];
+        calls.push_back(call.size);
+        const bool fails =
+            write_fault && write_fault->file == call.file && write_fault->call == calls.size() - 1;
+        return fails ? Fate::Fail(write_fault->bytes) : Fate::Go();
       }
-      return base_->Write(data, n);
+      case Op::kRename:
+        order.push_back("renaming " + call.file);
+        return Fate::Go();
+      case Op::kSyncFolder: {
+        order.push_back("syncing the folder");
+        std::size_t syncs = 0;
+        for (const std::string& step : order) syncs += step == "syncing the folder";
+        return folder_sync_fault == syncs - 1 ? Fate::Fail() : Fate::Go();
+      }
+      case Op::kRemove:
+        return refuse_remove ? Fate::Fail() : Fate::Go();
+      default:
+        return Fate::Go();
     }
-    bool Sync() override { return base_->Sync(); }
-    bool Close() override { return base_->Close(); }
-
-   private:
-    SweepFiles& layer_;
-    std::string name_;
-    std::unique_ptr<WritableFile> base_;
-  };
+  }
 };
 
 // ---- Saving ----

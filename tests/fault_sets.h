@@ -12,8 +12,12 @@
 
 #include "engine/tables.h"
 #include "knowledge/knowledge_files.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
-#include "tests/knowledge_support.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak::testing {
 

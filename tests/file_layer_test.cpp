@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/knowledge_support.h"
+#include "tests/disk_files.h"
+#include "tests/shown_texts.h"
 
 namespace gadak {
 namespace {
@@ -19,33 +20,51 @@ namespace fs = std::filesystem;
 
 FileLayer& files = DefaultFileLayer();
 
-std::string Reason() { return Cp1250ToUtf8(files.FailureReason()); }
+std::string Reason(const Status& status) { return Cp1250ToUtf8(status.reason()); }
 
 // Writes `bytes` beside `target` and puts them in its place, as a save does.
 void Replace(const fs::path& target, const std::string& bytes) {
   fs::path created;
-  auto file = files.CreateBeside(target, &created);
-  ASSERT_NE(file, nullptr) << Reason();
+  std::unique_ptr<WritableFile> file;
+  const Status made = files.CreateBeside(target, &file, &created);
+  ASSERT_TRUE(made.ok()) << Reason(made);
   EXPECT_EQ(created.parent_path(), target.parent_path());
   EXPECT_EQ(created.filename().u8string().rfind(target.filename().u8string(), 0), 0u)
       << "the temporary name starts with the target's";
-  ASSERT_TRUE(file->Write(bytes.data(), bytes.size()) && file->Sync() && file->Close()) << Reason();
-  ASSERT_TRUE(files.Rename(created, target)) << Reason();
-  ASSERT_TRUE(files.SyncFolder(target.parent_path())) << Reason();
+  for (const Status step :
+       {file->Write(bytes.data(), bytes.size()), file->Sync(), file->Close(),
+        files.Rename(created, target), files.SyncFolder(target.parent_path())}) {
+    ASSERT_TRUE(step.ok()) << Reason(step);
+  }
 }
 
 std::string ReadThrough(const fs::path& path) {
-  auto file = files.OpenForReading(path);
-  EXPECT_NE(file, nullptr) << Reason();
-  if (file == nullptr) return {};
+  std::unique_ptr<ReadableFile> file;
+  const Status opened = files.OpenForReading(path, &file);
+  EXPECT_TRUE(opened.ok()) << Reason(opened);
+  if (!opened.ok()) return {};
   std::uint64_t size = 0;
-  EXPECT_TRUE(file->Size(&size));
+  EXPECT_TRUE(file->Size(&size).ok());
   std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
   std::size_t got = 0;
-  EXPECT_TRUE(file->Read(bytes.data(), bytes.size(), &got));
+  EXPECT_TRUE(file->Read(bytes.data(), bytes.size(), &got).ok());
   bytes.resize(got);
-  EXPECT_TRUE(file->Close());
+  EXPECT_TRUE(file->Close().ok());
   return bytes;
+}
+
+// Whether something at `path` may be replaced, and if not, why.
+struct Replaceable {
+  bool may;
+  std::string reason;
+  friend bool operator==(const Replaceable&, const Replaceable&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Replaceable& r) {
+  return out << (r.may ? "may be replaced" : "may not be replaced: \"" + r.reason + "\"");
+}
+Replaceable MayReplace(const fs::path& path) {
+  const Status status = files.MayReplace(path);
+  return {status.ok(), Reason(status)};
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -74,39 +93,50 @@ TEST(FileLayerTest, ReadOnlyFilesFoldersAndDevicesAreNeverToBeReplaced) {
   TempDir dir;
   const fs::path file = dir / "slowa.dat";
   WriteBytes(file, "old");
-  EXPECT_FALSE(files.IsReadOnly(file));
-  EXPECT_FALSE(files.IsReadOnly(dir / "missing.dat"));
+  // Only what is refused says why: a file that may be written was once
+  // answered with "brak uprawnień" all the same, for a later failure to show.
+  EXPECT_EQ(MayReplace(file), (Replaceable{true, ""}));
+  EXPECT_EQ(MayReplace(dir / "missing.dat"), (Replaceable{true, ""}));
   MakeReadOnly(file);
-  EXPECT_TRUE(files.IsReadOnly(file));
-  EXPECT_TRUE(files.IsReadOnly(dir.path()));
+  EXPECT_EQ(MayReplace(file), (Replaceable{false, "brak uprawnień"}));
+  EXPECT_EQ(MayReplace(dir.path()), (Replaceable{false, "w tym miejscu jest folder"}));
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
 
   // Each system's null device; elsewhere the name is missing, or, under
-  // Wine, reaches the same Linux device.
+  // Wine, reaches the same Linux device. Nothing denies it: it is no file.
   int devices = 0;
   for (const char* device : {"/dev/null", "NUL"}) {
-    EXPECT_EQ(files.OpenForReading(device), nullptr) << device;
-    devices += files.IsReadOnly(device) ? 1 : 0;
+    std::unique_ptr<ReadableFile> opened;
+    EXPECT_FALSE(files.OpenForReading(device, &opened).ok()) << device;
+    const Replaceable replaceable = MayReplace(device);
+    if (!replaceable.may) {
+      ++devices;
+      EXPECT_EQ(replaceable.reason, "") << device;
+    }
   }
   EXPECT_GE(devices, 1);
 }
 
 TEST(FileLayerTest, FailuresSayWhy) {
   TempDir dir;
-  EXPECT_EQ(files.OpenForReading(dir / "missing.dat"), nullptr);
-  EXPECT_EQ(Reason(), "nie ma takiego pliku lub folderu");
-  EXPECT_EQ(files.OpenForReading(dir.path()), nullptr);
-  EXPECT_EQ(Reason(), "w tym miejscu jest folder");
+  std::unique_ptr<ReadableFile> opened;
+  EXPECT_EQ(Reason(files.OpenForReading(dir / "missing.dat", &opened)),
+            "nie ma takiego pliku lub folderu");
+  EXPECT_EQ(opened, nullptr);
+  EXPECT_EQ(Reason(files.OpenForReading(dir.path(), &opened)), "w tym miejscu jest folder");
+  EXPECT_EQ(opened, nullptr);
   fs::path created;
-  EXPECT_EQ(files.CreateBeside(dir / "missing" / "slowa.dat", &created), nullptr);
-  EXPECT_EQ(Reason(), "nie ma takiego pliku lub folderu");
+  std::unique_ptr<WritableFile> made;
+  EXPECT_EQ(Reason(files.CreateBeside(dir / "missing" / "slowa.dat", &made, &created)),
+            "nie ma takiego pliku lub folderu");
+  EXPECT_EQ(made, nullptr);
 }
 
 TEST(FileLayerTest, AFolderIsHeldByOneLockAtATime) {
   TempDir dir;
   LockRefusal refusal;
   auto first = files.LockFolder(dir.path(), &refusal);
-  ASSERT_NE(first, nullptr) << Reason();
+  ASSERT_NE(first, nullptr) << Cp1250ToUtf8(refusal.cause);
   EXPECT_EQ(files.LockFolder(dir.path(), &refusal), nullptr);
   EXPECT_EQ(refusal.kind, LockRefusal::Kind::kHeld);
   first.reset();
@@ -145,13 +175,14 @@ TEST(FileLayerTest, AKeptFileOutlivesTheReplacementOfTheOriginal) {
   const fs::path file = dir / "zdania.dat";
   const fs::path kept = dir / "zdania.dat.uszkodzony";
   WriteBytes(file, "damaged");
-  ASSERT_TRUE(files.Keep(file, kept)) << Reason();
-  EXPECT_TRUE(files.Keep(file, kept)) << "already kept";
+  const Status first = files.Keep(file, kept);
+  ASSERT_TRUE(first.ok()) << Reason(first);
+  EXPECT_TRUE(files.Keep(file, kept).ok()) << "already kept";
   Replace(file, "whole");
   EXPECT_EQ(ReadBytes(kept), "damaged");
   EXPECT_EQ(ReadBytes(file), "whole");
-  EXPECT_FALSE(files.Keep(file, kept)) << "the kept name belongs to another file now";
-  EXPECT_FALSE(files.Keep(dir.path(), dir / "folder.uszkodzony"));
+  EXPECT_FALSE(files.Keep(file, kept).ok()) << "the kept name belongs to another file now";
+  EXPECT_FALSE(files.Keep(dir.path(), dir / "folder.uszkodzony").ok());
 }
 
 TEST(FileLayerTest, AStampChangesWhenTheFileIsReplacedAndOnlyThen) {
@@ -159,7 +190,8 @@ TEST(FileLayerTest, AStampChangesWhenTheFileIsReplacedAndOnlyThen) {
   const fs::path file = dir / "slowa.dat";
   const auto stamp = [](const fs::path& path) {
     FileStamp taken;
-    EXPECT_TRUE(files.Stamp(path, &taken)) << Reason();
+    const Status looked = files.Stamp(path, &taken);
+    EXPECT_TRUE(looked.ok()) << Reason(looked);
     return taken;
   };
   EXPECT_EQ(stamp(file), FileStamp{}) << "missing";
@@ -169,7 +201,7 @@ TEST(FileLayerTest, AStampChangesWhenTheFileIsReplacedAndOnlyThen) {
   EXPECT_TRUE(first.exists);
   EXPECT_EQ(first.size, 5u);
   EXPECT_EQ(stamp(file), first) << "looked at twice";
-  ASSERT_TRUE(files.Keep(file, dir / "slowa.dat.kopia")) << Reason();
+  ASSERT_TRUE(files.Keep(file, dir / "slowa.dat.kopia").ok());
   EXPECT_EQ(stamp(file), first) << "a second name leaves the file as it was";
   EXPECT_EQ(stamp(dir / "slowa.dat.kopia"), first) << "the same file";
 

@@ -12,9 +12,10 @@
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
-#include "tests/knowledge_support.h"
 #include "tests/quiet_screen.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

@@ -19,9 +19,14 @@
 
 #include "knowledge/knowledge_files.h"
 #include "knowledge/save_journal.h"
-#include "tests/knowledge_support.h"
+#include "tests/disk_files.h"
+#include "tests/faulty_files.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
 #include "tests/save_sets.h"
+#include "tests/shown_texts.h"
 #include "tests/step_files.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {
@@ -30,54 +35,24 @@ using namespace gadak::testing;
 
 // Passes everything through, but at the chosen operation tells the parent
 // through `signal_fd` and waits there to be killed.
-class StoppingFiles : public ForwardingFiles {
+class StoppingFiles : public FaultInjectingFiles {
  public:
   StoppingFiles(std::string file, Op op, int nth, int signal_fd)
-      : ForwardingFiles(DefaultFileLayer()),
+      : FaultInjectingFiles(DefaultFileLayer()),
         file_(std::move(file)),
         op_(op),
         nth_(nth),
         signal_fd_(signal_fd) {}
 
-  void Reached(const std::filesystem::path& path, Op op) {
-    if (op != op_ || path.filename() != file_ || ++count_ != nth_) return;
+ protected:
+  Fate Before(const Call& call) override {
+    if (call.op != op_ || call.file != file_ || ++count_ != nth_) return Fate::Go();
     const char byte = 'k';
     if (::write(signal_fd_, &byte, 1) != 1) ::_exit(3);
     for (;;) ::pause();
   }
 
-  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
-                                             std::filesystem::path* created) override {
-    auto file = base_.CreateBeside(target, created);
-    if (file == nullptr) return nullptr;
-    return std::make_unique<Writer>(*this, TemporaryOf(target), std::move(file));
-  }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    Reached(to, Op::kRename);
-    return base_.Rename(from, to);
-  }
-
  private:
-  class Writer : public WritableFile {
-   public:
-    Writer(StoppingFiles& layer, std::filesystem::path path, std::unique_ptr<WritableFile> base)
-        : layer_(layer), path_(std::move(path)), base_(std::move(base)) {}
-    bool Write(const char* data, std::size_t n) override {
-      layer_.Reached(path_, Op::kWrite);
-      return base_->Write(data, n);
-    }
-    bool Sync() override {
-      layer_.Reached(path_, Op::kSync);
-      return base_->Sync();
-    }
-    bool Close() override { return base_->Close(); }
-
-   private:
-    StoppingFiles& layer_;
-    std::filesystem::path path_;
-    std::unique_ptr<WritableFile> base_;
-  };
-
   std::string file_;
   Op op_;
   int nth_;

@@ -12,8 +12,12 @@
 
 #include "knowledge/knowledge_files.h"
 #include "knowledge/save_journal.h"
-#include "tests/knowledge_support.h"
+#include "tests/disk_files.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
 #include "tests/save_sets.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
-#include "tests/knowledge_support.h"
+#include "tests/faulty_files.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

@@ -15,8 +15,9 @@
 #include "knowledge/folder_access.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge_support.h"
 #include "quiet_screen.h"
+#include "tests/disk_files.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

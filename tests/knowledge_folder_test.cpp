@@ -7,7 +7,7 @@
 
 #include "knowledge/executable_folder.h"
 #include "knowledge/folder_access.h"
-#include "knowledge_support.h"
+#include "tests/disk_files.h"
 
 namespace gadak {
 namespace {

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "knowledge/knowledge_files.h"
-#include "tests/knowledge_support.h"
+#include "tests/disk_files.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak::testing {
 

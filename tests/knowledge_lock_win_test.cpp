@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "knowledge/knowledge_files.h"
+#include "tests/disk_files.h"
+#include "tests/generated_tables.h"
 #include "tests/knowledge_lock_support.h"
-#include "tests/knowledge_support.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
 
 namespace gadak {
 namespace {

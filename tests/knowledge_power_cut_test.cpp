@@ -17,7 +17,11 @@
 #include <string>
 
 #include "knowledge/knowledge_files.h"
-#include "tests/knowledge_support.h"
+#include "tests/disk_files.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

@@ -44,13 +44,15 @@ class MemoryFiles : public FileLayer {
     return names;
   }
 
-  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
+  Status OpenForReading(const std::filesystem::path& path,
+                        std::unique_ptr<ReadableFile>* file) override {
     const auto found = files.find(path);
-    if (found == files.end()) return nullptr;
-    return std::make_unique<Reader>(found->second);
+    if (found == files.end()) return Status::Failure();
+    *file = std::make_unique<Reader>(found->second);
+    return {};
   }
-  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
-                                             std::filesystem::path* created) override {
+  Status CreateBeside(const std::filesystem::path& target, std::unique_ptr<WritableFile>* file,
+                      std::filesystem::path* created) override {
     // Counting on from the last name given keeps a long run of saves linear.
     for (int& n = given[target];;) {
       std::filesystem::path path = target;
@@ -58,40 +60,44 @@ class MemoryFiles : public FileLayer {
       if (files.count(path) != 0) continue;
       files[path];
       *created = path;
-      return std::make_unique<Writer>(*this, path);
+      *file = std::make_unique<Writer>(*this, path);
+      return {};
     }
   }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+  Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     const auto found = files.find(from);
-    if (found == files.end()) return false;
+    if (found == files.end()) return Status::Failure();
     std::string bytes = std::move(found->second);
     files.erase(found);
     files[to] = std::move(bytes);
-    return true;
+    return {};
   }
-  bool Remove(const std::filesystem::path& path) override {
+  Status Remove(const std::filesystem::path& path) override {
     files.erase(path);
-    return true;
+    return {};
   }
-  bool IsReadOnly(const std::filesystem::path&) override { return false; }
-  bool SyncFolder(const std::filesystem::path&) override { return true; }
-  std::filesystem::path ReplacedFile(const std::filesystem::path& path) override { return path; }
-  bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
+  Status MayReplace(const std::filesystem::path&) override { return {}; }
+  Status SyncFolder(const std::filesystem::path&) override { return {}; }
+  Status ReplacedFile(const std::filesystem::path& path, std::filesystem::path* replaced) override {
+    *replaced = path;
+    return {};
+  }
+  Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     const auto found = files.find(path);
-    if (found == files.end()) return false;
+    if (found == files.end()) return Status::Failure();
     const auto kept = files.find(keep);
-    if (kept != files.end()) return kept->second == found->second;
+    if (kept != files.end()) return kept->second == found->second ? Status() : Status::Failure();
     files[keep] = found->second;
-    return true;
+    return {};
   }
-  bool Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
+  Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
     *stamp = {};
     const auto found = files.find(path);
-    if (found == files.end()) return true;
+    if (found == files.end()) return {};
     *stamp = {.exists = true,
               .size = found->second.size(),
               .file = std::hash<std::string>()(found->second)};
-    return true;
+    return {};
   }
   // One holder at a time per folder, as between two programs.
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
@@ -102,7 +108,6 @@ class MemoryFiles : public FileLayer {
     }
     return std::make_unique<Lock>(*this, folder);
   }
-  std::string_view FailureReason() override { return {}; }
 
   std::set<std::filesystem::path, ByName> locked;
   // For each target, how many temporary names it has been given so far.
@@ -123,17 +128,17 @@ class MemoryFiles : public FileLayer {
   class Reader : public ReadableFile {
    public:
     explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
-    bool Read(char* data, std::size_t n, std::size_t* got) override {
+    Status Read(char* data, std::size_t n, std::size_t* got) override {
       *got = std::min(n, bytes_.size() - offset_);
       std::memcpy(data, bytes_.data() + offset_, *got);
       offset_ += *got;
-      return true;
+      return {};
     }
-    bool Size(std::uint64_t* size) override {
+    Status Size(std::uint64_t* size) override {
       *size = bytes_.size();
-      return true;
+      return {};
     }
-    bool Close() override { return true; }
+    Status Close() override { return {}; }
 
    private:
     std::string bytes_;
@@ -146,14 +151,14 @@ class MemoryFiles : public FileLayer {
    public:
     Writer(MemoryFiles& layer, std::filesystem::path path)
         : layer_(layer), path_(std::move(path)) {}
-    bool Write(const char* data, std::size_t n) override {
+    Status Write(const char* data, std::size_t n) override {
       const auto found = layer_.files.find(path_);
-      if (found == layer_.files.end()) return false;
+      if (found == layer_.files.end()) return Status::Failure();
       found->second.append(data, n);
-      return true;
+      return {};
     }
-    bool Sync() override { return true; }
-    bool Close() override { return true; }
+    Status Sync() override { return {}; }
+    Status Close() override { return {}; }
 
    private:
     MemoryFiles& layer_;

@@ -17,8 +17,8 @@
 #include "engine/forget.h"
 #include "engine/turn.h"
 #include "knowledge/teach_file.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
-#include "tests/knowledge_support.h"
 #include "tests/memory_limit.h"
 #include "tests/quiet_screen.h"
 

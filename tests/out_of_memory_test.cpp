@@ -17,10 +17,11 @@
 #include "engine/forget.h"
 #include "engine/turn.h"
 #include "knowledge/teach_file.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
 #include "tests/failing_allocation.h"
-#include "tests/knowledge_support.h"
 #include "tests/random_tables.h"
+#include "tests/recording_screen.h"
 
 namespace gadak {
 namespace {

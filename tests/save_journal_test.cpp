@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "knowledge/knowledge_files.h"
-#include "tests/knowledge_support.h"
 #include "tests/memory_files.h"
+#include "tests/recording_screen.h"
 #include "tests/save_sets.h"
+#include "tests/shown_texts.h"
 #include "tests/step_files.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

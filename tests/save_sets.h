@@ -15,7 +15,9 @@
 #include "engine/turn.h"
 #include "knowledge/knowledge_files.h"
 #include "tests/engine_support.h"
-#include "tests/knowledge_support.h"
+#include "tests/generated_tables.h"
+#include "tests/recording_screen.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak::testing {
 

@@ -24,8 +24,11 @@
 #include "engine/teach.h"
 #include "engine/turn.h"
 #include "knowledge/knowledge_files.h"
+#include "tests/disk_files.h"
 #include "tests/engine_support.h"
-#include "tests/knowledge_support.h"
+#include "tests/recording_screen.h"
+#include "tests/shown_texts.h"
+#include "tests/unremembered_files.h"
 
 namespace gadak {
 namespace {

@@ -6,83 +6,66 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/forwarding_files.h"
+#include "tests/faulty_files.h"
 
 namespace gadak::testing {
 
-class StepFiles : public ForwardingFiles {
+class StepFiles : public FaultInjectingFiles {
  public:
   enum class Action { kGo, kFail, kFreeze };
 
-  explicit StepFiles(FileLayer& base) : ForwardingFiles(base) {}
+  explicit StepFiles(FileLayer& base) : FaultInjectingFiles(base) {}
 
   // Asked at each step, numbered from 0, with its name ("rename slowa.dat.tmp
-  // over slowa.dat", temporary files named as TemporaryOf names them). kFreeze fails this step and
-  // every call after it, reads included, without touching the disk.
+  // over slowa.dat", temporary files named as Call names them). kFreeze fails
+  // this step and every step after it, and every opening of a file to read,
+  // without touching the disk.
   std::function<Action(std::size_t, const std::string&)> at_step =
       [](std::size_t, const std::string&) { return Action::kGo; };
   std::vector<std::string> steps;
   bool frozen = false;
 
-  std::unique_ptr<ReadableFile> OpenForReading(const std::filesystem::path& path) override {
-    return frozen ? nullptr : base_.OpenForReading(path);
-  }
-  std::unique_ptr<WritableFile> CreateBeside(const std::filesystem::path& target,
-                                             std::filesystem::path* created) override {
-    const std::string name = TemporaryOf(target);
-    if (!Go("create " + name)) return nullptr;
-    auto file = base_.CreateBeside(target, created);
-    if (file == nullptr) return nullptr;
-    return std::make_unique<Writer>(*this, name, std::move(file));
-  }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return Go("rename " + TemporaryOf(to) + " over " + to.filename().string()) &&
-           base_.Rename(from, to);
-  }
-  bool SyncFolder(const std::filesystem::path& folder) override {
-    return Go("sync the folder") && base_.SyncFolder(folder);
-  }
-  bool Remove(const std::filesystem::path& path) override {
-    return Go("remove " + path.filename().string()) && base_.Remove(path);
-  }
-  bool Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
-    return Go("keep " + path.filename().string()) && base_.Keep(path, keep);
-  }
-  bool IsReadOnly(const std::filesystem::path& path) override {
-    return !frozen && base_.IsReadOnly(path);
+ protected:
+  Fate Before(const Call& call) override {
+    switch (call.op) {
+      case Op::kOpen:
+        return frozen ? Fate::Fail() : Fate::Go();
+      case Op::kSize:
+      case Op::kRead:
+        return Fate::Go();
+      case Op::kClose:
+        return call.writing ? Step("close " + call.file) : Fate::Go();
+      case Op::kCreate:
+        return Step("create " + call.file);
+      case Op::kWrite:
+        return Step("write " + call.file);
+      case Op::kSync:
+        return Step("sync " + call.file);
+      case Op::kRename:
+        return Step("rename " + call.file + ".tmp over " + call.file);
+      case Op::kSyncFolder:
+        return Step("sync the folder");
+      case Op::kRemove:
+        return Step("remove " + call.file);
+      case Op::kKeep:
+        return Step("keep " + call.file);
+    }
+    return Fate::Go();
   }
 
  private:
-  bool Go(std::string name) {
-    if (frozen) return false;
+  Fate Step(std::string name) {
+    if (frozen) return Fate::Fail();
     const Action action = at_step(steps.size(), name);
     steps.push_back(std::move(name));
     frozen = action == Action::kFreeze;
-    return action == Action::kGo;
+    return action == Action::kGo ? Fate::Go() : Fate::Fail();
   }
-
-  class Writer : public WritableFile {
-   public:
-    Writer(StepFiles& layer, std::string name, std::unique_ptr<WritableFile> base)
-        : layer_(layer), name_(std::move(name)), base_(std::move(base)) {}
-    bool Write(const char* data, std::size_t n) override {
-      return layer_.Go("write " + name_) && base_->Write(data, n);
-    }
-    bool Sync() override { return layer_.Go("sync " + name_) && base_->Sync(); }
-    bool Close() override { return layer_.Go("close " + name_) && base_->Close(); }
-
-   private:
-    StepFiles& layer_;
-    std::string name_;
-    std::unique_ptr<WritableFile> base_;
-  };
 };
 
 }  // namespace gadak::testing
