@@ -15,8 +15,8 @@ extern const std::string_view kReadCaption;  // "Błąd odczytu"
 extern const std::string_view kWriteFailed;  // "Błąd podczas zapisywania pliku!"
 extern const std::string_view kSaving;       // "Zapisywanie ... "
 
-// The design's text, then a second line (why it failed, what was kept) when
-// there is more to say.
+// `text`, then a second line (why it failed, what was kept) when `line` has
+// more to say.
 std::string WithLine(std::string_view text, std::string_view line);
 
 }  // namespace gadak::messages

@@ -172,7 +172,7 @@ class FmainTest : public QObject {
     QVERIFY(!progres_->isVisible());
   }
 
-  void windowAsDesigned() {
+  void windowStartsWithItsControlsAndMenu() {
     QCOMPARE(window_->windowTitle(), QString("GADAK"));
     QCOMPARE(window_->centralWidget()->size(), QSize(461, 529));
     QCOMPARE(Button1()->text(), QString("Wyslij"));
@@ -216,8 +216,8 @@ class FmainTest : public QObject {
     QTest::addColumn<QRect>("memo");
     QTest::addColumn<QRect>("edit");
     QTest::addColumn<QPoint>("button");
-    QTest::newRow("design") << QSize(461, 529) << QRect(8, 0, 445, 521) << QRect(8, 16, 429, 465)
-                            << QRect(8, 489, 324, 21) << QPoint(340, 489);
+    QTest::newRow("starting") << QSize(461, 529) << QRect(8, 0, 445, 521) << QRect(8, 16, 429, 465)
+                              << QRect(8, 489, 324, 21) << QPoint(340, 489);
     QTest::newRow("larger") << QSize(800, 600) << QRect(8, 0, 784, 592) << QRect(8, 16, 768, 536)
                             << QRect(8, 560, 663, 21) << QPoint(679, 560);
   }

@@ -52,7 +52,7 @@ class FprogresTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void HasItsDesignValues() {
+  void StartsHiddenAtItsFixedSizeAndPlace() {
     Tprogres progres;
     QVERIFY(progres.windowFlags().testFlag(Qt::Tool));
     QCOMPARE(progres.windowTitle(), QStringLiteral("progres"));

@@ -30,8 +30,8 @@
 namespace gadak {
 
 namespace {
-constexpr QSize kDesignClientSize(461, 529);
-constexpr QPoint kDesignPosition(291, 163);
+constexpr QSize kStartClientSize(461, 529);
+constexpr QPoint kStartPosition(291, 163);
 constexpr std::string_view kListing = "Wypisywanie ... "_cp1250;
 }  // namespace
 
@@ -93,12 +93,13 @@ Tmain::Tmain(Engine& engine, std::filesystem::path directory,
   CreateMenu();
   ConnectSignals();
   FormCreate();
-  // The design's client area lies below the menu bar, so the menu's height is
-  // known only now. It is the height the window's layout will give the bar at
-  // this width: with the Windows style that is 1 px more than its size hint.
-  resize(kDesignClientSize.width(),
-         kDesignClientSize.height() + menuBar()->heightForWidth(kDesignClientSize.width()));
-  move(kDesignPosition);
+  // The starting size is the client area's, below the menu bar, so the menu's
+  // height is known only now. It is the height the window's layout will give
+  // the bar at this width: with the Windows style that is 1 px more than its
+  // size hint.
+  resize(kStartClientSize.width(),
+         kStartClientSize.height() + menuBar()->heightForWidth(kStartClientSize.width()));
+  move(kStartPosition);
 }
 
 Tmain::~Tmain() = default;
