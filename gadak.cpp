@@ -1,5 +1,6 @@
-// Start-up: the application, the main window, the hidden progress window, the
-// message loop; the tables go when the loop ends.
+// Start-up: the command line answered first, the application with its icon
+// and Qt's texts in Polish, the knowledge folder chosen once, the main window
+// and the message loop; the tables go when the loop ends.
 #include <QApplication>
 #include <QIcon>
 #include <QStandardPaths>

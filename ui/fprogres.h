@@ -1,6 +1,7 @@
-// The progress window: a small tool window with a label and a bar, driven by
-// saving and loading through the Progress interface. Created once, hidden on
-// close and reused.
+// The progress window: a small tool window with a label and a bar, driven
+// through the Progress interface by every long piece of work (saving,
+// loading, teaching, writing out dialogues, the listings). Created once,
+// hidden on close and reused.
 #pragma once
 
 #include <QTimer>
