@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "engine/counted_words.h"
 #include "engine/large_pages.h"
 
 namespace gadak {

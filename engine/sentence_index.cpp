@@ -6,8 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/counted_words.h"
 #include "engine/large_pages.h"
-#include "engine/words_sentences.h"
 
 namespace gadak {
 namespace {
@@ -71,26 +71,6 @@ bool WalkList(const std::uint8_t* at, const std::uint8_t* end, Visit& visit) {
 }
 
 }  // namespace
-
-int DistinctWords(const Tzdanie& sentence, std::array<std::uint32_t, kSlotCount>& words) {
-  const int count = WordCount(sentence);
-  int distinct = 0;
-  for (int i = 0; i < count; ++i) {
-    if (std::find(words.begin(), words.begin() + distinct, sentence[i]) ==
-        words.begin() + distinct) {
-      words[distinct++] = sentence[i];
-    }
-  }
-  return distinct;
-}
-
-bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t> words) {
-  const auto end = sentence.begin() + count;
-  for (std::uint32_t word : words) {
-    if (std::find(sentence.begin(), end, word) == end) return false;
-  }
-  return true;
-}
 
 void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
                             SignatureWords* rarest) {

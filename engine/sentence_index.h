@@ -16,12 +16,6 @@
 
 namespace gadak {
 
-// The distinct counted words of `sentence`, in slot order, into `words`;
-// returns how many.
-int DistinctWords(const Tzdanie& sentence, std::array<std::uint32_t, kSlotCount>& words);
-// Every one of `words` is among the first `count` slots of `sentence`.
-bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t> words);
-
 // Per sentence, its RarestWord, and whether every counted word of it is that
 // one. Apart, so that the flags of a million sentences fit the processor's
 // cache.

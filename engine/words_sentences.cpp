@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "engine/pass_list.h"
 
@@ -82,22 +81,6 @@ void AppendSentenceText(const Engine& engine, const Tzdanie& sentence, std::stri
     std::ranges::copy(words[i], text.data() + at);
     at += words[i].size();
   }
-}
-
-int WordCount(const Tzdanie& sentence) {
-  int count = 0;
-  while (count < static_cast<int>(kSlotCount) && sentence[count] != 0) ++count;
-  return count;
-}
-
-bool Resembles(const Tzdanie& a, const Tzdanie& b, std::uint8_t tolerance) {
-  const int na = WordCount(a);
-  const int nb = WordCount(b);
-  for (int i = 0; i < na; ++i) {
-    if (nb == 0) break;
-    if (std::find(b.begin(), b.begin() + nb, a[i]) == b.begin() + nb) return false;
-  }
-  return std::abs(na - nb) <= tolerance;
 }
 
 bool SentenceExists(const Engine& engine, const Tzdanie& query) {
