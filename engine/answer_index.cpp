@@ -7,6 +7,7 @@
 
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
+#include "engine/matching_rule.h"
 
 namespace gadak {
 
@@ -25,7 +26,7 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
   // Sized exactly: a damaged file can make nearly every entry wait, and an
   // array grown by doubling would hold up to twice them.
   std::size_t waiting = 0;
-  for (std::size_t j = 1; j < odpowiedzi.size(); ++j)
+  for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j)
     waiting += odpowiedzi.ZdanieOf(j) >= zdania.size();
   waiting_rebuilt_.reserve(waiting);
 
@@ -52,7 +53,7 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
 
   // Sizes first, then each signature's entries written in place.
   std::array<std::size_t, kSlotCount + 1> lengths{};
-  for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
+  for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
     fetch_ahead(j, /*first_pass=*/true, signed_start_.data() + 1);
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     const auto entry = static_cast<std::uint32_t>(j);
@@ -86,7 +87,7 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
   signed_alone_.shrink_to_fit();
 
   std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
-  for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
+  for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
     fetch_ahead(j, /*first_pass=*/false, cursor.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     if (k >= zdania.size()) continue;
@@ -105,7 +106,7 @@ void AnswerIndex::EntryAppended(const SentenceTable& zdania, const AnswerTable& 
                                 const SentenceIndex& sentences, std::size_t words) {
   entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
-  if (entry == 0) return;  // never found
+  if (entry < kFirstCandidate) return;
   const std::uint32_t k = odpowiedzi.back().zdanie;
   if (k >= zdania.size()) {
     waiting_[k].push_back(entry);
@@ -185,9 +186,8 @@ bool AnswerIndex::HasSimilar(const SentenceTable& zdania, const AnswerTable& odp
                              const SentenceIndex& sentences, std::uint32_t a,
                              std::uint64_t passes) const {
   if (passes == 0) return false;
-  // Pass k's tolerance is k mod 256, so the passes reach every tolerance up
-  // to min(passes, 255), and a difference is at most 20.
-  const auto limit = static_cast<int>(std::min<std::uint64_t>(passes, PassList::kMaxDifference));
+  const auto limit =
+      static_cast<int>(std::min<std::uint64_t>(HighestTolerance(passes), kMaxDifference));
   return !ForEachSimilar(
       zdania, odpowiedzi, sentences, a,
       [&](std::span<const std::uint32_t> entries, int difference) {

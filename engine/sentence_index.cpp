@@ -8,6 +8,7 @@
 
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
+#include "engine/matching_rule.h"
 
 namespace gadak {
 namespace {
@@ -340,9 +341,8 @@ void SentenceIndex::ForEachSimilar(const SentenceTable& zdania, const Tzdanie& q
     return true;
   };
   bool stopped = false;
-  // A sentence longer than twice the query differs by more than the last pass allows.
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
-    if (j < 1 || c > 2 * count) return true;
+    if (j < kFirstCandidate || !WithinSentencePasses(count, c)) return true;
     __builtin_prefetch(&zdania[j][0]);
     __builtin_prefetch(&zdania[j][c - 1]);
     batch[pending++] = {j, c};
@@ -355,7 +355,7 @@ void SentenceIndex::ForEachSimilar(const SentenceTable& zdania, const Tzdanie& q
 bool SentenceIndex::HasSimilar(const SentenceTable& zdania, const Tzdanie& query) const {
   if (WordCount(query) == 0) return false;
   // A sentence with no counted word passes the word test and enters the last pass.
-  if (!empty_.empty() && empty_.back() >= 1) return true;
+  if (!empty_.empty() && empty_.back() >= kFirstCandidate) return true;
   bool found = false;
   ForEachSimilar(zdania, query, [&](std::uint32_t, int) {
     found = true;
@@ -368,9 +368,8 @@ void SentenceIndex::CollectSimilar(const SentenceTable& zdania, const Tzdanie& q
                                    PassList& list) const {
   const int count = WordCount(query);
   if (count == 0) return;
-  // Entry 0 is never a candidate.
   std::span<const std::uint32_t> empty(empty_);
-  if (!empty.empty() && empty.front() == 0) empty = empty.subspan(1);
+  if (!empty.empty() && empty.front() < kFirstCandidate) empty = empty.subspan(1);
   list.AddGroup(empty, count);
   ForEachSimilar(zdania, query, [&](std::uint32_t j, int c) {
     list.AddItem(j, std::abs(count - c));

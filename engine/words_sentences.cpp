@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/matching_rule.h"
 #include "engine/pass_list.h"
 
 namespace gadak {
@@ -101,8 +102,7 @@ std::uint32_t PickSimilarSentence(Engine& engine, const Tzdanie& query) {
   PassList candidates;
   engine.index().sentences.CollectSimilar(engine.zdania, query, candidates);
   candidates.Finish();
-  // One pass per counted word of the query, tolerances 1 .. WordCount(query).
-  const std::uint64_t passes = WordCount(query);
+  const std::uint64_t passes = SentencePasses(WordCount(query));
   const std::uint64_t length = candidates.Length(passes);
   if (length == 0) return 0;
   return candidates.At(passes, Random(engine, length));
