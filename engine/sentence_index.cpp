@@ -1,7 +1,6 @@
 #include "engine/sentence_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
+#include "engine/varint.h"
 
 namespace gadak {
 namespace {
@@ -34,36 +34,13 @@ constexpr std::size_t kWordsListedAhead = 65'536;
 // it is the rarest word only of a sentence with no other.
 constexpr std::size_t kUnlistedBytes = std::numeric_limits<std::size_t>::max() - 1;
 
-// Without a loop: the sizes vary from posting to posting, so a loop's exit
-// would be mispredicted often.
-int VarintSize(std::uint64_t value) { return 1 + (63 - std::countl_zero(value | 1)) / 7; }
-
-// Calls put(byte) for each byte of `value` as a varint.
-template <typename Put>
-void EncodeVarint(std::uint64_t value, Put put) {
-  for (; value >= 0x80; value >>= 7) put(static_cast<std::uint8_t>(value | 0x80));
-  put(static_cast<std::uint8_t>(value));
-}
-
-std::uint8_t* PutVarint(std::uint8_t* out, std::uint64_t value) {
-  EncodeVarint(value, [&out](std::uint8_t byte) { *out++ = byte; });
-  return out;
-}
-
 // Calls visit(sentence, count) over one packed list until it returns false;
 // returns false if it was stopped.
 template <typename Visit>
 bool WalkList(const std::uint8_t* at, const std::uint8_t* end, Visit& visit) {
   std::uint32_t next = 0;
   while (at < end) {
-    std::uint64_t value = 0;
-    int shift = 0;
-    std::uint8_t byte;
-    do {
-      byte = *at++;
-      value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-      shift += 7;
-    } while (byte & 0x80);
+    const std::uint64_t value = GetVarint(at);
     const std::uint32_t sentence = next + static_cast<std::uint32_t>(value >> kCountBits);
     next = sentence + 1;
     if (!visit(sentence, static_cast<int>(value & ((1u << kCountBits) - 1)))) return false;
