@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/batch.h"
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
@@ -271,28 +272,22 @@ std::uint32_t SentenceIndex::FindExact(const SentenceTable& zdania, const Tzdani
   if (all_differ && rebuilt_ == 0) return exact_.Find(zdania, word_counts_, distinct);
   // Sentences of the query's length lie anywhere in a large table: a few are
   // fetched together, then checked in index order, so the lowest still wins.
-  constexpr int kBatch = 8;
-  std::array<std::uint32_t, kBatch> batch;
-  int pending = 0;
-  const auto check_batch = [&] {
-    for (int i = 0; i < pending; ++i) {
-      if (HoldsAll(zdania[batch[i]], count, distinct)) {
-        found = batch[i];
-        return true;
-      }
-    }
-    pending = 0;
+  Batch<std::uint32_t, 8> batch;
+  const auto not_found = [&](std::uint32_t j) {
+    if (!HoldsAll(zdania[j], count, distinct)) return true;
+    found = j;
     return false;
   };
+  bool stopped = false;
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (all_differ && j >= rebuilt_) return false;
     if (c != count) return true;
     __builtin_prefetch(&zdania[j][0]);
     __builtin_prefetch(&zdania[j][count - 1]);
-    batch[pending++] = j;
-    return pending < kBatch || !check_batch();
+    stopped = batch.Add(j) && !batch.Drain(not_found);
+    return !stopped;
   });
-  if (found == zdania.size()) check_batch();
+  if (!stopped) batch.Drain(not_found);
   if (all_differ && found == zdania.size()) return exact_.Find(zdania, word_counts_, distinct);
   return found;
 }
@@ -306,27 +301,20 @@ void SentenceIndex::ForEachSimilar(const SentenceTable& zdania, const Tzdanie& q
   // The sentences that a short query of common words must read lie anywhere
   // in a large table: a few are fetched together, then checked in index
   // order.
-  constexpr int kBatch = 16;
-  std::array<std::pair<std::uint32_t, int>, kBatch> batch;
-  int pending = 0;
-  const auto check_batch = [&] {
-    const int checked = std::exchange(pending, 0);
-    for (int i = 0; i < checked; ++i) {
-      const auto [j, c] = batch[i];
-      if (HoldsAll(zdania[j], c, distinct) && !visit(j, c)) return false;
-    }
-    return true;
+  Batch<std::pair<std::uint32_t, int>, 16> batch;
+  const auto check = [&](std::pair<std::uint32_t, int> holder) {
+    const auto [j, c] = holder;
+    return !HoldsAll(zdania[j], c, distinct) || visit(j, c);
   };
   bool stopped = false;
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (j < kFirstCandidate || !WithinSentencePasses(count, c)) return true;
     __builtin_prefetch(&zdania[j][0]);
     __builtin_prefetch(&zdania[j][c - 1]);
-    batch[pending++] = {j, c};
-    stopped = pending == kBatch && !check_batch();
+    stopped = batch.Add({j, c}) && !batch.Drain(check);
     return !stopped;
   });
-  if (!stopped) check_batch();
+  if (!stopped) batch.Drain(check);
 }
 
 bool SentenceIndex::HasSimilar(const SentenceTable& zdania, const Tzdanie& query) const {
