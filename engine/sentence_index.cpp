@@ -55,7 +55,7 @@ void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
                             SignatureWords* rarest) {
   word_counts_.resize(zdania.size());
   empty_.clear();
-  growing_.Reset(word_limit);
+  lists_.ResetGrown(word_limit);
   // Two passes, as for any inverted file: sizes first, then each list written
   // in place.
   std::vector<Building> building(word_limit + std::min(kWordsListedAhead, zdania.size()));
@@ -116,23 +116,15 @@ std::size_t SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Bu
 }
 
 void SentenceIndex::PlaceLists(std::vector<Building>& building) {
-  const std::size_t word_limit = building.size();
-  base_start_.resize(word_limit + 1);
-  std::uint64_t total = 0;
-  for (std::size_t w = 0; w < word_limit; ++w) {
-    base_start_[w] = total;
-    total += building[w].cursor;
-    building[w].bytes = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(building[w].cursor, std::numeric_limits<std::uint32_t>::max()));
-    building[w].cursor = base_start_[w];
-    building[w].next = 0;
-  }
-  base_start_[word_limit] = total;
-  // Every byte is written by WriteLists: what the array held goes unread.
-  base_.clear();
-  ReserveLarge(base_, total);
-  base_.resize(total);
-  base_.shrink_to_fit();
+  lists_.Place(building.size(), [&building](std::size_t word, std::uint64_t start) {
+    Building& w = building[word];
+    const std::uint64_t size = w.cursor;
+    w.bytes = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
+    w.cursor = start;
+    w.next = 0;
+    return size;
+  });
 }
 
 void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building>& building,
@@ -142,6 +134,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
     rarest->word.resize(zdania.size());
     rarest->alone.assign(zdania.size(), false);
   }
+  std::uint8_t* const base = lists_.Rebuilt();
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     if (j + kAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kAhead], building.size(),
@@ -149,7 +142,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
     }
     if (j + kListAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kListAhead], building.size(), [&](std::uint32_t word) {
-        __builtin_prefetch(base_.data() + building[word].cursor, 1);
+        __builtin_prefetch(base + building[word].cursor, 1);
       });
     }
     const auto sentence = static_cast<std::uint32_t>(j);
@@ -168,8 +161,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
       } else {
         Building& w = building[word];
         if (w.next != sentence + 1) {
-          w.cursor =
-              PutVarint(base_.data() + w.cursor, Packed(sentence, w.next, count)) - base_.data();
+          w.cursor = PutVarint(base + w.cursor, Packed(sentence, w.next, count)) - base;
           w.next = sentence + 1;
         }
         bytes = w.bytes;
@@ -199,7 +191,7 @@ void SentenceIndex::Appended(const SentenceTable& zdania, std::size_t words) {
 
 void SentenceIndex::AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence,
                                  int count) {
-  Growing& list = growing_.Get(word, words);
+  Growing& list = lists_.Grow(word, words);
   if (list.next == sentence + 1) return;  // a repeated word of the same sentence
   // Byte by byte: a range insert of one to three bytes costs a call and a copy.
   EncodeVarint(Packed(sentence, list.next, count),
@@ -222,23 +214,19 @@ void SentenceIndex::ForEachHolder(const SentenceTable& zdania, std::uint32_t wor
         return;
       }
     }
-  } else if (word + std::size_t{1} < base_start_.size() &&
-             !WalkList(base_.data() + base_start_[word], base_.data() + base_start_[word + 1],
-                       visit)) {
+  } else if (const std::span<const std::uint8_t> rebuilt = lists_.RebuiltList(word);
+             !WalkList(rebuilt.data(), rebuilt.data() + rebuilt.size(), visit)) {
     return;
   }
-  if (const Growing* grown = growing_.Find(word)) {
+  if (const Growing* grown = lists_.GrownOf(word)) {
     WalkList(grown->bytes.data(), grown->bytes.data() + grown->bytes.size(), visit);
   }
 }
 
 std::size_t SentenceIndex::ListBytes(std::uint32_t word) const {
   if (Unlisted(word)) return kUnlistedBytes;
-  std::size_t bytes = 0;
-  if (word + std::size_t{1} < base_start_.size()) {
-    bytes = base_start_[word + 1] - base_start_[word];
-  }
-  if (const Growing* grown = growing_.Find(word)) bytes += grown->bytes.size();
+  std::size_t bytes = lists_.RebuiltList(word).size();
+  if (const Growing* grown = lists_.GrownOf(word)) bytes += grown->bytes.size();
   return bytes;
 }
 

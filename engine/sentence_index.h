@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/pass_list.h"
+#include "engine/posting_lists.h"
 #include "engine/records.h"
 #include "engine/sentence_hash.h"
-#include "engine/word_keyed.h"
 
 namespace gadak {
 
@@ -73,7 +73,7 @@ class SentenceIndex {
   // Rebuild's first pass: counts and empty sentences, each list's size, and
   // the lowest word past the listed ones that a slot holds, or SIZE_MAX.
   std::size_t SizeLists(const SentenceTable& zdania, std::vector<Building>& building);
-  // Between the passes: each list's place in base_.
+  // Between the passes: each list's place in the flat array.
   void PlaceLists(std::vector<Building>& building);
   // Rebuild's second pass: each list written in place, and each sentence's
   // signature words into `rarest` when it is given.
@@ -97,17 +97,14 @@ class SentenceIndex {
 
   WordCounts word_counts_;            // per sentence
   std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending
-  // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
-  // A word past them has no rebuilt sentence listed: none holds it, unless
+  // Each word's list, as Rebuild wrote it and as grown since. A word past
+  // the rebuilt lists has no rebuilt sentence listed: none holds it, unless
   // it is unlisted.
-  std::vector<std::uint8_t> base_;
-  std::vector<std::uint64_t> base_start_{0};
+  PostingLists<std::uint8_t, Growing, std::uint64_t> lists_;
   // The lowest word past the lists that a rebuilt sentence holds, which only
   // a damaged file names, or SIZE_MAX. The holders of every word from there
   // up are found by reading the sentences; such a word costs nothing here.
   std::size_t first_unlisted_ = SIZE_MAX;
-  // Sentences added since.
-  WordKeyed<Growing> growing_;
   std::size_t rebuilt_ = 0;  // sentences listed by the last Rebuild
   // The exact search, for a query whose words all differ, among those learnt since.
   SentenceHash exact_;
