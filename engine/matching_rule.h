@@ -38,12 +38,22 @@ constexpr std::uint64_t SentencePasses(int query_count) {
   return static_cast<std::uint64_t>(query_count);
 }
 // Whether a sentence of `count` counted words can enter any pass of that
-// search: a longer one differs from the query by more than the last pass allows.
-constexpr bool WithinSentencePasses(int query_count, int count) {
-  return static_cast<std::uint64_t>(count > query_count ? count - query_count
-                                                        : query_count - count) <=
-         HighestTolerance(SentencePasses(query_count));
-}
+// search: one more than twice the query's words differs from the query by
+// more than the last pass allows.
+constexpr bool WithinSentencePasses(int query_count, int count) { return count <= 2 * query_count; }
+static_assert(
+    [] {
+      for (int query = 0; query <= kMaxDifference; ++query) {
+        for (int count = 0; count <= kMaxDifference; ++count) {
+          const auto difference =
+              static_cast<std::uint64_t>(count > query ? count - query : query - count);
+          const bool within = difference <= HighestTolerance(SentencePasses(query));
+          if (WithinSentencePasses(query, count) != within) return false;
+        }
+      }
+      return true;
+    }(),
+    "the prune admits exactly the lengths that some pass admits");
 
 // The answer search over a table of `entries` entries: passes 1 .. N - 1.
 constexpr std::uint64_t KeyPasses(std::size_t entries) { return entries == 0 ? 0 : entries - 1; }
