@@ -5,7 +5,6 @@
 #include <span>
 #include <utility>
 
-#include "engine/batch.h"
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
@@ -25,9 +24,8 @@ void AnswerIndex::Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& se
   const Source source{odpowiedzi, sentences, rarest, word_limit};
   Clear(source);
   // Sizes first, then each signature's entries written in place.
-  std::vector<std::uint32_t> per_word(word_limit);
-  PlaceLists(CountEntries(source, per_word), per_word);
-  FileEntries(source, per_word);
+  PlaceLists(CountEntries(source), word_limit);
+  FileEntries(source);
 }
 
 void AnswerIndex::Clear(const Source& source) {
@@ -38,7 +36,8 @@ void AnswerIndex::Clear(const Source& source) {
   waiting_rebuilt_ = {};
   for (auto& list : by_length_) list.clear();
   for (auto& list : by_length_since_) list.clear();
-  signed_.ResetGrown(source.word_limit);
+  signed_since_.Reset(source.word_limit);
+  signed_start_.assign(source.word_limit + 1, 0);
 }
 
 void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pass,
@@ -65,8 +64,7 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
   }
 }
 
-AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
-                                                    std::vector<std::uint32_t>& per_word) {
+AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   const std::size_t sentences = source.sentences.Size();
   // Sized exactly: a damaged file can make nearly every entry wait, and an
@@ -78,7 +76,7 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
 
   LengthCounts lengths{};
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
-    FetchAhead(source, j, /*first_pass=*/true, per_word.data());
+    FetchAhead(source, j, /*first_pass=*/true, signed_start_.data() + 1);
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     const auto entry = static_cast<std::uint32_t>(j);
     if (k >= sentences) {
@@ -92,32 +90,34 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
     if (count == 0) continue;
     const std::uint32_t word = source.rarest.word[k];
     if (word < source.word_limit) {
-      ++per_word[word];
+      ++signed_start_[word + 1];
     } else {
-      signed_.Grow(word, source.word_limit).push_back(entry);
+      signed_since_.Get(word, source.word_limit).push_back(entry);
     }
   }
   std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
   return lengths;
 }
 
-void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word) {
+void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::size_t word_limit) {
   for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
-  signed_.Place(per_word.size(), [&per_word](std::size_t word, std::uint32_t start) {
-    return std::exchange(per_word[word], start);
-  });
+  for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
   // Every place is written by FileEntries: what the array held goes unread.
+  signed_.clear();
+  ReserveLarge(signed_, signed_start_[word_limit]);
+  signed_.resize(signed_start_[word_limit]);
+  signed_.shrink_to_fit();
   signed_alone_.clear();
-  ReserveLarge(signed_alone_, signed_.RebuiltSize());
-  signed_alone_.resize(signed_.RebuiltSize());
+  ReserveLarge(signed_alone_, signed_.size());
+  signed_alone_.resize(signed_.size());
   signed_alone_.shrink_to_fit();
 }
 
-void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word) {
+void AnswerIndex::FileEntries(const Source& source) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
-  std::uint32_t* const entries = signed_.Rebuilt();
+  std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
-    FetchAhead(source, j, /*first_pass=*/false, per_word.data());
+    FetchAhead(source, j, /*first_pass=*/false, cursor.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     if (k >= source.sentences.Size()) continue;
     const auto entry = static_cast<std::uint32_t>(j);
@@ -125,8 +125,8 @@ void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& 
     by_length_[count].push_back(entry);
     const std::uint32_t word = source.rarest.word[k];
     if (count != 0 && word < source.word_limit) {
-      signed_alone_[per_word[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
-      entries[per_word[word]++] = entry;
+      signed_alone_[cursor[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
+      signed_[cursor[word]++] = entry;
     }
   }
 }
@@ -184,7 +184,7 @@ void AnswerIndex::Activate(const SentenceTable& zdania, const SentenceIndex& sen
   } else {
     same_length.insert(std::upper_bound(same_length.begin(), same_length.end(), entry), entry);
   }
-  if (count != 0) signed_.Grow(sentences.RarestWord(zdania[k]), words).push_back(entry);
+  if (count != 0) signed_since_.Get(sentences.RarestWord(zdania[k]), words).push_back(entry);
 }
 
 std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) const {
@@ -243,13 +243,8 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
   if (!group(by_length_[0], query_count) || !group(by_length_since_[0], query_count)) {
     return false;
   }
-  return ForEachSigned(zdania, odpowiedzi, sentences, a, item);
-}
-
-template <typename Item>
-bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
-                                const SentenceIndex& sentences, std::uint32_t a, Item item) const {
-  const int query_count = sentences.CountOf(a);
+  std::array<std::uint32_t, kSlotCount> words;
+  const auto distinct = std::span(words).first(DistinctWords(zdania[a], words));
   // An item's answered sentence has all its words in the query, so its
   // signature is one of the query's words.
   const auto consider = [&](std::uint32_t entry) {
@@ -258,36 +253,46 @@ bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& 
     return !HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count)) ||
            item(entry, std::abs(count - query_count));
   };
-  const auto fetch_sentence = [&](std::uint32_t entry) {
-    const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
-    sentences.PrefetchCount(k);
-    __builtin_prefetch(&zdania[k]);
-  };
   // A rebuilt entry whose sentence repeats its signature alone is an item
   // read from signed_alone_. The others lie anywhere in large tables, and
   // their sentences too: a batch of them is gathered, each entry fetched as
   // it joins, then their sentences, then they are checked. The order of the
   // items does not matter to either caller.
-  Batch<std::uint32_t, 16> batch;
-  const std::uint32_t* const entries = signed_.Rebuilt();
-  std::array<std::uint32_t, kSlotCount> words;
-  for (std::uint32_t word : std::span(words).first(DistinctWords(zdania[a], words))) {
-    const auto [begin, end] = signed_.RebuiltRange(word);
-    for (std::uint32_t i = begin; i < end; ++i) {
-      if (const int alone = signed_alone_[i]; alone != 0) {
-        if (!item(entries[i], std::abs(alone - query_count))) return false;
-        continue;
-      }
-      odpowiedzi.Prefetch(entries[i]);
-      if (batch.Add(entries[i]) && !batch.Drain(fetch_sentence, consider)) return false;
+  constexpr std::size_t kBatch = 16;
+  std::array<std::uint32_t, kBatch> batch;
+  std::size_t pending = 0;
+  const auto check_batch = [&] {
+    for (std::size_t j = 0; j < pending; ++j) {
+      const std::uint32_t k = odpowiedzi.ZdanieOf(batch[j]);
+      sentences.PrefetchCount(k);
+      __builtin_prefetch(&zdania[k]);
     }
-    if (const std::vector<std::uint32_t>* since = signed_.GrownOf(word)) {
+    const std::size_t checked = std::exchange(pending, 0);
+    for (std::size_t j = 0; j < checked; ++j) {
+      if (!consider(batch[j])) return false;
+    }
+    return true;
+  };
+  for (std::uint32_t word : distinct) {
+    if (word + std::size_t{1} < signed_start_.size()) {
+      const std::uint32_t end = signed_start_[word + 1];
+      for (std::uint32_t i = signed_start_[word]; i < end; ++i) {
+        if (const int alone = signed_alone_[i]; alone != 0) {
+          if (!item(signed_[i], std::abs(alone - query_count))) return false;
+          continue;
+        }
+        odpowiedzi.Prefetch(signed_[i]);
+        batch[pending++] = signed_[i];
+        if (pending == kBatch && !check_batch()) return false;
+      }
+    }
+    if (const std::vector<std::uint32_t>* since = signed_since_.Find(word)) {
       for (std::uint32_t entry : *since) {
         if (!consider(entry)) return false;
       }
     }
   }
-  return batch.Drain(fetch_sentence, consider);
+  return check_batch();
 }
 
 }  // namespace gadak
