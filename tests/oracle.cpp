@@ -21,9 +21,10 @@ Candidates SimilarSentences(const SentenceTable& zdania, const Tzdanie& query) {
   Candidates candidates;
   for (std::uint64_t t = 1; t <= SentencePasses(WordCount(query)); ++t) {
     candidates.pass_starts.push_back(candidates.list.size());
-    const auto tolerance = static_cast<std::uint8_t>(PassTolerance(t));
     for (std::uint32_t j = kFirstCandidate; j < zdania.size(); ++j) {
-      if (Resembles(query, zdania[j], tolerance)) candidates.list.push_back(j);
+      if (Resembles(query, zdania[j], static_cast<std::uint8_t>(PassTolerance(t)))) {
+        candidates.list.push_back(j);
+      }
     }
   }
   return candidates;
@@ -42,10 +43,10 @@ Candidates SimilarKeys(const SentenceTable& zdania, const AnswerTable& odpowiedz
   if (a >= zdania.size()) return candidates;
   for (std::uint64_t k = 1; k <= KeyPasses(odpowiedzi.size()); ++k) {
     candidates.pass_starts.push_back(candidates.list.size());
-    const auto tolerance = static_cast<std::uint8_t>(PassTolerance(k));
     for (std::uint32_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
       const std::uint32_t answered = odpowiedzi[j].zdanie;
-      if (answered < zdania.size() && Resembles(zdania[answered], zdania[a], tolerance)) {
+      if (answered < zdania.size() &&
+          Resembles(zdania[answered], zdania[a], static_cast<std::uint8_t>(PassTolerance(k)))) {
         candidates.list.push_back(j);
       }
     }
