@@ -5,76 +5,104 @@
 #include <span>
 #include <utility>
 
+#include "engine/counted_words.h"
 #include "engine/large_pages.h"
+#include "engine/matching_rule.h"
 
 namespace gadak {
 
-void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
-                          const SentenceIndex& sentences, std::size_t word_limit,
-                          const SignatureWords& rarest) {
-  entries_ = odpowiedzi.size();
+// What Rebuild reads, handed to each of its steps.
+struct AnswerIndex::Source {
+  const AnswerTable& odpowiedzi;
+  const SentenceIndex& sentences;
+  const SignatureWords& rarest;
+  std::size_t word_limit;
+};
+
+void AnswerIndex::Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& sentences,
+                          std::size_t word_limit, const SignatureWords& rarest) {
+  const Source source{odpowiedzi, sentences, rarest, word_limit};
+  Clear(source);
+  // Sizes first, then each signature's entries written in place.
+  PlaceLists(CountEntries(source), word_limit);
+  FileEntries(source);
+}
+
+void AnswerIndex::Clear(const Source& source) {
+  entries_ = source.odpowiedzi.size();
   first_entry_.clear();
-  first_entry_.resize(zdania.size(), 0);
+  first_entry_.resize(source.sentences.Size(), 0);
   waiting_.clear();
   waiting_rebuilt_ = {};
   for (auto& list : by_length_) list.clear();
   for (auto& list : by_length_since_) list.clear();
-  signed_since_.Reset(word_limit);
-  signed_start_.assign(word_limit + 1, 0);
-  // Sized exactly: a damaged file can make nearly every entry wait, and an
-  // array grown by doubling would hold up to twice them.
-  std::size_t waiting = 0;
-  for (std::size_t j = 1; j < odpowiedzi.size(); ++j)
-    waiting += odpowiedzi.ZdanieOf(j) >= zdania.size();
-  waiting_rebuilt_.reserve(waiting);
+  signed_since_.Reset(source.word_limit);
+  signed_start_.assign(source.word_limit + 1, 0);
+}
 
+void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pass,
+                             const std::uint32_t* by_word) const {
   // The entries answer sentences anywhere in the tables, so each pass asks
   // for an entry's records of its sentence some entries ahead, and for those
   // of its signature word once the signature has come.
   constexpr std::size_t kAhead = 16, kWordAhead = 8;
-  const auto fetch_ahead = [&](std::size_t j, bool first_pass, const std::uint32_t* by_word) {
-    if (j + kAhead < odpowiedzi.size()) {
-      const std::uint32_t k = odpowiedzi.ZdanieOf(j + kAhead);
-      if (k < zdania.size()) {
-        if (first_pass) __builtin_prefetch(&first_entry_[k]);
-        sentences.PrefetchCount(k);
-        __builtin_prefetch(&rarest.word[k]);
-      }
+  const AnswerTable& odpowiedzi = source.odpowiedzi;
+  const std::size_t sentences = source.sentences.Size();
+  if (j + kAhead < odpowiedzi.size()) {
+    const std::uint32_t k = odpowiedzi.ZdanieOf(j + kAhead);
+    if (k < sentences) {
+      if (first_pass) __builtin_prefetch(&first_entry_[k]);
+      source.sentences.PrefetchCount(k);
+      __builtin_prefetch(&source.rarest.word[k]);
     }
-    if (j + kWordAhead < odpowiedzi.size()) {
-      const std::uint32_t k = odpowiedzi.ZdanieOf(j + kWordAhead);
-      if (k < zdania.size() && rarest.word[k] < word_limit) {
-        __builtin_prefetch(by_word + rarest.word[k]);
-      }
+  }
+  if (j + kWordAhead < odpowiedzi.size()) {
+    const std::uint32_t k = odpowiedzi.ZdanieOf(j + kWordAhead);
+    if (k < sentences && source.rarest.word[k] < source.word_limit) {
+      __builtin_prefetch(by_word + source.rarest.word[k]);
     }
-  };
+  }
+}
 
-  // Sizes first, then each signature's entries written in place.
-  std::array<std::size_t, kSlotCount + 1> lengths{};
-  for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
-    fetch_ahead(j, /*first_pass=*/true, signed_start_.data() + 1);
+AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
+  const AnswerTable& odpowiedzi = source.odpowiedzi;
+  const std::size_t sentences = source.sentences.Size();
+  // Sized exactly: a damaged file can make nearly every entry wait, and an
+  // array grown by doubling would hold up to twice them.
+  std::size_t waiting = 0;
+  for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j)
+    waiting += odpowiedzi.ZdanieOf(j) >= sentences;
+  waiting_rebuilt_.reserve(waiting);
+
+  LengthCounts lengths{};
+  for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
+    FetchAhead(source, j, /*first_pass=*/true, signed_start_.data() + 1);
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     const auto entry = static_cast<std::uint32_t>(j);
-    if (k >= zdania.size()) {
+    if (k >= sentences) {
       // In entry order, so the array is sorted once by sentence alone.
       waiting_rebuilt_.push_back(std::uint64_t{k} << 32 | entry);
       continue;
     }
     if (first_entry_[k] == 0) first_entry_[k] = entry;
-    const int count = sentences.CountOf(k);
+    const int count = source.sentences.CountOf(k);
     ++lengths[count];
     if (count == 0) continue;
-    const std::uint32_t word = rarest.word[k];
-    if (word < word_limit) {
+    const std::uint32_t word = source.rarest.word[k];
+    if (word < source.word_limit) {
       ++signed_start_[word + 1];
     } else {
-      signed_since_.Get(word, word_limit).push_back(entry);
+      signed_since_.Get(word, source.word_limit).push_back(entry);
     }
   }
   std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
+  return lengths;
+}
+
+void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::size_t word_limit) {
   for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
   for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
-  // Every place is written below: what the array held goes unread.
+  // Every place is written by FileEntries: what the array held goes unread.
   signed_.clear();
   ReserveLarge(signed_, signed_start_[word_limit]);
   signed_.resize(signed_start_[word_limit]);
@@ -83,18 +111,21 @@ void AnswerIndex::Rebuild(const SentenceTable& zdania, const AnswerTable& odpowi
   ReserveLarge(signed_alone_, signed_.size());
   signed_alone_.resize(signed_.size());
   signed_alone_.shrink_to_fit();
+}
 
+void AnswerIndex::FileEntries(const Source& source) {
+  const AnswerTable& odpowiedzi = source.odpowiedzi;
   std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
-  for (std::size_t j = 1; j < odpowiedzi.size(); ++j) {
-    fetch_ahead(j, /*first_pass=*/false, cursor.data());
+  for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
+    FetchAhead(source, j, /*first_pass=*/false, cursor.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
-    if (k >= zdania.size()) continue;
+    if (k >= source.sentences.Size()) continue;
     const auto entry = static_cast<std::uint32_t>(j);
-    const int count = sentences.CountOf(k);
+    const int count = source.sentences.CountOf(k);
     by_length_[count].push_back(entry);
-    const std::uint32_t word = rarest.word[k];
-    if (count != 0 && word < word_limit) {
-      signed_alone_[cursor[word]] = static_cast<std::uint8_t>(rarest.alone[k] ? count : 0);
+    const std::uint32_t word = source.rarest.word[k];
+    if (count != 0 && word < source.word_limit) {
+      signed_alone_[cursor[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
       signed_[cursor[word]++] = entry;
     }
   }
@@ -104,7 +135,7 @@ void AnswerIndex::EntryAppended(const SentenceTable& zdania, const AnswerTable& 
                                 const SentenceIndex& sentences, std::size_t words) {
   entries_ = odpowiedzi.size();
   const auto entry = static_cast<std::uint32_t>(odpowiedzi.size() - 1);
-  if (entry == 0) return;  // never found
+  if (entry < kFirstCandidate) return;
   const std::uint32_t k = odpowiedzi.back().zdanie;
   if (k >= zdania.size()) {
     waiting_[k].push_back(entry);
@@ -113,8 +144,8 @@ void AnswerIndex::EntryAppended(const SentenceTable& zdania, const AnswerTable& 
   }
 }
 
-void AnswerIndex::SentenceAppended(const SentenceTable& zdania, const AnswerTable&,
-                                   const SentenceIndex& sentences, std::size_t words) {
+void AnswerIndex::SentenceAppended(const SentenceTable& zdania, const SentenceIndex& sentences,
+                                   std::size_t words) {
   first_entry_.push_back(0);
   const auto k = static_cast<std::uint32_t>(zdania.size() - 1);
   // The rebuilt entries are older than any added since. They stay in their
@@ -184,9 +215,8 @@ bool AnswerIndex::HasSimilar(const SentenceTable& zdania, const AnswerTable& odp
                              const SentenceIndex& sentences, std::uint32_t a,
                              std::uint64_t passes) const {
   if (passes == 0) return false;
-  // Pass k's tolerance is k mod 256, so the passes reach every tolerance up
-  // to min(passes, 255), and a difference is at most 20.
-  const auto limit = static_cast<int>(std::min<std::uint64_t>(passes, PassList::kMaxDifference));
+  const auto limit =
+      static_cast<int>(std::min<std::uint64_t>(HighestTolerance(passes), kMaxDifference));
   return !ForEachSimilar(
       zdania, odpowiedzi, sentences, a,
       [&](std::span<const std::uint32_t> entries, int difference) {

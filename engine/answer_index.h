@@ -24,9 +24,9 @@ class AnswerIndex {
  public:
   // `rarest` holds each sentence's signature words as SentenceIndex::Rebuild
   // gave them; signatures from `word_limit` up are kept apart.
-  void Rebuild(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
-               const SentenceIndex& sentences, std::size_t word_limit,
-               const SignatureWords& rarest);
+  // REQUIRES: `sentences` is rebuilt over the sentence table.
+  void Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& sentences,
+               std::size_t word_limit, const SignatureWords& rarest);
   // Bytes that Rebuild borrows while it runs, for that word limit.
   static std::size_t RebuildScratch(std::size_t word_limit) {
     return word_limit * sizeof(std::uint32_t);
@@ -35,8 +35,8 @@ class AnswerIndex {
   void EntryAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                      const SentenceIndex& sentences, std::size_t words);
   // Follows zdania.push_back, after `sentences` has followed it.
-  void SentenceAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
-                        const SentenceIndex& sentences, std::size_t words);
+  void SentenceAppended(const SentenceTable& zdania, const SentenceIndex& sentences,
+                        std::size_t words);
 
   // How many sentences and entries it has followed.
   std::size_t SentenceCount() const { return first_entry_.size(); }
@@ -56,6 +56,20 @@ class AnswerIndex {
                   const SentenceIndex& sentences, std::uint32_t a, std::uint64_t passes) const;
 
  private:
+  struct Source;
+  using LengthCounts = std::array<std::size_t, kSlotCount + 1>;
+  // Rebuild's steps: forget everything; count each length's entries and
+  // each signature's, and gather the waiting ones; place the lists; file
+  // every findable entry in them.
+  void Clear(const Source& source);
+  LengthCounts CountEntries(const Source& source);
+  void PlaceLists(const LengthCounts& lengths, std::size_t word_limit);
+  void FileEntries(const Source& source);
+  // Asks for the records of entry j + a few that a pass over the entries
+  // reads soon; `by_word` is the array the pass keeps by signature.
+  void FetchAhead(const Source& source, std::size_t j, bool first_pass,
+                  const std::uint32_t* by_word) const;
+
   // Calls group(ascending entries, difference) and item(entry, difference)
   // for the loose key search's items until one returns false; false then.
   template <typename Group, typename Item>

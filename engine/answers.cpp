@@ -1,5 +1,6 @@
 #include "engine/answers.h"
 
+#include "engine/matching_rule.h"
 #include "engine/pass_list.h"
 
 namespace gadak {
@@ -23,7 +24,7 @@ void RecordAnswer(Engine& engine, std::uint32_t v) {
 
 namespace {
 
-// The loose key search's candidates; its passes are 1 .. N - 1.
+// The loose key search's candidates.
 PassList SimilarKeys(const Engine& engine, std::uint32_t a) {
   PassList candidates;
   engine.index().answers.CollectSimilar(engine.zdania, engine.odpowiedzi, engine.index().sentences,
@@ -32,9 +33,7 @@ PassList SimilarKeys(const Engine& engine, std::uint32_t a) {
   return candidates;
 }
 
-std::uint64_t Passes(const Engine& engine) {
-  return engine.odpowiedzi.empty() ? 0 : engine.odpowiedzi.size() - 1;
-}
+std::uint64_t Passes(const Engine& engine) { return KeyPasses(engine.odpowiedzi.size()); }
 
 }  // namespace
 

@@ -117,6 +117,15 @@ constexpr bool DecodeUtf8(std::string_view utf8, Put put) {
   return true;
 }
 
+// `text` with 'A'..'Z' lowered; every other byte, Polish capitals included, kept.
+inline std::string LowerCaseAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
 // Converts UTF-8 text to Windows-1250, a character outside it becoming '?';
 // false, with `out` unspecified, when `utf8` is not valid UTF-8.
 inline bool Utf8ToCp1250(std::string_view utf8, std::string* out) {

@@ -6,8 +6,6 @@
 namespace gadak {
 namespace {
 
-constexpr std::uint64_t kPeriod = 256;  // the tolerance is the pass number cut to 8 bits
-
 // From this many items a radix sort beats a comparison sort, which
 // mispredicts a branch at about every other comparison; below it, clearing
 // the radix sort's counts costs more than it saves.
@@ -79,23 +77,22 @@ std::uint64_t PassList::Within(std::uint64_t tolerance) const {
 }
 
 std::uint64_t PassList::Length(std::uint64_t passes) const {
-  // Passes repeat their tolerances every 256: whole periods by one sum, then
+  // Passes repeat their tolerances every period: whole periods by one sum, then
   // the passes of the last, partial period one by one.
   std::uint64_t period = 0;
-  for (std::uint64_t t = 0; t < kPeriod; ++t) period += Within(t);
-  std::uint64_t length = passes / kPeriod * period;
-  for (std::uint64_t k = 1; k <= passes % kPeriod; ++k) length += Within(k);
+  for (std::uint64_t k = 1; k <= kPassPeriod; ++k) period += Within(PassTolerance(k));
+  std::uint64_t length = passes / kPassPeriod * period;
+  for (std::uint64_t k = 1; k <= passes % kPassPeriod; ++k) length += Within(PassTolerance(k));
   return length;
 }
 
 std::uint32_t PassList::At(std::uint64_t passes, std::uint64_t position) const {
   std::uint64_t period = 0;
-  for (std::uint64_t t = 0; t < kPeriod; ++t) period += Within(t);
-  const std::uint64_t whole = passes / kPeriod * period;
-  // Within a period, pass k has tolerance k mod 256: 1, 2, ..., 255, then 0.
+  for (std::uint64_t k = 1; k <= kPassPeriod; ++k) period += Within(PassTolerance(k));
+  const std::uint64_t whole = passes / kPassPeriod * period;
   std::uint64_t rest = position < whole ? position % period : position - whole;
   for (std::uint64_t k = 1;; ++k) {
-    const std::uint64_t tolerance = k % kPeriod;
+    const std::uint64_t tolerance = PassTolerance(k);
     const std::uint64_t count = Within(tolerance);
     if (rest < count) {
       return NthWithin(static_cast<int>(std::min<std::uint64_t>(tolerance, kMaxDifference)), rest);

@@ -1,6 +1,7 @@
 // A loose search's candidate list held by its items instead of written out.
 // The list is pass-major: pass k (1-based) holds, in index order, every item
-// whose length difference is at most k mod 256. An item's difference is 0..20.
+// whose length difference is at most PassTolerance(k). An item's difference
+// is 0 .. kMaxDifference.
 #pragma once
 
 #include <array>
@@ -8,12 +9,12 @@
 #include <span>
 #include <vector>
 
+#include "engine/matching_rule.h"
+
 namespace gadak {
 
 class PassList {
  public:
-  static constexpr int kMaxDifference = 20;
-
   PassList() = default;
   // Groups point into the list's own storage: moving keeps them valid, copying would not.
   PassList(const PassList&) = delete;

@@ -4,9 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "engine/counted_words.h"
 #include "engine/keyed_hash.h"
-#include "engine/sentence_index.h"
-#include "engine/words_sentences.h"
 
 namespace gadak {
 namespace {

@@ -1,13 +1,15 @@
 #include "engine/sentence_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 
+#include "engine/batch.h"
+#include "engine/counted_words.h"
 #include "engine/large_pages.h"
-#include "engine/words_sentences.h"
+#include "engine/matching_rule.h"
+#include "engine/varint.h"
 
 namespace gadak {
 namespace {
@@ -33,36 +35,13 @@ constexpr std::size_t kWordsListedAhead = 65'536;
 // it is the rarest word only of a sentence with no other.
 constexpr std::size_t kUnlistedBytes = std::numeric_limits<std::size_t>::max() - 1;
 
-// Without a loop: the sizes vary from posting to posting, so a loop's exit
-// would be mispredicted often.
-int VarintSize(std::uint64_t value) { return 1 + (63 - std::countl_zero(value | 1)) / 7; }
-
-// Calls put(byte) for each byte of `value` as a varint.
-template <typename Put>
-void EncodeVarint(std::uint64_t value, Put put) {
-  for (; value >= 0x80; value >>= 7) put(static_cast<std::uint8_t>(value | 0x80));
-  put(static_cast<std::uint8_t>(value));
-}
-
-std::uint8_t* PutVarint(std::uint8_t* out, std::uint64_t value) {
-  EncodeVarint(value, [&out](std::uint8_t byte) { *out++ = byte; });
-  return out;
-}
-
 // Calls visit(sentence, count) over one packed list until it returns false;
 // returns false if it was stopped.
 template <typename Visit>
 bool WalkList(const std::uint8_t* at, const std::uint8_t* end, Visit& visit) {
   std::uint32_t next = 0;
   while (at < end) {
-    std::uint64_t value = 0;
-    int shift = 0;
-    std::uint8_t byte;
-    do {
-      byte = *at++;
-      value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-      shift += 7;
-    } while (byte & 0x80);
+    const std::uint64_t value = GetVarint(at);
     const std::uint32_t sentence = next + static_cast<std::uint32_t>(value >> kCountBits);
     next = sentence + 1;
     if (!visit(sentence, static_cast<int>(value & ((1u << kCountBits) - 1)))) return false;
@@ -72,31 +51,11 @@ bool WalkList(const std::uint8_t* at, const std::uint8_t* end, Visit& visit) {
 
 }  // namespace
 
-int DistinctWords(const Tzdanie& sentence, std::array<std::uint32_t, kSlotCount>& words) {
-  const int count = WordCount(sentence);
-  int distinct = 0;
-  for (int i = 0; i < count; ++i) {
-    if (std::find(words.begin(), words.begin() + distinct, sentence[i]) ==
-        words.begin() + distinct) {
-      words[distinct++] = sentence[i];
-    }
-  }
-  return distinct;
-}
-
-bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t> words) {
-  const auto end = sentence.begin() + count;
-  for (std::uint32_t word : words) {
-    if (std::find(sentence.begin(), end, word) == end) return false;
-  }
-  return true;
-}
-
 void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
                             SignatureWords* rarest) {
   word_counts_.resize(zdania.size());
   empty_.clear();
-  growing_.Reset(word_limit);
+  lists_.ResetGrown(word_limit);
   // Two passes, as for any inverted file: sizes first, then each list written
   // in place.
   std::vector<Building> building(word_limit + std::min(kWordsListedAhead, zdania.size()));
@@ -157,23 +116,15 @@ std::size_t SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Bu
 }
 
 void SentenceIndex::PlaceLists(std::vector<Building>& building) {
-  const std::size_t word_limit = building.size();
-  base_start_.resize(word_limit + 1);
-  std::uint64_t total = 0;
-  for (std::size_t w = 0; w < word_limit; ++w) {
-    base_start_[w] = total;
-    total += building[w].cursor;
-    building[w].bytes = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(building[w].cursor, std::numeric_limits<std::uint32_t>::max()));
-    building[w].cursor = base_start_[w];
-    building[w].next = 0;
-  }
-  base_start_[word_limit] = total;
-  // Every byte is written by WriteLists: what the array held goes unread.
-  base_.clear();
-  ReserveLarge(base_, total);
-  base_.resize(total);
-  base_.shrink_to_fit();
+  lists_.Place(building.size(), [&building](std::size_t word, std::uint64_t start) {
+    Building& w = building[word];
+    const std::uint64_t size = w.cursor;
+    w.bytes = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
+    w.cursor = start;
+    w.next = 0;
+    return size;
+  });
 }
 
 void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building>& building,
@@ -183,6 +134,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
     rarest->word.resize(zdania.size());
     rarest->alone.assign(zdania.size(), false);
   }
+  std::uint8_t* const base = lists_.Rebuilt();
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     if (j + kAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kAhead], building.size(),
@@ -190,7 +142,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
     }
     if (j + kListAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kListAhead], building.size(), [&](std::uint32_t word) {
-        __builtin_prefetch(base_.data() + building[word].cursor, 1);
+        __builtin_prefetch(base + building[word].cursor, 1);
       });
     }
     const auto sentence = static_cast<std::uint32_t>(j);
@@ -209,8 +161,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
       } else {
         Building& w = building[word];
         if (w.next != sentence + 1) {
-          w.cursor =
-              PutVarint(base_.data() + w.cursor, Packed(sentence, w.next, count)) - base_.data();
+          w.cursor = PutVarint(base + w.cursor, Packed(sentence, w.next, count)) - base;
           w.next = sentence + 1;
         }
         bytes = w.bytes;
@@ -240,7 +191,7 @@ void SentenceIndex::Appended(const SentenceTable& zdania, std::size_t words) {
 
 void SentenceIndex::AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence,
                                  int count) {
-  Growing& list = growing_.Get(word, words);
+  Growing& list = lists_.Grow(word, words);
   if (list.next == sentence + 1) return;  // a repeated word of the same sentence
   // Byte by byte: a range insert of one to three bytes costs a call and a copy.
   EncodeVarint(Packed(sentence, list.next, count),
@@ -263,23 +214,19 @@ void SentenceIndex::ForEachHolder(const SentenceTable& zdania, std::uint32_t wor
         return;
       }
     }
-  } else if (word + std::size_t{1} < base_start_.size() &&
-             !WalkList(base_.data() + base_start_[word], base_.data() + base_start_[word + 1],
-                       visit)) {
+  } else if (const std::span<const std::uint8_t> rebuilt = lists_.RebuiltList(word);
+             !WalkList(rebuilt.data(), rebuilt.data() + rebuilt.size(), visit)) {
     return;
   }
-  if (const Growing* grown = growing_.Find(word)) {
+  if (const Growing* grown = lists_.GrownOf(word)) {
     WalkList(grown->bytes.data(), grown->bytes.data() + grown->bytes.size(), visit);
   }
 }
 
 std::size_t SentenceIndex::ListBytes(std::uint32_t word) const {
   if (Unlisted(word)) return kUnlistedBytes;
-  std::size_t bytes = 0;
-  if (word + std::size_t{1} < base_start_.size()) {
-    bytes = base_start_[word + 1] - base_start_[word];
-  }
-  if (const Growing* grown = growing_.Find(word)) bytes += grown->bytes.size();
+  std::size_t bytes = lists_.RebuiltList(word).size();
+  if (const Growing* grown = lists_.GrownOf(word)) bytes += grown->bytes.size();
   return bytes;
 }
 
@@ -313,28 +260,22 @@ std::uint32_t SentenceIndex::FindExact(const SentenceTable& zdania, const Tzdani
   if (all_differ && rebuilt_ == 0) return exact_.Find(zdania, word_counts_, distinct);
   // Sentences of the query's length lie anywhere in a large table: a few are
   // fetched together, then checked in index order, so the lowest still wins.
-  constexpr int kBatch = 8;
-  std::array<std::uint32_t, kBatch> batch;
-  int pending = 0;
-  const auto check_batch = [&] {
-    for (int i = 0; i < pending; ++i) {
-      if (HoldsAll(zdania[batch[i]], count, distinct)) {
-        found = batch[i];
-        return true;
-      }
-    }
-    pending = 0;
+  Batch<std::uint32_t, 8> batch;
+  const auto not_found = [&](std::uint32_t j) {
+    if (!HoldsAll(zdania[j], count, distinct)) return true;
+    found = j;
     return false;
   };
+  bool stopped = false;
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (all_differ && j >= rebuilt_) return false;
     if (c != count) return true;
     __builtin_prefetch(&zdania[j][0]);
     __builtin_prefetch(&zdania[j][count - 1]);
-    batch[pending++] = j;
-    return pending < kBatch || !check_batch();
+    stopped = batch.Add(j) && !batch.Drain(not_found);
+    return !stopped;
   });
-  if (found == zdania.size()) check_batch();
+  if (!stopped) batch.Drain(not_found);
   if (all_differ && found == zdania.size()) return exact_.Find(zdania, word_counts_, distinct);
   return found;
 }
@@ -348,34 +289,26 @@ void SentenceIndex::ForEachSimilar(const SentenceTable& zdania, const Tzdanie& q
   // The sentences that a short query of common words must read lie anywhere
   // in a large table: a few are fetched together, then checked in index
   // order.
-  constexpr int kBatch = 16;
-  std::array<std::pair<std::uint32_t, int>, kBatch> batch;
-  int pending = 0;
-  const auto check_batch = [&] {
-    const int checked = std::exchange(pending, 0);
-    for (int i = 0; i < checked; ++i) {
-      const auto [j, c] = batch[i];
-      if (HoldsAll(zdania[j], c, distinct) && !visit(j, c)) return false;
-    }
-    return true;
+  Batch<std::pair<std::uint32_t, int>, 16> batch;
+  const auto check = [&](std::pair<std::uint32_t, int> holder) {
+    const auto [j, c] = holder;
+    return !HoldsAll(zdania[j], c, distinct) || visit(j, c);
   };
   bool stopped = false;
-  // A sentence longer than twice the query differs by more than the last pass allows.
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
-    if (j < 1 || c > 2 * count) return true;
+    if (j < kFirstCandidate || !WithinSentencePasses(count, c)) return true;
     __builtin_prefetch(&zdania[j][0]);
     __builtin_prefetch(&zdania[j][c - 1]);
-    batch[pending++] = {j, c};
-    stopped = pending == kBatch && !check_batch();
+    stopped = batch.Add({j, c}) && !batch.Drain(check);
     return !stopped;
   });
-  if (!stopped) check_batch();
+  if (!stopped) batch.Drain(check);
 }
 
 bool SentenceIndex::HasSimilar(const SentenceTable& zdania, const Tzdanie& query) const {
   if (WordCount(query) == 0) return false;
   // A sentence with no counted word passes the word test and enters the last pass.
-  if (!empty_.empty() && empty_.back() >= 1) return true;
+  if (!empty_.empty() && empty_.back() >= kFirstCandidate) return true;
   bool found = false;
   ForEachSimilar(zdania, query, [&](std::uint32_t, int) {
     found = true;
@@ -388,9 +321,8 @@ void SentenceIndex::CollectSimilar(const SentenceTable& zdania, const Tzdanie& q
                                    PassList& list) const {
   const int count = WordCount(query);
   if (count == 0) return;
-  // Entry 0 is never a candidate.
   std::span<const std::uint32_t> empty(empty_);
-  if (!empty.empty() && empty.front() == 0) empty = empty.subspan(1);
+  if (!empty.empty() && empty.front() < kFirstCandidate) empty = empty.subspan(1);
   list.AddGroup(empty, count);
   ForEachSimilar(zdania, query, [&](std::uint32_t j, int c) {
     list.AddItem(j, std::abs(count - c));

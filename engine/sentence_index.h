@@ -10,17 +10,11 @@
 #include <vector>
 
 #include "engine/pass_list.h"
+#include "engine/posting_lists.h"
 #include "engine/records.h"
 #include "engine/sentence_hash.h"
-#include "engine/word_keyed.h"
 
 namespace gadak {
-
-// The distinct counted words of `sentence`, in slot order, into `words`;
-// returns how many.
-int DistinctWords(const Tzdanie& sentence, std::array<std::uint32_t, kSlotCount>& words);
-// Every one of `words` is among the first `count` slots of `sentence`.
-bool HoldsAll(const Tzdanie& sentence, int count, std::span<const std::uint32_t> words);
 
 // Per sentence, its RarestWord, and whether every counted word of it is that
 // one. Apart, so that the flags of a million sentences fit the processor's
@@ -79,7 +73,7 @@ class SentenceIndex {
   // Rebuild's first pass: counts and empty sentences, each list's size, and
   // the lowest word past the listed ones that a slot holds, or SIZE_MAX.
   std::size_t SizeLists(const SentenceTable& zdania, std::vector<Building>& building);
-  // Between the passes: each list's place in base_.
+  // Between the passes: each list's place in the flat array.
   void PlaceLists(std::vector<Building>& building);
   // Rebuild's second pass: each list written in place, and each sentence's
   // signature words into `rarest` when it is given.
@@ -103,17 +97,14 @@ class SentenceIndex {
 
   WordCounts word_counts_;            // per sentence
   std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending
-  // Lists as built by Rebuild: word w's bytes are base_[base_start_[w] .. base_start_[w + 1]).
-  // A word past them has no rebuilt sentence listed: none holds it, unless
+  // Each word's list, as Rebuild wrote it and as grown since. A word past
+  // the rebuilt lists has no rebuilt sentence listed: none holds it, unless
   // it is unlisted.
-  std::vector<std::uint8_t> base_;
-  std::vector<std::uint64_t> base_start_{0};
+  PostingLists<std::uint8_t, Growing, std::uint64_t> lists_;
   // The lowest word past the lists that a rebuilt sentence holds, which only
   // a damaged file names, or SIZE_MAX. The holders of every word from there
   // up are found by reading the sentences; such a word costs nothing here.
   std::size_t first_unlisted_ = SIZE_MAX;
-  // Sentences added since.
-  WordKeyed<Growing> growing_;
   std::size_t rebuilt_ = 0;  // sentences listed by the last Rebuild
   // The exact search, for a query whose words all differ, among those learnt since.
   SentenceHash exact_;

@@ -62,8 +62,7 @@ void Engine::AppendWord(const slowo& word) {
 void Engine::AppendSentence(const Tzdanie& sentence) {
   tables_.zdania.push_back(sentence);
   index_->sentences.Appended(tables_.zdania, tables_.slowa.size());
-  index_->answers.SentenceAppended(tables_.zdania, tables_.odpowiedzi, index_->sentences,
-                                   tables_.slowa.size());
+  index_->answers.SentenceAppended(tables_.zdania, index_->sentences, tables_.slowa.size());
   CheckIndexes();
 }
 
@@ -142,8 +141,7 @@ bool Engine::BuildIndexes() noexcept {
     fresh->words.Rebuild(tables_.slowa);
     SignatureWords rarest;
     fresh->sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
-    fresh->answers.Rebuild(tables_.zdania, tables_.odpowiedzi, fresh->sentences,
-                           tables_.slowa.size(), rarest);
+    fresh->answers.Rebuild(tables_.odpowiedzi, fresh->sentences, tables_.slowa.size(), rarest);
     index_ = std::move(fresh);
   } catch (const std::bad_alloc&) {
     return false;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/answers.h"
-#include "engine/turn.h"
+#include "engine/code_page.h"
 #include "engine/words_sentences.h"
 
 namespace gadak {

@@ -25,14 +25,6 @@ const std::array<std::string_view, kStockReplyCount> odzywki = {
     "wytłumacz mi to!"_cp1250,
 };
 
-std::string LowerCaseAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
-
 namespace {
 
 // Says one of the answers of entry `e`; false when the entry holds none that

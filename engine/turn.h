@@ -13,9 +13,6 @@ constexpr std::size_t kStockReplyCount = 16;
 // The stock replies, Windows-1250. Entry 0 is always followed by the user's line.
 extern const std::array<std::string_view, kStockReplyCount> odzywki;
 
-// `text` with 'A'..'Z' lowered; every other byte, Polish capitals included, kept.
-std::string LowerCaseAscii(std::string_view text);
-
 // Reads the user's line, learns from it and replies: appends exactly two lines
 // to `log` and returns the lowered line for the input box. An answer that only
 // a damaged table could hold (an empty list, a sentence past the table) is

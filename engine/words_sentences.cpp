@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
+#include "engine/matching_rule.h"
 #include "engine/pass_list.h"
 
 namespace gadak {
@@ -84,22 +84,6 @@ void AppendSentenceText(const Engine& engine, const Tzdanie& sentence, std::stri
   }
 }
 
-int WordCount(const Tzdanie& sentence) {
-  int count = 0;
-  while (count < static_cast<int>(kSlotCount) && sentence[count] != 0) ++count;
-  return count;
-}
-
-bool Resembles(const Tzdanie& a, const Tzdanie& b, std::uint8_t tolerance) {
-  const int na = WordCount(a);
-  const int nb = WordCount(b);
-  for (int i = 0; i < na; ++i) {
-    if (nb == 0) break;
-    if (std::find(b.begin(), b.begin() + nb, a[i]) == b.begin() + nb) return false;
-  }
-  return std::abs(na - nb) <= tolerance;
-}
-
 bool SentenceExists(const Engine& engine, const Tzdanie& query) {
   return FindSentence(engine, query) < engine.zdania.size();
 }
@@ -118,8 +102,7 @@ std::uint32_t PickSimilarSentence(Engine& engine, const Tzdanie& query) {
   PassList candidates;
   engine.index().sentences.CollectSimilar(engine.zdania, query, candidates);
   candidates.Finish();
-  // One pass per counted word of the query, tolerances 1 .. WordCount(query).
-  const std::uint64_t passes = WordCount(query);
+  const std::uint64_t passes = SentencePasses(WordCount(query));
   const std::uint64_t length = candidates.Length(passes);
   if (length == 0) return 0;
   return candidates.At(passes, Random(engine, length));

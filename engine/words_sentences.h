@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/counted_words.h"
 #include "engine/tables.h"
 
 namespace gadak {
@@ -30,13 +31,6 @@ Tzdanie Tokenize(Engine& engine, std::string_view text);
 std::string RenderSentence(const Engine& engine, const Tzdanie& sentence);
 // RenderSentence's text appended to `text`.
 void AppendSentenceText(const Engine& engine, const Tzdanie& sentence, std::string& text);
-
-// Number of slots before the first empty one, 0..20.
-int WordCount(const Tzdanie& sentence);
-
-// Every counted word of `a` occurs among the counted words of `b` (or `b` has
-// none), and the counted lengths differ by at most `tolerance`.
-bool Resembles(const Tzdanie& a, const Tzdanie& b, std::uint8_t tolerance);
 
 bool SentenceExists(const Engine& engine, const Tzdanie& query);
 // Lowest stored sentence resembling `query` at tolerance 0, or the table's

@@ -14,6 +14,16 @@ static_assert("ĄĆĘŁŃÓŚŹŻ"_cp1250 == "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\x
 static_assert("Błąd zapisu"_cp1250 == "B\263\271d zapisu");
 static_assert(""_cp1250.empty());
 
+TEST(LowerCaseAscii, LowersOnlyAToZ) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  const std::string lowered = LowerCaseAscii(all);
+  for (int c = 0; c < 256; ++c) {
+    const int want = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+    EXPECT_EQ(static_cast<unsigned char>(lowered[c]), want) << "byte " << c;
+  }
+}
+
 TEST(CodePage, EveryByteSurvivesARoundTrip) {
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/matching_rule.h"
 #include "engine/tables.h"
 #include "engine/words_sentences.h"
 #include "tests/oracle.h"
@@ -23,7 +24,7 @@ namespace gadak::testing {
 struct LookupCounts {
   int similar_sentences = 0;
   int similar_keys = 0;
-  int wrapped_keys = 0;  // loose key searches of more than 256 passes
+  int wrapped_keys = 0;  // loose key searches of more than kPassPeriod passes
 };
 
 // Both ends of the list, where the pass after 255 starts (its tolerance wraps
@@ -32,8 +33,9 @@ inline std::vector<std::uint64_t> PositionsToDraw(const oracle::Candidates& c,
                                                   std::mt19937_64& rng) {
   const std::uint64_t length = c.list.size();
   std::vector<std::uint64_t> positions = {0, length - 1};
-  if (c.pass_starts.size() > 256) {
-    for (std::uint64_t p : {c.pass_starts[255] - 1, c.pass_starts[255], c.pass_starts[255] + 1}) {
+  if (c.pass_starts.size() > kPassPeriod) {
+    const std::uint64_t wrap = c.pass_starts[kPassPeriod - 1];
+    for (std::uint64_t p : {wrap - 1, wrap, wrap + 1}) {
       if (p < length) positions.push_back(p);
     }
   }
@@ -90,7 +92,7 @@ inline void ExpectKeyLookupsAgree(Engine& engine, std::uint32_t a, std::mt19937_
   EXPECT_EQ(SimilarKeyExists(engine, a), !similar.list.empty()) << where << ", key " << a;
   if (similar.list.empty()) return;
   ++counts.similar_keys;
-  if (similar.pass_starts.size() > 256) ++counts.wrapped_keys;
+  if (similar.pass_starts.size() > kPassPeriod) ++counts.wrapped_keys;
   ExpectPicksAgree(
       engine, similar, rng, [&] { return PickSimilarKey(engine, a); },
       where + ", similar keys of " + std::to_string(a));

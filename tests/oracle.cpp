@@ -1,6 +1,7 @@
 #include "tests/oracle.h"
 
-#include "engine/words_sentences.h"
+#include "engine/counted_words.h"
+#include "engine/matching_rule.h"
 
 namespace gadak::oracle {
 
@@ -18,17 +19,19 @@ std::uint32_t FindSentence(const SentenceTable& zdania, const Tzdanie& query) {
 
 Candidates SimilarSentences(const SentenceTable& zdania, const Tzdanie& query) {
   Candidates candidates;
-  for (int t = 1; t <= WordCount(query); ++t) {
+  for (std::uint64_t t = 1; t <= SentencePasses(WordCount(query)); ++t) {
     candidates.pass_starts.push_back(candidates.list.size());
-    for (std::uint32_t j = 1; j < zdania.size(); ++j) {
-      if (Resembles(query, zdania[j], static_cast<std::uint8_t>(t))) candidates.list.push_back(j);
+    for (std::uint32_t j = kFirstCandidate; j < zdania.size(); ++j) {
+      if (Resembles(query, zdania[j], static_cast<std::uint8_t>(PassTolerance(t)))) {
+        candidates.list.push_back(j);
+      }
     }
   }
   return candidates;
 }
 
 std::uint32_t FindKey(const AnswerTable& odpowiedzi, std::uint32_t k) {
-  for (std::uint32_t j = 1; j < odpowiedzi.size(); ++j) {
+  for (std::uint32_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
     if (odpowiedzi[j].zdanie == k) return j;
   }
   return static_cast<std::uint32_t>(odpowiedzi.size());
@@ -38,12 +41,12 @@ Candidates SimilarKeys(const SentenceTable& zdania, const AnswerTable& odpowiedz
                        std::uint32_t a) {
   Candidates candidates;
   if (a >= zdania.size()) return candidates;
-  for (std::size_t k = 1; k < odpowiedzi.size(); ++k) {
+  for (std::uint64_t k = 1; k <= KeyPasses(odpowiedzi.size()); ++k) {
     candidates.pass_starts.push_back(candidates.list.size());
-    for (std::uint32_t j = 1; j < odpowiedzi.size(); ++j) {
+    for (std::uint32_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
       const std::uint32_t answered = odpowiedzi[j].zdanie;
       if (answered < zdania.size() &&
-          Resembles(zdania[answered], zdania[a], static_cast<std::uint8_t>(k))) {
+          Resembles(zdania[answered], zdania[a], static_cast<std::uint8_t>(PassTolerance(k)))) {
         candidates.list.push_back(j);
       }
     }

@@ -15,14 +15,14 @@
 namespace gadak {
 namespace {
 
-// Pass k (1-based) holds every item of difference at most k mod 256, in index order.
+// Pass k (1-based) holds every item of difference at most PassTolerance(k), in index order.
 std::vector<std::uint32_t> WrittenOut(const std::vector<std::pair<std::uint32_t, int>>& items,
                                       std::uint64_t passes) {
   std::vector<std::uint32_t> list;
   for (std::uint64_t k = 1; k <= passes; ++k) {
     std::vector<std::uint32_t> pass;
     for (const auto& [index, difference] : items) {
-      if (static_cast<std::uint64_t>(difference) <= k % 256) pass.push_back(index);
+      if (static_cast<std::uint64_t>(difference) <= PassTolerance(k)) pass.push_back(index);
     }
     std::sort(pass.begin(), pass.end());
     list.insert(list.end(), pass.begin(), pass.end());
@@ -56,7 +56,7 @@ TEST(PassList, LengthsAndItemsAgreeWithTheListWrittenOut) {
     for (std::size_t i = 0; i < c.items; ++i) {
       // The top index, and repeats of one index at several differences.
       const auto index = static_cast<std::uint32_t>(i == 0 ? mask : i % 7 == 0 ? 5 : rng() & mask);
-      const int difference = static_cast<int>(rng() % (PassList::kMaxDifference + 1));
+      const int difference = static_cast<int>(rng() % (kMaxDifference + 1));
       items.emplace_back(index, difference);
       list.AddItem(index, difference);
     }

@@ -74,16 +74,6 @@ TEST(StockReplies, AreTheSixteenTextsInWindows1250) {
   EXPECT_EQ(odzywki[6][1], '\xF3');
 }
 
-TEST(LowerCaseAscii, LowersOnlyAToZ) {
-  std::string all;
-  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-  const std::string lowered = LowerCaseAscii(all);
-  for (int c = 0; c < 256; ++c) {
-    const int want = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-    EXPECT_EQ(static_cast<unsigned char>(lowered[c]), want) << "byte " << c;
-  }
-}
-
 TEST(Send, FirstTurnOnEmptyKnowledge) {
   struct Case {
     std::uint64_t stock_reply;

@@ -141,32 +141,6 @@ TEST(RenderSentence, SpacesEachCountedWord) {
   EXPECT_EQ(RenderSentence(engine, Sentence({1, 99, 3})), " ala  kota");
 }
 
-TEST(Resembles, WordTestIsOneWayAndLengthTestUsesTolerance) {
-  const std::uint32_t x = 1, y = 2;
-  struct Case {
-    const char* name;
-    Tzdanie a, b;
-    std::uint8_t tolerance;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"[x,y] ~ [y,x] at 0", Sentence({x, y}), Sentence({y, x}), 0, true},
-      {"[x,x] ~ [x,y] at 0", Sentence({x, x}), Sentence({x, y}), 0, true},
-      {"[x,y] ~ [x,x] at 0", Sentence({x, y}), Sentence({x, x}), 0, false},
-      {"[x] ~ [] at 1", Sentence({x}), Sentence({}), 1, true},
-      {"[x] ~ [] at 0", Sentence({x}), Sentence({}), 0, false},
-      {"[] ~ [x,y] at 1", Sentence({}), Sentence({x, y}), 1, false},
-      {"[] ~ [x,y] at 2", Sentence({}), Sentence({x, y}), 2, true},
-      {"[x] ~ [x,y] at 0", Sentence({x}), Sentence({x, y}), 0, false},
-      {"[x] ~ [x,y] at 1", Sentence({x}), Sentence({x, y}), 1, true},
-      {"slots after the first empty one ignored", Sentence({x, 0, y}), Sentence({x, 0, 3}), 0,
-       true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Resembles(c.a, c.b, c.tolerance), c.expected) << "case: " << c.name;
-  }
-}
-
 TEST(Sentences, ExactSearchFindsTheLowestIncludingEntryZero) {
   Engine engine;
   EXPECT_FALSE(SentenceExists(engine, Sentence({1})));
