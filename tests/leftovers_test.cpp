@@ -32,19 +32,20 @@ const std::vector<std::string> kLeftovers = {
     "gadak.zapis.a0b1c2d3e4f50617.tmp",
 };
 
-// Files no save of this program makes: each stays.
+// Files no save of this program makes: each stays. No two names here or
+// above differ in case alone, which Windows' file names ignore.
 const std::vector<std::string> kForeign = {
     "zdania.dat.tmp",
     "zdania.dat.123.tmp",
     "zdania.dat.0123456789ABCDEG.tmp",
-    "zdania.dat.0123456789ABCDEF.tmp",   // this program writes lowercase digits
+    "zdania.dat.0123456789ABCDEF.tmp",   // this program writes lowercase
     "zdania.dat.0123456789abcde.tmp",    // 15 digits
     "zdania.dat.0123456789abcdef0.tmp",  // 17 digits
     "zdania.dat.0123456789abcdef.tmp.bak",
-    "zdania.dat.0123456789abcdef.TMP",
+    "odpwdz.dat.2222222222222222.TMP",
     "zdania.dat0123456789abcdef.tmp",
     "zdania.dat..0123456789abcdef.tmp",
-    "Zdania.dat.0123456789abcdef.tmp",
+    "Slowa.dat.1111111111111111.tmp",
     "x.0123456789abcdef.tmp",
     "dialogi.txt.0123456789abcdef.tmp",
     "zdania.dat.uszkodzony",
