@@ -33,6 +33,9 @@ namespace {
 
 using namespace gadak::testing;
 
+// Not a name this program gives its temporary files, though alike.
+constexpr char kForeign[] = "x.0123456789abcdef.tmp";
+
 // Passes everything through, but at the chosen operation tells the parent
 // through `signal_fd` and waits there to be killed.
 class StoppingFiles : public FaultInjectingFiles {
@@ -258,6 +261,7 @@ TEST(KnowledgeCrashTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
   for (int delay_ms : {1, 3, 7, 15, 30, 60, 100}) {
     TempDir dir;
     for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], bytes[0][i]);
+    WriteBytes(dir / kForeign, "obcy");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -281,6 +285,10 @@ TEST(KnowledgeCrashTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
     // The files may be of two saves; the load finishes the later one.
     ExpectLoadsWhole(dir.path(), {&versions[0], &versions[1]},
                      "after a kill at " + std::to_string(delay_ms) + " ms");
+    // And leaves nothing of the killed save behind, but for what is not its own.
+    EXPECT_EQ(FileNames(dir.path()),
+              (std::vector<std::string>{kFiles[2], kFiles[0], kForeign, kFiles[1]}))
+        << "after a kill at " << delay_ms << " ms";
   }
 }
 
