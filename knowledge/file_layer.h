@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "knowledge/status.h"
 
@@ -85,10 +86,10 @@ class FileLayer {
   // waits for a writer of a pipe.
   virtual Status OpenForReading(const std::filesystem::path& path,
                                 std::unique_ptr<ReadableFile>* file) = 0;
-  // Creates a new, empty file in the folder of `target`, under a name that
-  // starts with the name of `target` and a dot, holds ".tmp" after that, and
-  // that no file had; drawn at random, so that no name given before comes
-  // again (a journal of an unfinished save may still name it): never through a
+  // Creates a new, empty file in the folder of `target`, under the name of
+  // `target`, a dot, 16 lowercase hex digits and ".tmp", that no file had;
+  // drawn at random, so that no name given before comes again (a journal of
+  // an unfinished save may still name it): never through a
   // link, never opening an existing file, pipe or device. When `target`
   // exists, the new file has its permission bits and, where this process may
   // set them, its owner and group. Sets `*file` to it and `*created` to its path.
@@ -103,7 +104,13 @@ class FileLayer {
   // on the disk, so that a rename survives a power cut.
   virtual Status SyncFolder(const std::filesystem::path& folder) = 0;
   // Succeeds when the file is gone afterwards (also when it never existed).
+  // A link is removed itself, never what it leads to.
   virtual Status Remove(const std::filesystem::path& path) = 0;
+  // Sets `*names` to the names of the regular files in `folder`, in no order:
+  // never a link, whatever it leads to, nor a folder, a pipe or a device.
+  // Fails when the folder cannot be read.
+  virtual Status ListFiles(const std::filesystem::path& folder,
+                           std::vector<std::filesystem::path>* names) = 0;
   // Fails when what is at `path` must be neither read as a knowledge file nor
   // replaced by one: anything but a regular file (a folder says so), or a
   // file whose permission bits deny this process writing it (the reason is

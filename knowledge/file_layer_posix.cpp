@@ -1,5 +1,6 @@
 // The file layer on POSIX systems: every system call of the knowledge files,
 // and whether a folder may take them.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -297,6 +298,36 @@ class PosixFileLayer final : public FileLayer {
 
   Status Remove(const std::filesystem::path& path) override {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? Status() : Failed();
+  }
+
+  Status ListFiles(const std::filesystem::path& folder,
+                   std::vector<std::filesystem::path>* names) override {
+    names->clear();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed();
+    DIR* const dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      const Status failed = Failed();
+      ::close(fd);
+      return failed;
+    }
+    // Looked at by name within the folder opened, without following a link,
+    // so that what is listed is what that folder holds under that name.
+    Status listed;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (entry == nullptr) {
+        if (errno != 0) listed = Failed();
+        break;
+      }
+      struct stat st;
+      if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        names->emplace_back(entry->d_name);
+      }
+    }
+    ::closedir(dir);
+    return listed;
   }
 
   Status MayReplace(const std::filesystem::path& path) override {

@@ -306,6 +306,27 @@ class WinFileLayer final : public FileLayer {
                                                                           : Failed(error);
   }
 
+  Status ListFiles(const std::filesystem::path& folder,
+                   std::vector<std::filesystem::path>* names) override {
+    names->clear();
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND ? Status() : Failed(error);
+    }
+    // A reparse point is a link or a junction, whatever it leads to.
+    constexpr DWORD kPassedOver =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    do {
+      if ((found.dwFileAttributes & kPassedOver) == 0) names->emplace_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? Status() : Failed(error);
+  }
+
   Status MayReplace(const std::filesystem::path& path) override {
     const HANDLE handle = OpenExisting(path, 0);
     if (handle == INVALID_HANDLE_VALUE) {

@@ -12,6 +12,7 @@
 #include "knowledge/file_messages.h"
 #include "knowledge/knowledge_lock.h"
 #include "knowledge/knowledge_messages.h"
+#include "knowledge/leftovers.h"
 #include "knowledge/record_files.h"
 #include "knowledge/record_format.h"
 #include "knowledge/save_journal.h"
@@ -65,6 +66,27 @@ bool PutFilesInPlace(FileLayer& files, const std::filesystem::path& directory,
                      kSaveCaption);
   }
   return put.outcome == PutInPlace::kDone;
+}
+
+// Writes the three files beside their targets and puts them in place; false
+// once the failure is shown. Every temporary file it made is in place, the
+// journal's, or removed by the time it returns.
+bool WriteAndPutInPlace(const Engine& engine, FileLayer& files,
+                        const std::filesystem::path& directory, Progress& progress,
+                        ErrorBox& errors) {
+  ReplacingWriter words(files, directory / kKnowledgeFileNames[0]);
+  ReplacingWriter sentences(files, directory / kKnowledgeFileNames[1]);
+  ReplacingWriter answers(files, directory / kKnowledgeFileNames[2]);
+  return SaveFile(words, 0, engine.slowa.size(), progress, errors,
+                  [&](ReplacingWriter& out) { return WriteWords(out, engine.slowa, progress); }) &&
+         SaveFile(
+             sentences, 1, engine.zdania.size(), progress, errors,
+             [&](ReplacingWriter& out) { return WriteSentences(out, engine.zdania, progress); }) &&
+         SaveFile(answers, 2, engine.odpowiedzi.size(), progress, errors,
+                  [&](ReplacingWriter& out) {
+                    return WriteAnswers(out, engine.odpowiedzi, progress);
+                  }) &&
+         PutFilesInPlace(files, directory, {&words, &sentences, &answers}, errors);
 }
 
 // ---- Loading ----
@@ -160,19 +182,8 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
       held.ShowIn(errors);
       return false;
     }
-    ReplacingWriter words(files, directory / kKnowledgeFileNames[0]);
-    ReplacingWriter sentences(files, directory / kKnowledgeFileNames[1]);
-    ReplacingWriter answers(files, directory / kKnowledgeFileNames[2]);
-    saved =
-        SaveFile(words, 0, engine.slowa.size(), progress, held,
-                 [&](ReplacingWriter& out) { return WriteWords(out, engine.slowa, progress); }) &&
-        SaveFile(
-            sentences, 1, engine.zdania.size(), progress, held,
-            [&](ReplacingWriter& out) { return WriteSentences(out, engine.zdania, progress); }) &&
-        SaveFile(
-            answers, 2, engine.odpowiedzi.size(), progress, held,
-            [&](ReplacingWriter& out) { return WriteAnswers(out, engine.odpowiedzi, progress); }) &&
-        PutFilesInPlace(files, directory, {&words, &sentences, &answers}, held);
+    saved = WriteAndPutInPlace(engine, files, directory, progress, held);
+    RemoveLeftovers(files, directory);
     loaded.Saved(files, directory);
     if (saved) progress.Close();
   }
@@ -198,6 +209,9 @@ bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::p
       // Before the lock goes, so that no save comes between: every file not
       // read whole is kept before a save could replace it with less.
       const auto kept = loaded.Loaded(files, directory, whole);
+      // Only a held folder is cleaned: unheld, another user's save may be
+      // writing there.
+      if (lock != nullptr) RemoveLeftovers(files, directory);
       if (whole < LoadedFiles::kFiles) {
         held.ShowError(messages::LoadMessage(failure, kept, whole), kLoadCaption);
       }

@@ -78,6 +78,15 @@ std::string NameText(const std::filesystem::path& path) {
   }
 }
 
+// A name the journal holds as a path; null when it has none.
+std::optional<std::filesystem::path> NameAsPath(const std::string& name) {
+  try {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}
+
 // Where a journal's entry lies: the file it replaces and its temporary file.
 struct Located {
   std::array<std::filesystem::path, 3> replaced, temporary;
@@ -94,11 +103,9 @@ std::optional<std::filesystem::path> TemporaryOf(const std::filesystem::path& re
       name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
     return std::nullopt;
   }
-  try {
-    return replaced.parent_path() / std::filesystem::path(std::u8string(name.begin(), name.end()));
-  } catch (const std::system_error&) {
-    return std::nullopt;
-  }
+  const auto path = NameAsPath(name);
+  if (!path) return std::nullopt;
+  return replaced.parent_path() / *path;
 }
 
 std::optional<Located> Locate(FileLayer& files, const std::filesystem::path& directory,
@@ -269,6 +276,22 @@ std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
   // The journal goes only once every rename is on the disk.
   if (SyncFoldersOf(files, located->replaced).ok() && finished) files.Remove(journal_path);
   return sources;
+}
+
+std::optional<std::vector<std::filesystem::path>> NamedByJournal(
+    FileLayer& files, const std::filesystem::path& directory) {
+  const std::filesystem::path journal_path = directory / kJournalName;
+  FileStamp stamp;
+  if (!files.Stamp(journal_path, &stamp).ok()) return std::nullopt;
+  if (!stamp.exists) return std::vector<std::filesystem::path>();
+  const std::optional<std::string> bytes = ReadJournal(files, journal_path);
+  const std::optional<Journal> journal = bytes ? ParseJournal(*bytes) : std::nullopt;
+  if (!journal) return std::nullopt;
+  std::vector<std::filesystem::path> names;
+  for (const JournalEntry& entry : *journal) {
+    if (const auto name = NameAsPath(entry.temporary)) names.push_back(*name);
+  }
+  return names;
 }
 
 }  // namespace gadak

@@ -16,8 +16,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "knowledge/file_layer.h"
 #include "knowledge/record_files.h"
@@ -65,5 +67,12 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
 // new contents; the journal then stays, for the next load or save to finish.
 std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
                                                       const std::filesystem::path& directory);
+
+// The names of the temporary files that a journal still standing in
+// `directory` names, which nothing but finishing or superseding it may
+// remove; empty when there is no journal. Null when a journal is there that
+// cannot be read or made sense of now: what it needs is then unknown.
+std::optional<std::vector<std::filesystem::path>> NamedByJournal(
+    FileLayer& files, const std::filesystem::path& directory);
 
 }  // namespace gadak

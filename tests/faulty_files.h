@@ -30,7 +30,8 @@ enum class Op {
   kRename,
   kSyncFolder,
   kRemove,
-  kKeep
+  kKeep,
+  kList
 };
 
 // One call about to be made.
@@ -88,6 +89,11 @@ class FaultInjectingFiles : public FileLayer {
   }
   Status Remove(const std::filesystem::path& path) override {
     return Through({Op::kRemove, path.filename().string()}, [&] { return base_.Remove(path); });
+  }
+  Status ListFiles(const std::filesystem::path& folder,
+                   std::vector<std::filesystem::path>* names) override {
+    return Through({Op::kList, folder.filename().string()},
+                   [&] { return base_.ListFiles(folder, names); });
   }
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     return Through({Op::kKeep, path.filename().string()}, [&] { return base_.Keep(path, keep); });

@@ -33,6 +33,9 @@ namespace {
 
 using namespace gadak::testing;
 
+// Not a name this program gives its temporary files, though alike.
+constexpr char kForeign[] = "x.0123456789abcdef.tmp";
+
 // Passes everything through, but at the chosen operation tells the parent
 // through `signal_fd` and waits there to be killed.
 class StoppingFiles : public FaultInjectingFiles {
@@ -141,38 +144,73 @@ TEST(KnowledgeCrashTest, SaveKilledMidwayLeavesEveryFileWhole) {
       EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == expected)
           << "case: " << c.name << ", " << kFiles[i] << " is not whole";
     }
+    // One temporary file for each file written until the kill; or, with the
+    // journal, one for each file it has yet to put in place.
+    const std::string leftover = c.file.substr(0, c.file.find(".tmp"));
+    const auto left = c.journal
+                          ? 3 - c.replaced + 1
+                          : std::find(kFiles.begin(), kFiles.end(), leftover) - kFiles.begin() + 1;
+    EXPECT_EQ(FileNames(dir.path()).size(), 3u + left) << "case: " << c.name;
     Engine loaded;
     RecordingProgress progress;
     RecordingErrors errors;
     LoadKnowledge(loaded, dir.path(), progress, errors);
     EXPECT_TRUE(errors.shown.empty()) << "case: " << c.name;
     EXPECT_TRUE(SameTables(loaded, c.journal ? after : before)) << "case: " << c.name;
+    // The load puts in place what the journal names and removes the rest.
+    EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))
+        << "case: " << c.name;
 
-    // The next save goes through, over what the killed one left behind.
+    // The next save goes through.
     RecordingErrors save_errors;
     SaveKnowledge(after, dir.path(), progress, save_errors);
     EXPECT_TRUE(save_errors.shown.empty()) << "case: " << c.name;
     for (int i = 0; i < 3; ++i) {
       EXPECT_TRUE(ReadBytes(dir / kFiles[i]) == new_bytes[i]) << "case: " << c.name;
     }
-    // The killed save's temporary files stay, unless its journal put them
-    // in place: a save removes only what it made itself, as the file could
-    // belong to a save still running.
-    const std::string leftover = c.file.substr(0, c.file.find(".tmp"));
-    const std::vector<std::string> names = FileNames(dir.path());
-    if (c.journal) {
-      EXPECT_EQ(names, (std::vector<std::string>{kFiles[2], kFiles[0], kFiles[1]}))
-          << "case: " << c.name;
-      continue;
-    }
-    // One for each file written until the kill.
-    const auto written = std::find(kFiles.begin(), kFiles.end(), leftover) - kFiles.begin() + 1;
-    ASSERT_EQ(names.size(), 3u + written) << "case: " << c.name;
-    const auto kept = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-      return name.starts_with(leftover + ".") && name.ends_with(".tmp");
-    });
-    EXPECT_NE(kept, names.end()) << "case: " << c.name << ": no temporary file of " << leftover;
   }
+}
+
+// The temporary files of a save killed in the middle go at the next load,
+// and only they: not a link, a folder or another program's file under a like
+// name, nor what the link leads to.
+TEST(KnowledgeCrashTest, TheNextLoadRemovesTheKilledSavesTemporaryFilesAlone) {
+  const Engine before = GeneratedTables(12, 4000, 3000, 3000);
+  const Engine after = GeneratedTables(13, 5000, 6000, 6000);
+  const auto old_bytes = SavedBytes(before);
+  TempDir dir;
+  for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
+  ASSERT_TRUE(SavedUntilKilled(after, dir.path(), [&](int signal_fd) {
+    return std::make_unique<StoppingFiles>("zdania.dat.tmp", Op::kWrite, 3, signal_fd);
+  }));
+  std::vector<std::string> left;
+  for (const std::string& name : FileNames(dir.path())) {
+    if (name.ends_with(".tmp")) left.push_back(name);
+  }
+  ASSERT_EQ(left.size(), 2u) << "the word file's and the sentence file's";
+
+  const std::vector<std::string> alike = {"odpwdz.dat.0123456789abcdef.tmp",  // a folder
+                                          "slowa.dat.0123456789abcdef.tmp",   // a link
+                                          "x.0123456789abcdef.tmp",          "zdania.dat.123.tmp",
+                                          "zdania.dat.0123456789ABCDEG.tmp", "zdania.dat.tmp"};
+  std::filesystem::create_directory(dir / alike[0]);
+  WriteBytes(dir / "cel.txt", "cel");
+  std::filesystem::create_symlink("cel.txt", dir / alike[1]);
+  for (std::size_t i = 2; i < alike.size(); ++i) WriteBytes(dir / alike[i], alike[i]);
+
+  Engine loaded;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  LoadKnowledge(loaded, dir.path(), progress, errors);
+  EXPECT_TRUE(errors.shown.empty());
+  EXPECT_TRUE(SameTables(loaded, before));
+  std::vector<std::string> expected = {kFiles[0], kFiles[1], kFiles[2], "cel.txt"};
+  expected.insert(expected.end(), alike.begin(), alike.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FileNames(dir.path()), expected);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / alike[1]));
+  EXPECT_EQ(ReadBytes(dir / "cel.txt"), "cel");
+  for (std::size_t i = 2; i < alike.size(); ++i) EXPECT_EQ(ReadBytes(dir / alike[i]), alike[i]);
 }
 
 TEST(KnowledgeCrashTest, SaveKilledAtEveryStepLoadsTheOldOrTheNewSet) {
@@ -223,6 +261,7 @@ TEST(KnowledgeCrashTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
   for (int delay_ms : {1, 3, 7, 15, 30, 60, 100}) {
     TempDir dir;
     for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], bytes[0][i]);
+    WriteBytes(dir / kForeign, "obcy");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -246,6 +285,10 @@ TEST(KnowledgeCrashTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
     // The files may be of two saves; the load finishes the later one.
     ExpectLoadsWhole(dir.path(), {&versions[0], &versions[1]},
                      "after a kill at " + std::to_string(delay_ms) + " ms");
+    // And leaves nothing of the killed save behind, but for what is not its own.
+    EXPECT_EQ(FileNames(dir.path()),
+              (std::vector<std::string>{kFiles[2], kFiles[0], kForeign, kFiles[1]}))
+        << "after a kill at " << delay_ms << " ms";
   }
 }
 

@@ -24,6 +24,9 @@ namespace {
 
 using namespace gadak::testing;
 
+// Not a name this program gives its temporary files, though alike.
+constexpr char kForeign[] = "x.0123456789abcdef.tmp";
+
 // Set, to the folder to save into, for the child alone.
 constexpr wchar_t kChildFolder[] = L"GADAK_CRASH_CHILD_FOLDER";
 // The event the child sets as it starts saving: starting a process takes
@@ -66,6 +69,7 @@ TEST(KnowledgeCrashWinTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
     ::ResetEvent(saving);
     TempDir dir;
     for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], bytes[0][i]);
+    WriteBytes(dir / kForeign, "obcy");
     ASSERT_TRUE(::SetEnvironmentVariableW(kChildFolder, dir.path().c_str()));
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -92,6 +96,10 @@ TEST(KnowledgeCrashWinTest, SavesKilledAtRandomMomentsLeaveOldOrNewFiles) {
     // The files may be of two saves; the load finishes the later one.
     ExpectLoadsWhole(dir.path(), {&versions[0], &versions[1]},
                      "after a kill at " + std::to_string(delay_ms) + " ms");
+    // And leaves nothing of the killed save behind, but for what is not its own.
+    EXPECT_EQ(FileNames(dir.path()),
+              (std::vector<std::string>{kFiles[2], kFiles[0], kForeign, kFiles[1]}))
+        << "after a kill at " << delay_ms << " ms";
   }
   ::CloseHandle(saving);
   EXPECT_GT(new_files_seen, 0) << "no save was ever finished before a kill";

@@ -76,6 +76,14 @@ class MemoryFiles : public FileLayer {
     files.erase(path);
     return {};
   }
+  Status ListFiles(const std::filesystem::path& folder,
+                   std::vector<std::filesystem::path>* names) override {
+    names->clear();
+    for (const auto& [path, bytes] : files) {
+      if (path.parent_path().native() == folder.native()) names->push_back(path.filename());
+    }
+    return {};
+  }
   Status MayReplace(const std::filesystem::path&) override { return {}; }
   Status SyncFolder(const std::filesystem::path&) override { return {}; }
   Status ReplacedFile(const std::filesystem::path& path, std::filesystem::path* replaced) override {

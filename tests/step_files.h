@@ -2,7 +2,7 @@
 // (creating, writing, syncing and closing a file, renaming, syncing a folder,
 // removing, keeping), so that a save or a load can be stopped at each one in
 // turn: the step fails alone, or the disk stands still from it on, as under
-// a kill.
+// a kill. Listing a folder is no step; frozen, it fails like an opening.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +23,8 @@ class StepFiles : public FaultInjectingFiles {
 
   // Asked at each step, numbered from 0, with its name ("rename slowa.dat.tmp
   // over slowa.dat", temporary files named as Call names them). kFreeze fails
-  // this step and every step after it, and every opening of a file to read,
-  // without touching the disk.
+  // this step and every step after it, and every opening of a file to read
+  // and listing of a folder, without touching the disk.
   std::function<Action(std::size_t, const std::string&)> at_step =
       [](std::size_t, const std::string&) { return Action::kGo; };
   std::vector<std::string> steps;
@@ -34,6 +34,7 @@ class StepFiles : public FaultInjectingFiles {
   Fate Before(const Call& call) override {
     switch (call.op) {
       case Op::kOpen:
+      case Op::kList:
         return frozen ? Fate::Fail() : Fate::Go();
       case Op::kSize:
       case Op::kRead:

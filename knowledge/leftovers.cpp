@@ -1,0 +1,61 @@
+#include "knowledge/leftovers.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "knowledge/knowledge_files.h"
+#include "knowledge/save_journal.h"
+
+namespace gadak {
+namespace {
+
+constexpr std::string_view kSuffix = ".tmp";
+constexpr std::size_t kDigits = 16;
+
+bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool IsLeftoverText(std::string_view name) {
+  const std::string_view saved[] = {kKnowledgeFileNames[0], kKnowledgeFileNames[1],
+                                    kKnowledgeFileNames[2], kJournalName};
+  for (const std::string_view own : saved) {
+    if (name.size() != own.size() + 1 + kDigits + kSuffix.size() || !name.starts_with(own) ||
+        name[own.size()] != '.' || !name.ends_with(kSuffix)) {
+      continue;
+    }
+    const std::string_view digits = name.substr(own.size() + 1, kDigits);
+    return std::all_of(digits.begin(), digits.end(), IsLowerHex);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsLeftoverName(const std::filesystem::path& name) {
+  // Such a name is ASCII whole, in the system's own units on every system.
+  std::string text;
+  for (const auto unit : name.native()) {
+    if (static_cast<unsigned>(unit) > 127) return false;
+    text += static_cast<char>(unit);
+  }
+  return IsLeftoverText(text);
+}
+
+void RemoveLeftovers(FileLayer& files, const std::filesystem::path& directory) {
+  // Each failure here is left unreported: a leftover only takes space, no
+  // knowledge is at stake, and there is nothing the user could do about it
+  // that the next load or save will not try again.
+  const auto needed = NamedByJournal(files, directory);
+  if (!needed) return;
+  std::vector<std::filesystem::path> names;
+  if (!files.ListFiles(directory, &names).ok()) return;
+  for (const std::filesystem::path& name : names) {
+    if (IsLeftoverName(name) && std::find(needed->begin(), needed->end(), name) == needed->end()) {
+      files.Remove(directory / name);
+    }
+  }
+}
+
+}  // namespace gadak
