@@ -170,12 +170,12 @@ std::string EncodingWarning(const std::filesystem::path& file, const Survey& sur
 
 }  // namespace
 
-void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
+bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files) {
   std::unique_ptr<ReadableFile> input;
   if (!files.OpenForReading(file, &input).ok()) {
     errors.ShowError(kCannotOpen, kReadError);
-    return;
+    return false;
   }
   // Read twice, so that neither the file nor a line of it is ever held whole:
   // first to learn its encoding and how many lines it has.
@@ -184,7 +184,7 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   input.reset();
   if (!files.OpenForReading(file, &input).ok()) {
     errors.ShowError(kCannotOpen, kReadError);
-    return;
+    return false;
   }
 
   progress.SetCaption(kCaption);
@@ -230,13 +230,16 @@ void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
     input->Close();
     progress.Close();
     errors.ShowError(WithLine(kNothingLearnt, reasons::kNoMemory), kLearning);
-    return;
+    return false;
   }
   input->Close();
   progress.Close();
+  const bool learnt_any = lesson.answers > 0 || engine.slowa.size() > words_before ||
+                          engine.zdania.size() > sentences_before;
   if (!survey.read_whole || !read_again) {
     errors.ShowError(std::string(kReadFailedAtLine) + std::to_string(learnt + 1) + ".", kReadError);
   }
+  return learnt_any;
 }
 
 }  // namespace gadak

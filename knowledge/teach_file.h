@@ -18,8 +18,9 @@ namespace gadak {
 // lines read before the failure. Either failure is shown in `errors`. When
 // memory runs out, nothing of the file is learnt and `errors` says so. The
 // file is read twice in chunks and never held: memory depends on what is
-// learnt, not on the file's size or its longest line.
-void LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
+// learnt, not on the file's size or its longest line. True when the tables
+// changed: a new word or sentence, or an answer recorded.
+bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files = DefaultFileLayer());
 
 }  // namespace gadak

@@ -1,9 +1,9 @@
 // The main window running out of memory for real: a listing and a turn, each
 // in a forked child under an address-space limit a little above what the
 // child holds once its window is made. The child must not abort, must show
-// "za mało pamięci" in a box, and must keep the tables it had; the typed line
-// stays in the input box. The test itself starts no Qt, so that each child
-// forks from a process without threads and makes its own application.
+// "za mało pamięci" in a box, and must keep the tables it had, with nothing
+// marked unsaved; the typed line stays in the input box. The test itself starts no Qt, so that each
+// child forks from a process without threads and makes its own application.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -36,7 +36,14 @@ Tables LargeBase(std::uint32_t sentences) {
 }
 
 // What the child found, as its exit code.
-enum Found { kAsExpected = 0, kNoBox = 1, kTablesChanged = 2, kLineLost = 3, kEscaped = 4 };
+enum Found {
+  kAsExpected = 0,
+  kNoBox = 1,
+  kTablesChanged = 2,
+  kLineLost = 3,
+  kEscaped = 4,
+  kMarkedUnsaved = 5
+};
 
 struct Case {
   std::string name;
@@ -95,6 +102,8 @@ TEST(MainWindowOutOfMemory, SaysSoAndKeepsTheKnowledge) {
             return kTablesChanged;
           }
           if (window->findChild<QLineEdit*>("Edit1")->text() != typed) return kLineLost;
+          // Taken back whole, the turn left nothing to save.
+          if (window->isWindowModified()) return kMarkedUnsaved;
           return kAsExpected;
         },
         prepare);

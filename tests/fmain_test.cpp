@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QTreeWidget>
+#include <QWindow>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
+#include "ui/fwiedza.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
 #include "ui/qt_text.h"
@@ -92,6 +95,8 @@ class FmainTest : public QObject {
   // other boxes get OK.
   QMessageBox::StandardButton exit_answer_ = QMessageBox::No;
   QMessageBox::StandardButton warning_answer_ = QMessageBox::No;
+  // How the browser's questions are answered.
+  QMessageBox::StandardButton question_answer_ = QMessageBox::Yes;
   std::function<void()> while_question_open_;
 
   // The knowledge folder of the next StartWindow; Dir() unless a test says otherwise.
@@ -103,6 +108,8 @@ class FmainTest : public QObject {
   QPushButton* Button1() { return window_->findChild<QPushButton*>("Button1"); }
   QTimer* Timer1() { return window_->findChild<QTimer*>("Timer1"); }
   QStringList LogLines() { return Memo1()->Text().split('\n', Qt::SkipEmptyParts); }
+  // The title as the window system is given it, with the mark put in.
+  QString ShownTitle() { return window_->windowHandle()->title(); }
 
   // A window on the test directory, shown and loaded, drawing stock reply 1
   // ("eee?") or answer position 0 at every draw.
@@ -137,6 +144,8 @@ class FmainTest : public QObject {
     QVERIFY(dir_->isValid());
     folder_ = Dir();
     exit_answer_ = QMessageBox::No;
+    warning_answer_ = QMessageBox::No;
+    question_answer_ = QMessageBox::Yes;
     while_question_open_ = nullptr;
     SetMessageBoxAnswer([this](QMessageBox& box) {
       ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}, {}};
@@ -145,6 +154,7 @@ class FmainTest : public QObject {
         shown.default_button = box.defaultButton()->text().remove('&');
       boxes_ << shown;
       if (box.icon() == QMessageBox::Warning) return warning_answer_;
+      if (box.icon() == QMessageBox::Question) return question_answer_;
       if (box.icon() != QMessageBox::Information) return QMessageBox::Ok;
       if (while_question_open_) while_question_open_();
       return exit_answer_;
@@ -173,7 +183,7 @@ class FmainTest : public QObject {
   }
 
   void windowStartsWithItsControlsAndMenu() {
-    QCOMPARE(window_->windowTitle(), QString("GADAK"));
+    QCOMPARE(ShownTitle(), QString("GADAK"));
     QCOMPARE(window_->centralWidget()->size(), QSize(461, 529));
     QCOMPARE(Button1()->text(), QString("Wyslij"));
     QVERIFY(Button1()->isDefault());
@@ -325,6 +335,210 @@ class FmainTest : public QObject {
     QCOMPARE(window_->isVisible(), !close_anyway);
   }
 
+ private:
+  Tables Current() const { return {engine_->slowa, engine_->zdania, engine_->odpowiedzi}; }
+
+  // Two turns, saved: nothing is unsaved. Sentence 1, "eee", has the answer
+  // "jak sie masz", sentence 2.
+  void StartSaved() {
+    SendLine("Czesc");
+    SendLine("Jak sie masz");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    QCOMPARE(engine_->zdania.size(), std::size_t{3});
+    boxes_.clear();
+  }
+
+  enum class Change {
+    kTurn,
+    kIdleRemark,
+    kTeachNew,
+    kTeachKnown,
+    kTeachMissing,
+    kForgetAnswer,
+    kForgetDeclined,
+    kForgetSentence,
+    kClearLog,
+    kListing,
+    kSaveAsDialogues,
+  };
+
+  // Chooses sentence `s` in the knowledge browser, opened with Ctrl+P, and
+  // clicks `button`, with the sentence's first answer chosen for an answer's.
+  void ForgetInBrowser(std::uint32_t s, const char* button) {
+    QTest::keyClick(Edit1(), Qt::Key_P, Qt::ControlModifier);
+    auto* browser = window_->findChild<Twiedza*>();
+    QVERIFY(browser != nullptr && browser->isVisible());
+    auto* zdania = browser->findChild<QAbstractItemView*>("Zdania");
+    zdania->setCurrentIndex(zdania->model()->index(static_cast<int>(s), 0));
+    auto* odpowiedzi = browser->findChild<QTreeWidget*>("Odpowiedzi");
+    if (odpowiedzi->topLevelItemCount() > 0)
+      odpowiedzi->setCurrentItem(odpowiedzi->topLevelItem(0));
+    auto* clicked = browser->findChild<QPushButton*>(button);
+    QVERIFY(clicked->isEnabled());
+    clicked->click();
+  }
+
+  void Make(Change change) {
+    switch (change) {
+      case Change::kTurn:
+        SendLine(QString::fromUtf8("Dzień dobry"));
+        break;
+      case Change::kIdleRemark:
+        FireTimer();
+        QCOMPARE(LogLines().size(), 5);
+        break;
+      case Change::kTeachNew:
+      case Change::kTeachKnown:
+      case Change::kTeachMissing: {
+        std::ofstream(Dir() / "nowe.txt", std::ios::binary) << "Dzień dobry\nWitaj\n";
+        // Each line alone, and each known: nothing to file.
+        std::ofstream(Dir() / "znane.txt", std::ios::binary) << "czesc\n\njak sie masz\n";
+        const char* name = change == Change::kTeachNew     ? "nowe.txt"
+                           : change == Change::kTeachKnown ? "znane.txt"
+                                                           : "brak.txt";
+        SetOpenFileAnswer([name](const QString& directory) { return directory + "/" + name; });
+        window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+        QCOMPARE(boxes_.size(), change == Change::kTeachMissing ? 1 : 0);
+        break;
+      }
+      case Change::kForgetAnswer:
+        ForgetInBrowser(1, "UsunOdpowiedz");
+        QCOMPARE(boxes_.size(), 1);
+        break;
+      case Change::kForgetDeclined:
+        question_answer_ = QMessageBox::No;
+        ForgetInBrowser(1, "UsunPowtorzenie");
+        QCOMPARE(boxes_.size(), 1);
+        break;
+      case Change::kForgetSentence:
+        ForgetInBrowser(2, "UsunZdanie");
+        QCOMPARE(boxes_.size(), 1);
+        break;
+      case Change::kClearLog:
+        QTest::keyClick(window_.get(), Qt::Key_E, Qt::ControlModifier);
+        break;
+      case Change::kListing:
+        window_->findChild<QAction*>("Pokasowa1")->trigger();
+        break;
+      case Change::kSaveAsDialogues:
+        SetSaveFileAnswer([](const QString& directory) { return directory + "/rozmowy.txt"; });
+        window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+        SetSaveFileAnswer(nullptr);
+        QVERIFY(std::filesystem::exists(Dir() / "rozmowy.txt"));
+        break;
+    }
+  }
+
+ private slots:
+  void markShowsWhatIsUnsaved_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("a typed line, with a stock reply") << Change::kTurn << true;
+    QTest::newRow("an idle remark: a sentence it knows") << Change::kIdleRemark << false;
+    QTest::newRow("Naucz z pliku, new lines") << Change::kTeachNew << true;
+    QTest::newRow("Naucz z pliku, known lines alone") << Change::kTeachKnown << false;
+    QTest::newRow("Naucz z pliku, a missing file") << Change::kTeachMissing << false;
+    QTest::newRow("forgetting an answer") << Change::kForgetAnswer << true;
+    QTest::newRow("forgetting declined") << Change::kForgetDeclined << false;
+    QTest::newRow("forgetting a sentence") << Change::kForgetSentence << true;
+    QTest::newRow("Wyczysc okno") << Change::kClearLog << false;
+    QTest::newRow(QString::fromUtf8("Pokaż słowa").toUtf8()) << Change::kListing << false;
+    QTest::newRow("Zapisz jako rozmowy") << Change::kSaveAsDialogues << false;
+  }
+
+  // The mark is on exactly when the tables are no longer what was saved, and
+  // the next save takes it off.
+  void markShowsWhatIsUnsaved() {
+    QFETCH(Change, change);
+    QFETCH(bool, marked);
+    StartSaved();
+    const Tables saved = Current();
+    Make(change);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(Current() != saved, marked);
+    QCOMPARE(window_->isWindowModified(), marked);
+    QCOMPARE(ShownTitle(), QString(marked ? "GADAK*" : "GADAK"));
+
+    // The browser, once opened, has the keys.
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
+  }
+
+  void wczytajAsksBeforeThrowingChangesAway_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("nothing unsaved: no question") << false << false;
+    QTest::newRow("Nie, the default") << true << false;
+    QTest::newRow("Tak") << true << true;
+  }
+
+  void wczytajAsksBeforeThrowingChangesAway() {
+    QFETCH(bool, unsaved);
+    QFETCH(bool, yes);
+    StartSaved();
+    const Tables saved = Current();
+    if (unsaved) SendLine(QString::fromUtf8("Zażółć"));
+    const Tables before = Current();
+    const QString log = Memo1()->Text();
+    boxes_.clear();
+    warning_answer_ = yes ? QMessageBox::Yes : QMessageBox::No;
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+
+    if (unsaved) {
+      QCOMPARE(boxes_.size(), 1);
+      QCOMPARE(boxes_[0].icon, QMessageBox::Warning);
+      QCOMPARE(boxes_[0].caption, QString("Wczytaj"));
+      QCOMPARE(boxes_[0].text, QString::fromUtf8("Wczytać wiedzę z plików? Zmiany od ostatniego "
+                                                 "zapisu zostaną utracone."));
+      QCOMPARE(boxes_[0].buttons, (QStringList{"Tak", "Nie"}));
+      QCOMPARE(boxes_[0].default_button, QString("Nie"));
+    } else {
+      QCOMPARE(boxes_.size(), 0);
+    }
+    const bool loaded = !unsaved || yes;
+    QVERIFY(Current() == (loaded ? saved : before));
+    QCOMPARE(window_->isWindowModified(), !loaded);
+    QCOMPARE(ShownTitle(), QString(loaded ? "GADAK" : "GADAK*"));
+    QCOMPARE(Memo1()->Text(), log);
+  }
+
+  // Only a save that put the files in place, or a load that read them, takes
+  // the mark off.
+  void failedSaveAndBusyLoadKeepTheMark() {
+    SendLine("Czesc");
+    QVERIFY(window_->isWindowModified());
+    warning_answer_ = QMessageBox::Yes;
+    {
+      LockRefusal refusal;
+      const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &refusal);
+      QVERIFY(other != nullptr);
+      window_->findChild<QAction*>("Wczytaj1")->trigger();
+    }
+    QCOMPARE(engine_->zdania.size(), std::size_t{2});
+    QVERIFY(window_->isWindowModified());
+
+    // A directory where the word file belongs: no save can put the file there.
+    std::filesystem::remove(Dir() / "slowa.dat");
+    std::filesystem::create_directory(Dir() / "slowa.dat");
+    boxes_.clear();
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QCOMPARE(boxes_.size(), 2);  // saving over files it did not read, then the failure
+    QCOMPARE(boxes_[1].icon, QMessageBox::Critical);
+    QVERIFY(window_->isWindowModified());
+    QCOMPARE(ShownTitle(), QString("GADAK*"));
+
+    std::filesystem::remove(Dir() / "slowa.dat");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+  }
+
   void savingAfterABusyLoadAsksFirst_data() {
     QTest::addColumn<bool>("save_anyway");
     QTest::newRow("No, the default") << false;
@@ -343,6 +557,7 @@ class FmainTest : public QObject {
       LockRefusal refusal;
       const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &refusal);
       QVERIFY(other != nullptr);
+      warning_answer_ = QMessageBox::Yes;  // to load though "Hej" is unsaved
       window_->findChild<QAction*>("Wczytaj1")->trigger();
     }
     boxes_.clear();
@@ -535,6 +750,7 @@ class FmainTest : public QObject {
 
     SendLine("Jak sie masz");
     QCOMPARE(engine_->slowa.size(), std::size_t{6});
+    warning_answer_ = QMessageBox::Yes;  // to throw the line away
     QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(engine_->slowa.size(), std::size_t{3});
     QCOMPARE(engine_->zdania.size(), std::size_t{2});

@@ -24,6 +24,7 @@
 #include "engine/tables.h"
 #include "tests/another_copy.h"
 #include "tests/fake_keyboard.h"
+#include "tests/server_title.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
@@ -383,6 +384,44 @@ class FmainX11Test : public QObject {
     QVERIFY(!std::filesystem::exists(Dir() / "zdania.dat.kopia"));
     QVERIFY2(Type("x"), "the keys reached no window of the program");
     QCOMPARE(Edit1()->text(), QString("x"));
+  }
+
+  void ctrlOAsksWhileAChangeIsUnsaved_data() {
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Enter is Nie") << "Return" << false;
+    QTest::newRow("Escape is Nie") << "Escape" << false;
+    QTest::newRow("T is Tak") << "t" << true;
+  }
+
+  // The mark is in the title the server holds, and Ctrl+O with a change
+  // unsaved asks first.
+  void ctrlOAsksWhileAChangeIsUnsaved() {
+    QFETCH(QString, chord);
+    QFETCH(bool, yes);
+    QCOMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    QVERIFY(Type(QString::fromUtf8("Cześć\n")));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+    QVERIFY(Keys({"Control_L+s"}));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    const std::size_t saved = engine_->zdania.size();
+    QVERIFY(Type(QString::fromUtf8("Dzień dobry\n")));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+    const std::size_t unsaved = engine_->zdania.size();
+    QVERIFY(unsaved > saved);
+
+    SetMessageBoxAnswer(nullptr);
+    dialogs_.clear();
+    AnswerNextDialogWith({chord});
+    QVERIFY(keys_.Press("Control_L+o"));
+    QTRY_COMPARE(dialogs_, QStringList{QString::fromUtf8(
+                               "Wczytać wiedzę z plików? Zmiany od ostatniego zapisu zostaną "
+                               "utracone.")});
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(engine_->zdania.size(), yes ? saved : unsaved);
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString(yes ? "GADAK" : "GADAK*"));
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
   }
 
   void errorBoxClosesByKeysAndTheFocusComesBack_data() {

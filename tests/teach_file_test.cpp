@@ -60,8 +60,8 @@ struct Taught {
   VectorLog log;
 };
 
-void Teach(Taught& t, const std::filesystem::path& file, FileLayer& files = DefaultFileLayer()) {
-  LearnFromFile(t.engine, file, t.progress, t.errors, t.log, files);
+bool Teach(Taught& t, const std::filesystem::path& file, FileLayer& files = DefaultFileLayer()) {
+  return LearnFromFile(t.engine, file, t.progress, t.errors, t.log, files);
 }
 
 TEST(LearnFromFile, DialoguesBecomeSentencesAndAnswers) {
@@ -333,36 +333,76 @@ TEST(LearnFromFile, FailuresAreReportedAndWholeLinesKept) {
     std::vector<testing::ShownError> shown;
     std::size_t sentences;
     std::size_t log_lines;
+    bool changed;
   };
   const std::string cut = "Cześć!\nJak się masz?\nDob";
   const Case cases[] = {
-      {"missing file", "brak.txt", {}, {{"Nie udało się otworzyc pliku!", "Błąd odczytu"}}, 0, 0},
+      {"missing file",
+       "brak.txt",
+       {},
+       {{"Nie udało się otworzyc pliku!", "Błąd odczytu"}},
+       0,
+       0,
+       false},
       {"open fails",
        "rozmowa.txt",
        {{"rozmowa.txt", testing::Op::kOpen}},
        {{"Nie udało się otworzyc pliku!", "Błąd odczytu"}},
        0,
-       0},
+       0,
+       false},
       {"read fails in line 3",
        "rozmowa.txt",
        {{"rozmowa.txt", testing::Op::kRead, cut.size()}},
        {{"Błąd podczas wczytywania pliku! Przerwano w wierszu 3.", "Błąd odczytu"}},
        2,
-       1},
+       1,
+       true},
       {"close fails",
        "rozmowa.txt",
        {{"rozmowa.txt", testing::Op::kClose}},
        {{"Błąd podczas wczytywania pliku! Przerwano w wierszu 7.", "Błąd odczytu"}},
        4,
-       1},
+       1,
+       true},
   };
   for (const Case& c : cases) {
     testing::FaultyFiles files(c.faults);
     Taught t;
-    Teach(t, dir / c.file, files);
+    EXPECT_EQ(Teach(t, dir / c.file, files), c.changed) << "case: " << c.name;
     EXPECT_EQ(t.errors.shown, c.shown) << "case: " << c.name;
     EXPECT_EQ(t.engine.zdania.size(), c.sentences) << "case: " << c.name;
     EXPECT_EQ(t.log.lines.size(), c.log_lines) << "case: " << c.name;
+  }
+}
+
+// The window marks its knowledge unsaved by what LearnFromFile returns: true
+// exactly when the tables are no longer what they were.
+TEST(LearnFromFile, SaysWhetherTheTablesChanged) {
+  TempDir dir;
+  WriteBytes(dir / "rozmowa.txt", std::string(kDialogue));
+  WriteBytes(dir / "znane.txt", "Cześć!\n\nJak się masz?\n");
+  WriteBytes(dir / "nowe.txt", "Zupełnie nowe zdanie\n");
+  WriteBytes(dir / "puste.txt", " \n\t\r\n\n");
+  struct Case {
+    const char* name;
+    const char* file;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"a new line, alone", "nowe.txt", true},
+      {"the same dialogues again: their answers repeat", "rozmowa.txt", true},
+      {"known lines, each alone", "znane.txt", false},
+      {"blank lines", "puste.txt", false},
+  };
+  for (const Case& c : cases) {
+    Taught t;
+    ASSERT_TRUE(Teach(t, dir / "rozmowa.txt"));
+    const Tables before{t.engine.slowa, t.engine.zdania, t.engine.odpowiedzi};
+    EXPECT_EQ(Teach(t, dir / c.file), c.changed) << "case: " << c.name;
+    const Tables after{t.engine.slowa, t.engine.zdania, t.engine.odpowiedzi};
+    EXPECT_EQ(after != before, c.changed) << "case: " << c.name;
+    EXPECT_TRUE(t.errors.shown.empty()) << "case: " << c.name;
   }
 }
 

@@ -106,7 +106,8 @@ Tmain::~Tmain() = default;
 
 void Tmain::CreateControls() {
   setObjectName("main");
-  setWindowTitle("GADAK");
+  // The mark shows while the tables hold what the files do not: "GADAK*".
+  setWindowTitle("GADAK[*]");
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
@@ -258,7 +259,8 @@ void Tmain::Button1Click() {
                  QString::fromUtf8("Nie zapamiętano tej wypowiedzi."));
     return;
   }
-  KnowledgeChanged();
+  // Every turn files the line as an answer, so the tables have changed.
+  MarkUnsaved();
   Edit1->clear();
 }
 
@@ -270,7 +272,8 @@ void Tmain::Edit1Change() {
 void Tmain::Timer1Timer() {
   Timer1->stop();
   try {
-    // Changes `ostatnie` only once the remark is in the log.
+    // Changes `ostatnie` only once the remark is in the log. That is no
+    // knowledge: no file holds it, so nothing is left unsaved.
     IdleRemark(engine_, *log_);
   } catch (const std::bad_alloc&) {
     ShowNoMemory(this, QString::fromUtf8("GADAK"), QString::fromUtf8("Nic nie powiedziano."));
@@ -280,7 +283,18 @@ void Tmain::Timer1Timer() {
 }
 
 void Tmain::Wczytaj1Click() {
+  // Loading replaces the tables: what they learnt since the last save would
+  // be thrown away unasked. The safe answer is the default.
+  if (isWindowModified() &&
+      AskMessageBox(this, QMessageBox::Warning, QString::fromUtf8("Wczytaj"),
+                    QString::fromUtf8("Wczytać wiedzę z plików? Zmiany od ostatniego zapisu "
+                                      "zostaną utracone."),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    return;
+  }
   folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_);
+  // A busy folder was not read, and the tables stay as they were.
+  if (!folder_unread_) setWindowModified(false);
   KnowledgeChanged();
 }
 
@@ -301,7 +315,9 @@ bool Tmain::SaveToKnowledgeFolder() {
   }
   MakeKnowledgeFolder(directory_);
   if (!SaveKnowledge(engine_, loaded_, directory_, *progress_, *errors_, *question_)) return false;
-  folder_unread_ = false;  // the files now hold what this run knows
+  // The files now hold what this run knows.
+  folder_unread_ = false;
+  setWindowModified(false);
   return true;
 }
 
@@ -323,21 +339,30 @@ void Tmain::Nauczzpliku1Click() {
   const QString file =
       AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"), PathText(directory_));
   if (file.isEmpty()) return;
+  bool learnt = false;
   try {
     // Learning itself says when memory ran out; this is for reading the file
-    // before it and the line after it, which change no knowledge.
-    LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_,
-                  *log_);
+    // before it and the line after it.
+    learnt = LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_,
+                           *errors_, *log_);
   } catch (const std::bad_alloc&) {
     progress_->Close();
     ShowNoMemory(this, QString::fromUtf8("Naucz z pliku"), QString::fromUtf8("Przerwano naukę."));
+    // The line after the lesson may have been what failed: whether the tables
+    // changed is not known, and a mark too many only costs a question.
+    learnt = true;
   }
-  KnowledgeChanged();
+  if (learnt) {
+    MarkUnsaved();
+  } else {
+    KnowledgeChanged();
+  }
 }
 
 void Tmain::Przegladajwiedze1Click() {
   if (wiedza_ == nullptr) {
     wiedza_ = new Twiedza(engine_, this);
+    connect(wiedza_, &Twiedza::Forgot, this, [this] { setWindowModified(true); });
   } else {
     wiedza_->Refresh();
   }
@@ -349,6 +374,11 @@ void Tmain::Przegladajwiedze1Click() {
 void Tmain::KnowledgeChanged() {
   // A hidden browser is refreshed when it is opened again.
   if (wiedza_ != nullptr && wiedza_->isVisible()) wiedza_->Refresh();
+}
+
+void Tmain::MarkUnsaved() {
+  setWindowModified(true);
+  KnowledgeChanged();
 }
 
 void Tmain::Zapiszjakorozmowy1Click() {

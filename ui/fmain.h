@@ -70,6 +70,10 @@ class Tmain : public QMainWindow {
   void Przegladajwiedze1Click();
   // After every change of the tables: the open browser shows them as they are.
   void KnowledgeChanged();
+  // After a change the files do not hold yet: the title's mark shows it, and
+  // Wczytaj asks before it throws the change away. A save or a load that
+  // reads the folder takes the mark off.
+  void MarkUnsaved();
   void Zapiszjakorozmowy1Click();
   void Oprogramie1Click();
   // Every line of a listing of `count` entries, with the progress window.

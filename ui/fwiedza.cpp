@@ -259,13 +259,15 @@ void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
                 .arg(Quoted(engine_, v), Quoted(engine_, k));
   // The question's loop runs timers: the idle remark may have changed the tables.
   if (!Confirm(QString::fromUtf8("Zapomnieć odpowiedź?"), question) || !StillChosen(k)) return;
+  std::size_t forgotten = 0;
   try {
-    ForgetAnswer(engine_, k, v, repeats);
+    forgotten = ForgetAnswer(engine_, k, v, repeats);
   } catch (const std::bad_alloc&) {
     ShowNoMemory(this, QString::fromUtf8("Zapomnieć odpowiedź?"),
                  QString::fromUtf8("Odpowiedź nie została zapomniana."));
   }
   ShowSentence(k);
+  if (forgotten > 0) emit Forgot();
 }
 
 void Twiedza::UsunZdanieClick() {
@@ -293,6 +295,7 @@ void Twiedza::UsunZdanieClick() {
   // cannot remove the next sentence unasked.
   if (list_->rowCount({}) > 0)
     Zdania->scrollTo(list_->index(std::min(row, list_->rowCount({}) - 1)));
+  emit Forgot();
 }
 
 }  // namespace gadak

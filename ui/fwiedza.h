@@ -37,6 +37,10 @@ class Twiedza : public QWidget {
   // same words stand at its number, else nothing is chosen.
   void Refresh();
 
+ signals:
+  // A forget has changed the tables; the browser shows them as they are now.
+  void Forgot();
+
  private:
   class SentenceList;
 
