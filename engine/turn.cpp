@@ -39,24 +39,34 @@ bool SayAnswer(Engine& engine, std::uint32_t e, ChatLog& log) {
   return true;
 }
 
-void SayStockReply(Engine& engine, const std::string& line, ChatLog& log) {
+void SayStockReply(Engine& engine, const std::string& line, Learning learning, ChatLog& log) {
   const std::uint64_t b = Random(engine, kStockReplyCount);
   std::string reply(odzywki[b]);
   if (b == 0) reply += line;
   log.Append(reply);
+  if (learning == Learning::kOff) {
+    // A reply the tables do not hold leaves nothing to answer, as at start-up.
+    const std::uint32_t said = FindSentence(engine, TokenizeKnown(engine, reply));
+    engine.ostatnie = said < engine.zdania.size() ? static_cast<std::int32_t>(said) : 0;
+    return;
+  }
   // The stock reply is learnt as a sentence but never filed as an answer.
   const Tzdanie q2 = Tokenize(engine, reply);
   if (!SentenceExists(engine, q2)) AddSentence(engine, q2);
   engine.ostatnie = static_cast<std::int32_t>(FindSentence(engine, q2));
 }
 
-}  // namespace
+// The sentence whose answers reply to `q`, found without learning; the table's
+// length when no sentence resembles it.
+std::uint32_t KnownSentence(Engine& engine, const Tzdanie& q) {
+  if (SentenceExists(engine, q)) return FindSentence(engine, q);
+  if (SimilarSentenceExists(engine, q)) return PickSimilarSentence(engine, q);
+  return static_cast<std::uint32_t>(engine.zdania.size());
+}
 
-std::string Send(Engine& engine, std::string_view text, ChatLog& log) {
-  const std::string line = LowerCaseAscii(text);
-  log.Append(" <TY> " + line);
-  const Tzdanie q = Tokenize(engine, line);
-
+// The learning turn's sentence: the line is learnt and filed as an answer to
+// `ostatnie`.
+std::uint32_t LearntSentence(Engine& engine, const Tzdanie& q) {
   std::uint32_t a;
   if (SentenceExists(engine, q)) {
     a = FindSentence(engine, q);
@@ -71,14 +81,28 @@ std::string Send(Engine& engine, std::string_view text, ChatLog& log) {
     a = FindSentence(engine, q);
     RecordAnswer(engine, a);
   }
+  return a;
+}
 
+}  // namespace
+
+std::string Send(Engine& engine, std::string_view text, ChatLog& log, Learning learning) {
+  const std::string line = LowerCaseAscii(text);
+  log.Append(" <TY> " + line);
+  const std::uint32_t a = learning == Learning::kOn
+                              ? LearntSentence(engine, Tokenize(engine, line))
+                              : KnownSentence(engine, TokenizeKnown(engine, line));
+
+  // Only a turn that learns nothing meets a line unlike every sentence, and
+  // then there are no answers to look up.
+  const bool known = a < engine.zdania.size();
   bool answered = false;
-  if (KeyExists(engine, a)) {
+  if (known && KeyExists(engine, a)) {
     answered = SayAnswer(engine, FindKey(engine, a), log);
-  } else if (SimilarKeyExists(engine, a)) {
+  } else if (known && SimilarKeyExists(engine, a)) {
     answered = SayAnswer(engine, PickSimilarKey(engine, a), log);
   }
-  if (!answered) SayStockReply(engine, line, log);
+  if (!answered) SayStockReply(engine, line, learning, log);
   return line;
 }
 

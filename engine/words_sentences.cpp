@@ -25,11 +25,12 @@ void AddWord(Engine& engine, std::string_view token) {
   engine.AppendWord(word);
 }
 
-Tzdanie Tokenize(Engine& engine, std::string_view text) {
-  // Without the empty word at index 0 the first learnt word would take index 0,
-  // which every sentence would read as an empty slot.
-  if (engine.slowa.empty()) AddWord(engine, "");
+namespace {
 
+// Splits `text` at delimiters into a sentence record; `unknown` gives the index
+// of a token the word table does not hold.
+template <typename AnyEngine, typename Unknown>
+Tzdanie Split(AnyEngine& engine, std::string_view text, Unknown unknown) {
   // The tokens' slots and words lie anywhere in the hash and the word table:
   // all of a line's are fetched before the first is looked up.
   const WordHash& words = engine.index().words;
@@ -49,13 +50,29 @@ Tzdanie Tokenize(Engine& engine, std::string_view text) {
   for (std::size_t i = 0; i < count; ++i) {
     // One lookup says both whether the word is known and where.
     std::uint32_t index = words.Find(engine.slowa, probes[i]);
-    if (index == engine.slowa.size()) {
-      AddWord(engine, probes[i].token);
-      index = static_cast<std::uint32_t>(engine.slowa.size() - 1);
-    }
+    if (index == engine.slowa.size()) index = unknown(probes[i].token);
     sentence[i] = index;
   }
   return sentence;
+}
+
+}  // namespace
+
+Tzdanie Tokenize(Engine& engine, std::string_view text) {
+  // Without the empty word at index 0 the first learnt word would take index 0,
+  // which every sentence would read as an empty slot.
+  if (engine.slowa.empty()) AddWord(engine, "");
+  return Split(engine, text, [&engine](std::string_view token) {
+    AddWord(engine, token);
+    return static_cast<std::uint32_t>(engine.slowa.size() - 1);
+  });
+}
+
+Tzdanie TokenizeKnown(const Engine& engine, std::string_view text) {
+  // Past the table, where none of the program's own sentences has a word, and
+  // never 0, the empty slot.
+  const auto unknown = static_cast<std::uint32_t>(std::max<std::size_t>(engine.slowa.size(), 1));
+  return Split(engine, text, [unknown](std::string_view) { return unknown; });
 }
 
 std::string RenderSentence(const Engine& engine, const Tzdanie& sentence) {

@@ -25,6 +25,10 @@ void AddWord(Engine& engine, std::string_view token);
 // known. Tokens past the twentieth slot are dropped: neither stored nor learnt.
 // Makes sure the reserved empty word is entry 0 before anything is learnt.
 Tzdanie Tokenize(Engine& engine, std::string_view text);
+// The same split learning nothing: every word not known takes one index past
+// the word table (never 0), so the record matches no sentence the program
+// learnt itself and counts as many words as Tokenize's would.
+Tzdanie TokenizeKnown(const Engine& engine, std::string_view text);
 
 // " word word ..." over the counted words; "" when there are none. A word index
 // past the word table renders as the empty word.

@@ -264,5 +264,68 @@ TEST(Send, ScriptedConversation) {
   EXPECT_EQ(draws->asked, (std::vector<std::uint64_t>{16, 16, 1, 6, 1, 5, 2, 2}));
 }
 
+// The knowledge the scripted conversation above ends with.
+Tables TalkedTables() {
+  return {Words({"czesc", "co", "nic", "nie", "czaje"}),
+          {Sentence({1}), Sentence({2}), Sentence({3}), Sentence({4, 5}), Sentence({2, 3}),
+           Sentence({4})},
+          {{0, {0}}, {1, {2}}, {3, {1, 5}}, {2, {4}}}};
+}
+
+const std::vector<std::string> kUnlearntLines = {"Co?",   "co nic", "Zupe\xB3nie nowe",
+                                                 "czaje", "hej",    "co nic nie"};
+
+// Every way a reply is drawn, with the tables left as they were: an exact key
+// («co»), the loose key search («co nic»), a stock reply the tables do not
+// hold, a line only similar to a known one («czaje» in «nie czaje»), a stock
+// reply they hold («co?»), the stock reply with the user's line, and an idle
+// remark.
+TEST(Send, NotLearningChangesNoTable) {
+  Engine engine;
+  engine.ReplaceTables(TalkedTables());
+  engine.ostatnie = 3;
+  VectorLog log;
+  auto draws = ScriptDraws(engine, {0, 0, 0, 3, 0, 1, 2, 0, 0});
+  for (const std::string& line : kUnlearntLines) Send(engine, line, log, Learning::kOff);
+  IdleRemark(engine, log);
+
+  EXPECT_EQ(log.lines, (std::vector<std::string>{
+                           " <TY> co?", " nic", " <TY> co nic", " nic", " <TY> zupe\xB3nie nowe",
+                           "\xBF"
+                           "e jak?",
+                           " <TY> czaje", " nie", " <TY> hej", "co?", " <TY> co nic nie",
+                           "masz ryj jak co nic nie", " czesc"}));
+  EXPECT_EQ((Tables{engine.slowa, engine.zdania, engine.odpowiedzi}), TalkedTables());
+  EXPECT_EQ(engine.ostatnie, 0);
+  EXPECT_EQ(draws->asked, (std::vector<std::uint64_t>{1, 6, 1, 16, 1, 2, 16, 16, 6}));
+}
+
+// Not even the empty word is made: a line of words it does not know gets a
+// stock reply from nothing.
+TEST(Send, NotLearningWithNoKnowledgeAtAll) {
+  Engine engine;
+  VectorLog log;
+  auto draws = ScriptDraws(engine, {5});
+  Send(engine, "hej ty", log, Learning::kOff);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{" <TY> hej ty", std::string(odzywki[5])}));
+  EXPECT_EQ((Tables{engine.slowa, engine.zdania, engine.odpowiedzi}), Tables{});
+  EXPECT_EQ(engine.ostatnie, 0);
+}
+
+TEST(Send, TheSameConversationLearnsWhenLearning) {
+  Engine engine;
+  engine.ReplaceTables(TalkedTables());
+  engine.ostatnie = 3;
+  VectorLog log;
+  auto draws = ScriptDraws(engine, std::vector<std::uint64_t>(40, 0));
+  for (const std::string& line : kUnlearntLines) Send(engine, line, log);
+  EXPECT_EQ(log.lines.size(), 2 * kUnlearntLines.size());
+  EXPECT_EQ(WordTexts(engine),
+            (std::vector<std::string>{"", "czesc", "co", "nic", "nie", "czaje", "zupe\xB3nie",
+                                      "nowe", "masz", "ryj", "jak", "hej"}));
+  EXPECT_EQ(engine.zdania.size(), 12u);
+  EXPECT_EQ(engine.odpowiedzi.size(), 6u);
+}
+
 }  // namespace
 }  // namespace gadak
