@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <type_traits>
 
@@ -37,6 +39,7 @@
 #include "ui/message_box.h"
 #include "ui/polish.h"
 #include "ui/qt_text.h"
+#include "ui/settings.h"
 #include "ui/version.h"
 
 namespace gadak {
@@ -140,6 +143,8 @@ class FmainTest : public QObject {
 
  private slots:
   void init() {
+    // The test's own settings, begun afresh: learning is on.
+    QSettings(QSettings::UserScope, "GADAK", QCoreApplication::applicationName()).clear();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     folder_ = Dir();
@@ -216,7 +221,7 @@ class FmainTest : public QObject {
                      "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
                      QString::fromUtf8("Zakończ Alt+F4"), "Baza", QString::fromUtf8("Pokaż słowa "),
                      QString::fromUtf8("Pokaż zdania "), QString::fromUtf8("Pokaż odpowiedzi "),
-                     "Naucz z pliku... Ctrl+L", "-",
+                     "Naucz z pliku... Ctrl+L", QString::fromUtf8("Ucz się z rozmowy "), "-",
                      QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"), "Zapisz jako rozmowy... "}));
   }
 
@@ -1001,6 +1006,75 @@ class FmainTest : public QObject {
     QVERIFY(!Timer1()->isActive());
   }
 
+  QAction* Uczsiezrozmowy1() { return window_->findChild<QAction*>("Uczsiezrozmowy1"); }
+
+  // Every file of the knowledge folder with its bytes.
+  std::map<std::filesystem::path, std::string> FolderFiles() {
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir()))
+      files[entry.path().filename()] = ReadFile(entry.path());
+    return files;
+  }
+
+  void learningIsOnUntilSwitchedOffAndTheTitleSaysSo() {
+    QVERIFY(Uczsiezrozmowy1()->isCheckable());
+    QVERIFY(Uczsiezrozmowy1()->isChecked());
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    Uczsiezrozmowy1()->trigger();
+    QVERIFY(!Uczsiezrozmowy1()->isChecked());
+    QCOMPARE(ShownTitle(), QString("GADAK (bez nauki)"));
+    QVERIFY(!LearnsFromConversation());
+    window_->setWindowModified(true);
+    QCOMPARE(ShownTitle(), QString("GADAK (bez nauki)*"));
+    Uczsiezrozmowy1()->trigger();
+    QCOMPARE(ShownTitle(), QString("GADAK*"));
+    QVERIFY(LearnsFromConversation());
+  }
+
+  // Turns that learn nothing: replies still come, from an answer it knows and
+  // as stock replies, and the files stay as they were, byte for byte, also
+  // after Ctrl+S.
+  void notLearningLeavesTheFilesAsTheyWere() {
+    StartSaved();
+    const auto files = FolderFiles();
+    for (const char* name : {"slowa.dat", "zdania.dat", "odpwdz.dat"})
+      QVERIFY2(!files.at(name).empty(), name);
+    const Tables saved = Current();
+    Uczsiezrozmowy1()->trigger();
+    const int lines = LogLines().size();
+    SendLine(QString::fromUtf8("Dzień dobry, ŻÓŁW"));
+    SendLine("eee");
+    SendLine("Czesc");
+    QCOMPARE(LogLines().size(), lines + 6);
+    QCOMPARE(LogLines()[lines + 1], QString("eee?"));
+    QCOMPARE(LogLines()[lines + 3], QString(" jak sie masz"));
+    QCOMPARE(Current(), saved);
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(ShownTitle(), QString("GADAK (bez nauki)"));
+    QTest::keyClick(Edit1(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(boxes_.empty());
+    QCOMPARE(FolderFiles(), files);
+
+    // Back on, the next line is learnt.
+    Uczsiezrozmowy1()->trigger();
+    SendLine(QString::fromUtf8("Dzień dobry"));
+    QVERIFY(Current() != saved);
+    QCOMPARE(ShownTitle(), QString("GADAK*"));
+  }
+
+  void theLearningModeIsKeptForTheNextRun() {
+    Uczsiezrozmowy1()->trigger();
+    window_.reset();
+    StartWindow();
+    QVERIFY(!Uczsiezrozmowy1()->isChecked());
+    QCOMPARE(ShownTitle(), QString("GADAK (bez nauki)"));
+    Uczsiezrozmowy1()->trigger();
+    window_.reset();
+    StartWindow();
+    QVERIFY(Uczsiezrozmowy1()->isChecked());
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+  }
+
   void idleRemarkCanComeWhileABoxIsOpen() {
     SendLine("Czesc");
     const int lines = LogLines().size();
@@ -1015,6 +1089,11 @@ class FmainTest : public QObject {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Settings of its own, never the user's: a name no program uses and, where
+  // they are files, a folder that goes with the run.
+  QApplication::setApplicationName("GADAK-fmain-test");
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   if (!gadak::InstallPolishTranslation(app)) {
     qCritical("Qt's Polish translation is not installed");
     return 1;

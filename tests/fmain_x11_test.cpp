@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +164,8 @@ class FmainX11Test : public QObject {
   }
 
   void init() {
+    // The test's own settings, begun afresh: learning is on.
+    QSettings(QSettings::UserScope, "GADAK", QCoreApplication::applicationName()).clear();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     dialogs_.clear();
@@ -394,6 +397,21 @@ class FmainX11Test : public QObject {
     QTest::newRow("T is Tak") << "t" << true;
   }
 
+  // The server's title says that turns learn nothing, and typed lines leave
+  // it unmarked.
+  void notLearningShowsInTheServersTitle() {
+    window_->findChild<QAction*>("Uczsiezrozmowy1")->trigger();
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK (bez nauki)"));
+    const std::size_t sentences = engine_->zdania.size();
+    QVERIFY(Type(QString::fromUtf8("Cześć, żółw\n")));
+    QTRY_COMPARE(Edit1()->text(), QString());
+    QCOMPARE(engine_->zdania.size(), sentences);
+    QCOMPARE(testing::ServerTitle(*window_), QString("GADAK (bez nauki)"));
+    window_->findChild<QAction*>("Uczsiezrozmowy1")->trigger();
+    QVERIFY(Type(QString::fromUtf8("Cześć\n")));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+  }
+
   // The mark is in the title the server holds, and Ctrl+O with a change
   // unsaved asks first.
   void ctrlOAsksWhileAChangeIsUnsaved() {
@@ -496,6 +514,10 @@ int main(int argc, char* argv[]) {
     qCritical("Qt's Polish translation is not installed");
     return 1;
   }
+  // Settings of its own, never the user's.
+  QApplication::setApplicationName("GADAK-fmain-x11-test");
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   gadak::FmainX11Test test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -25,6 +25,7 @@
 #include "ui/menu_shortcuts.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/settings.h"
 #include "ui/version.h"
 
 namespace gadak {
@@ -106,8 +107,6 @@ Tmain::~Tmain() = default;
 
 void Tmain::CreateControls() {
   setObjectName("main");
-  // The mark shows while the tables hold what the files do not: "GADAK*".
-  setWindowTitle("GADAK[*]");
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
@@ -167,6 +166,9 @@ void Tmain::CreateMenu() {
   Pokaodpowiedzi1 = baza->addAction(QString::fromUtf8("Pokaż odpowiedzi"));
   Nauczzpliku1 = baza->addAction(QString::fromUtf8("Naucz z pliku..."));
   Nauczzpliku1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  Uczsiezrozmowy1 = baza->addAction(QString::fromUtf8("Ucz się z rozmowy"));
+  Uczsiezrozmowy1->setCheckable(true);
+  Uczsiezrozmowy1->setChecked(LearnsFromConversation());
   baza->addSeparator();
   Przegladajwiedze1 = baza->addAction(QString::fromUtf8("Przeglądaj wiedzę..."));
   // Ctrl+P: no line edit binds it. On X11 a line edit keeps Ctrl+A, Ctrl+E and
@@ -183,6 +185,7 @@ void Tmain::CreateMenu() {
   Pokazdania1->setObjectName("Pokazdania1");
   Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
   Nauczzpliku1->setObjectName("Nauczzpliku1");
+  Uczsiezrozmowy1->setObjectName("Uczsiezrozmowy1");
   Przegladajwiedze1->setObjectName("Przegladajwiedze1");
   Zapiszjakorozmowy1->setObjectName("Zapiszjakorozmowy1");
 
@@ -205,6 +208,7 @@ void Tmain::ConnectSignals() {
   connect(Pokazdania1, &QAction::triggered, this, &Tmain::Pokazdania1Click);
   connect(Pokaodpowiedzi1, &QAction::triggered, this, &Tmain::Pokaodpowiedzi1Click);
   connect(Nauczzpliku1, &QAction::triggered, this, &Tmain::Nauczzpliku1Click);
+  connect(Uczsiezrozmowy1, &QAction::toggled, this, &Tmain::Uczsiezrozmowy1Toggled);
   connect(Przegladajwiedze1, &QAction::triggered, this, &Tmain::Przegladajwiedze1Click);
   connect(Zapiszjakorozmowy1, &QAction::triggered, this, &Tmain::Zapiszjakorozmowy1Click);
 }
@@ -215,6 +219,7 @@ void Tmain::FormCreate() {
   question_ = std::make_unique<MessageQuestion>(this);
   wczytano = false;
   engine_.random.SeedFromClock();
+  ShowLearningMode();
 }
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event) {
@@ -250,17 +255,23 @@ void Tmain::FormResize() {
 
 void Tmain::Button1Click() {
   const std::string typed = ToCp1250(Edit1->text());
+  const Learning learning = Uczsiezrozmowy1->isChecked() ? Learning::kOn : Learning::kOff;
   Edit1->setText(FromCp1250(LowerCaseAscii(typed)));
   try {
-    AllOrNothing(engine_, [&] { Send(engine_, typed, *log_); });
+    AllOrNothing(engine_, [&] { Send(engine_, typed, *log_, learning); });
   } catch (const std::bad_alloc&) {
     // The line stays in the box, to be sent again once there is room.
     ShowNoMemory(this, QString::fromUtf8("GADAK"),
                  QString::fromUtf8("Nie zapamiętano tej wypowiedzi."));
     return;
   }
-  // Every turn files the line as an answer, so the tables have changed.
-  MarkUnsaved();
+  // A learning turn files the line as an answer, so the tables have changed;
+  // any other turn only changed `ostatnie`, which no file holds.
+  if (learning == Learning::kOn) {
+    MarkUnsaved();
+  } else {
+    KnowledgeChanged();
+  }
   Edit1->clear();
 }
 
@@ -357,6 +368,17 @@ void Tmain::Nauczzpliku1Click() {
   } else {
     KnowledgeChanged();
   }
+}
+
+void Tmain::Uczsiezrozmowy1Toggled(bool on) {
+  SetLearnsFromConversation(on);
+  ShowLearningMode();
+}
+
+void Tmain::ShowLearningMode() {
+  // The mark shows while the tables hold what the files do not: "GADAK*".
+  setWindowTitle(Uczsiezrozmowy1->isChecked() ? QString::fromUtf8("GADAK[*]")
+                                              : QString::fromUtf8("GADAK (bez nauki)[*]"));
 }
 
 void Tmain::Przegladajwiedze1Click() {

@@ -67,6 +67,10 @@ class Tmain : public QMainWindow {
   void Pokazdania1Click();
   void Pokaodpowiedzi1Click();
   void Nauczzpliku1Click();
+  // Teaching from a file is asked for each time and learns in either mode.
+  void Uczsiezrozmowy1Toggled(bool on);
+  // The title says when turns learn nothing.
+  void ShowLearningMode();
   void Przegladajwiedze1Click();
   // After every change of the tables: the open browser shows them as they are.
   void KnowledgeChanged();
@@ -104,6 +108,7 @@ class Tmain : public QMainWindow {
   QAction* Pokazdania1;
   QAction* Pokaodpowiedzi1;
   QAction* Nauczzpliku1;
+  QAction* Uczsiezrozmowy1;
   QAction* Przegladajwiedze1;
   QAction* Zapiszjakorozmowy1;
   Twiedza* wiedza_ = nullptr;  // made at its first opening, owned as a child
