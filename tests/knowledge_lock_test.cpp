@@ -10,6 +10,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,10 +19,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -326,22 +331,26 @@ TEST(KnowledgeLockTest, SavesRacingWhileTheLockFileIsMadeUnusableNeverMixTheSets
   TempDir dir;
   ASSERT_TRUE(SaveShowing(sets[0], dir.path()).empty());
   ASSERT_TRUE(fs::is_regular_file(dir / kLockFile));
-  constexpr int kRounds = 30;
-  // What each child counts: saves landed, saves refused for the lock file,
-  // loads that mixed the sets, messages of any other kind.
-  struct Tally {
-    int landed = 0, refused_unusable = 0, mixed = 0, other = 0;
+  // What the children count, shared with the parent as they go: saves landed,
+  // saves refused for the lock file, loads that mixed the sets, messages of
+  // any other kind. The parent decides when the race has seen enough, so a
+  // machine too busy to give it the processor on time cannot end the race
+  // before a save has met either state of the lock file.
+  struct Race {
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0}, landed{0}, refused_unusable{0}, mixed{0}, other{0};
   };
+  static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+  void* shared =
+      ::mmap(nullptr, sizeof(Race), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  Race& race = *new (shared) Race;
   std::array<pid_t, 2> children{};
-  std::array<int, 2> reports{};
   for (int c = 0; c < 2; ++c) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
     children[c] = ::fork();
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
-      ::alarm(120);
-      Tally tally;
+      ::alarm(180);
       const auto busy_because = [](const std::vector<ShownError>& shown) {
         return shown.size() == 1 && shown[0].text.find(kBusyBecause) != std::string::npos;
       };
@@ -349,60 +358,61 @@ TEST(KnowledgeLockTest, SavesRacingWhileTheLockFileIsMadeUnusableNeverMixTheSets
         return busy_because(shown) ||
                (shown.size() == 1 && shown[0].text.find(kHeldLine) != std::string::npos);
       };
-      for (int i = 0; i < kRounds; ++i) {
+      while (!race.stop) {
         const std::vector<ShownError> shown = SaveShowing(sets[c], dir.path());
-        tally.landed += shown.empty() ? 1 : 0;
-        tally.refused_unusable += busy_because(shown) ? 1 : 0;
-        tally.other += shown.empty() || busy(shown) ? 0 : 1;
+        race.landed += shown.empty() ? 1 : 0;
+        race.refused_unusable += busy_because(shown) ? 1 : 0;
+        race.other += shown.empty() || busy(shown) ? 0 : 1;
         Engine loaded;
         const Loaded load = LoadShowing(loaded, dir.path());
         if (load.shown.empty()) {
-          tally.mixed += SameSet(loaded, sets[0]) || SameSet(loaded, sets[1]) ? 0 : 1;
+          race.mixed += SameSet(loaded, sets[0]) || SameSet(loaded, sets[1]) ? 0 : 1;
         } else {
-          tally.other += busy(load.shown) ? 0 : 1;
+          race.other += busy(load.shown) ? 0 : 1;
         }
+        ++race.rounds;
       }
-      ::_exit(::write(fds[1], &tally, sizeof tally) == sizeof tally ? 0 : 4);
+      ::_exit(0);
     }
-    ::close(fds[1]);
-    reports[c] = fds[0];
   }
 
-  // Swaps until both children are done: the lock file unusable for moments,
-  // usable for about a save's time, the steps varied so that the swaps fall
-  // on every part of the saves.
+  // Swaps until the saves have met both states often enough: the lock file
+  // unusable for moments, usable for about a save's time, the steps varied so
+  // that the swaps fall on every part of the saves. A usable spell in which no
+  // save landed makes the next one longer.
+  constexpr int kEnough = 4, kMinSwaps = 20;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   Saboteur saboteur(dir.path());
   int swaps = 0;
-  for (std::array<bool, 2> done{}; !(done[0] && done[1]); ++swaps) {
+  for (int dry = 0; !(swaps >= kMinSwaps && race.landed >= kEnough &&
+                      race.refused_unusable >= kEnough && race.rounds >= 60) &&
+                    std::chrono::steady_clock::now() < deadline;
+       ++swaps) {
     saboteur.Swap();
-    ::usleep(saboteur.Unusable() ? 1000 + 500 * (swaps % 5) : 4000 + 1500 * (swaps % 5));
-    for (int c = 0; c < 2; ++c) {
-      int status = 0;
-      if (!done[c] && ::waitpid(children[c], &status, WNOHANG) == children[c]) {
-        done[c] = true;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "child " << c << " ended with " << status;
-      }
+    if (saboteur.Unusable()) {
+      ::usleep(1000 + 500 * (swaps % 5));
+      continue;
     }
+    const int landed_before = race.landed;
+    ::usleep((4000 + 1500 * (swaps % 5)) << std::min(dry, 6));
+    dry = race.landed == landed_before ? dry + 1 : 0;
   }
   saboteur.Restore();
-
-  Tally total;
+  race.stop = true;
   for (int c = 0; c < 2; ++c) {
-    Tally tally;
-    ASSERT_EQ(::read(reports[c], &tally, sizeof tally), static_cast<ssize_t>(sizeof tally));
-    ::close(reports[c]);
-    total.landed += tally.landed;
-    total.refused_unusable += tally.refused_unusable;
-    total.mixed += tally.mixed;
-    total.other += tally.other;
+    int status = 0;
+    ASSERT_EQ(::waitpid(children[c], &status, 0), children[c]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "child " << c << " ended with " << status;
   }
-  std::printf("%d swaps; %d saves landed, %d refused for an unusable lock file\n", swaps,
-              total.landed, total.refused_unusable);
-  EXPECT_EQ(total.mixed, 0) << "loads that mixed the two sets";
-  EXPECT_EQ(total.other, 0) << "messages other than a busy folder";
-  EXPECT_GT(total.landed, 0);
-  EXPECT_GT(total.refused_unusable, 0) << "the lock file was never found unusable";
+
+  std::printf("%d swaps, %d rounds; %d saves landed, %d refused for an unusable lock file\n", swaps,
+              race.rounds.load(), race.landed.load(), race.refused_unusable.load());
+  EXPECT_EQ(race.mixed.load(), 0) << "loads that mixed the two sets";
+  EXPECT_EQ(race.other.load(), 0) << "messages other than a busy folder";
+  EXPECT_GE(race.landed.load(), kEnough);
+  EXPECT_GE(race.refused_unusable.load(), kEnough) << "the lock file was seldom found unusable";
+  ::munmap(shared, sizeof(Race));
   Engine loaded;
   ASSERT_TRUE(LoadShowing(loaded, dir.path()).shown.empty());
   EXPECT_TRUE(SameSet(loaded, sets[0]) || SameSet(loaded, sets[1])) << "the folder mixes the sets";
