@@ -8,6 +8,7 @@
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
+#include "engine/prefetch.h"
 
 namespace gadak {
 
@@ -51,15 +52,15 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
   if (j + kAhead < odpowiedzi.size()) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(j + kAhead);
     if (k < sentences) {
-      if (first_pass) __builtin_prefetch(&first_entry_[k]);
+      if (first_pass) Prefetch(&first_entry_[k]);
       source.sentences.PrefetchCount(k);
-      __builtin_prefetch(&source.rarest.word[k]);
+      Prefetch(&source.rarest.word[k]);
     }
   }
   if (j + kWordAhead < odpowiedzi.size()) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(j + kWordAhead);
     if (k < sentences && source.rarest.word[k] < source.word_limit) {
-      __builtin_prefetch(by_word + source.rarest.word[k]);
+      Prefetch(by_word + source.rarest.word[k]);
     }
   }
 }
@@ -265,7 +266,7 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
     for (std::size_t j = 0; j < pending; ++j) {
       const std::uint32_t k = odpowiedzi.ZdanieOf(batch[j]);
       sentences.PrefetchCount(k);
-      __builtin_prefetch(&zdania[k]);
+      Prefetch(&zdania[k]);
     }
     const std::size_t checked = std::exchange(pending, 0);
     for (std::size_t j = 0; j < checked; ++j) {

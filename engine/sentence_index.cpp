@@ -9,6 +9,7 @@
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
+#include "engine/prefetch.h"
 #include "engine/varint.h"
 
 namespace gadak {
@@ -92,7 +93,7 @@ std::size_t SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Bu
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     if (j + kAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kAhead], building.size(),
-                         [&](std::uint32_t word) { __builtin_prefetch(&building[word], 1); });
+                         [&](std::uint32_t word) { PrefetchForWrite(&building[word]); });
     }
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
@@ -138,11 +139,11 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
   for (std::size_t j = 0; j < zdania.size(); ++j) {
     if (j + kAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kAhead], building.size(),
-                         [&](std::uint32_t word) { __builtin_prefetch(&building[word], 1); });
+                         [&](std::uint32_t word) { PrefetchForWrite(&building[word]); });
     }
     if (j + kListAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kListAhead], building.size(), [&](std::uint32_t word) {
-        __builtin_prefetch(base + building[word].cursor, 1);
+        PrefetchForWrite(base + building[word].cursor);
       });
     }
     const auto sentence = static_cast<std::uint32_t>(j);
@@ -270,8 +271,8 @@ std::uint32_t SentenceIndex::FindExact(const SentenceTable& zdania, const Tzdani
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (all_differ && j >= rebuilt_) return false;
     if (c != count) return true;
-    __builtin_prefetch(&zdania[j][0]);
-    __builtin_prefetch(&zdania[j][count - 1]);
+    Prefetch(&zdania[j][0]);
+    Prefetch(&zdania[j][count - 1]);
     stopped = batch.Add(j) && !batch.Drain(not_found);
     return !stopped;
   });
@@ -297,8 +298,8 @@ void SentenceIndex::ForEachSimilar(const SentenceTable& zdania, const Tzdanie& q
   bool stopped = false;
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (j < kFirstCandidate || !WithinSentencePasses(count, c)) return true;
-    __builtin_prefetch(&zdania[j][0]);
-    __builtin_prefetch(&zdania[j][c - 1]);
+    Prefetch(&zdania[j][0]);
+    Prefetch(&zdania[j][c - 1]);
     stopped = batch.Add({j, c}) && !batch.Drain(check);
     return !stopped;
   });
