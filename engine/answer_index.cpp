@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "engine/batch.h"
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
@@ -25,8 +26,9 @@ void AnswerIndex::Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& se
   const Source source{odpowiedzi, sentences, rarest, word_limit};
   Clear(source);
   // Sizes first, then each signature's entries written in place.
-  PlaceLists(CountEntries(source), word_limit);
-  FileEntries(source);
+  std::vector<std::uint32_t> per_word(word_limit);
+  PlaceLists(CountEntries(source, per_word), per_word);
+  FileEntries(source, per_word);
 }
 
 void AnswerIndex::Clear(const Source& source) {
@@ -37,8 +39,7 @@ void AnswerIndex::Clear(const Source& source) {
   waiting_rebuilt_ = {};
   for (auto& list : by_length_) list.clear();
   for (auto& list : by_length_since_) list.clear();
-  signed_since_.Reset(source.word_limit);
-  signed_start_.assign(source.word_limit + 1, 0);
+  signed_.ResetGrown(source.word_limit);
 }
 
 void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pass,
@@ -65,7 +66,8 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
   }
 }
 
-AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
+AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
+                                                    std::vector<std::uint32_t>& per_word) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   const std::size_t sentences = source.sentences.Size();
   // Sized exactly: a damaged file can make nearly every entry wait, and an
@@ -77,7 +79,7 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
 
   LengthCounts lengths{};
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
-    FetchAhead(source, j, /*first_pass=*/true, signed_start_.data() + 1);
+    FetchAhead(source, j, /*first_pass=*/true, per_word.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     const auto entry = static_cast<std::uint32_t>(j);
     if (k >= sentences) {
@@ -91,34 +93,32 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
     if (count == 0) continue;
     const std::uint32_t word = source.rarest.word[k];
     if (word < source.word_limit) {
-      ++signed_start_[word + 1];
+      ++per_word[word];
     } else {
-      signed_since_.Get(word, source.word_limit).push_back(entry);
+      signed_.Grow(word, source.word_limit).push_back(entry);
     }
   }
   std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
   return lengths;
 }
 
-void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::size_t word_limit) {
+void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word) {
   for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
-  for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
+  signed_.Place(per_word.size(), [&per_word](std::size_t word, std::uint32_t start) {
+    return std::exchange(per_word[word], start);
+  });
   // Every place is written by FileEntries: what the array held goes unread.
-  signed_.clear();
-  ReserveLarge(signed_, signed_start_[word_limit]);
-  signed_.resize(signed_start_[word_limit]);
-  signed_.shrink_to_fit();
   signed_alone_.clear();
-  ReserveLarge(signed_alone_, signed_.size());
-  signed_alone_.resize(signed_.size());
+  ReserveLarge(signed_alone_, signed_.RebuiltSize());
+  signed_alone_.resize(signed_.RebuiltSize());
   signed_alone_.shrink_to_fit();
 }
 
-void AnswerIndex::FileEntries(const Source& source) {
+void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
-  std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
+  std::uint32_t* const entries = signed_.Rebuilt();
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
-    FetchAhead(source, j, /*first_pass=*/false, cursor.data());
+    FetchAhead(source, j, /*first_pass=*/false, per_word.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     if (k >= source.sentences.Size()) continue;
     const auto entry = static_cast<std::uint32_t>(j);
@@ -126,8 +126,8 @@ void AnswerIndex::FileEntries(const Source& source) {
     by_length_[count].push_back(entry);
     const std::uint32_t word = source.rarest.word[k];
     if (count != 0 && word < source.word_limit) {
-      signed_alone_[cursor[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
-      signed_[cursor[word]++] = entry;
+      signed_alone_[per_word[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
+      entries[per_word[word]++] = entry;
     }
   }
 }
@@ -185,7 +185,7 @@ void AnswerIndex::Activate(const SentenceTable& zdania, const SentenceIndex& sen
   } else {
     same_length.insert(std::upper_bound(same_length.begin(), same_length.end(), entry), entry);
   }
-  if (count != 0) signed_since_.Get(sentences.RarestWord(zdania[k]), words).push_back(entry);
+  if (count != 0) signed_.Grow(sentences.RarestWord(zdania[k]), words).push_back(entry);
 }
 
 std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) const {
@@ -232,68 +232,70 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
                                  Item item) const {
   if (odpowiedzi.size() < 2 || a >= zdania.size()) return true;
   const int query_count = sentences.CountOf(a);
-  if (query_count == 0) {
-    // Every counted word passes against an empty query: every findable entry
-    // is an item, its difference the length of the sentence it answers.
-    for (int c = 0; c <= static_cast<int>(kSlotCount); ++c) {
-      if (!group(by_length_[c], c) || !group(by_length_since_[c], c)) return false;
-    }
-    return true;
-  }
+  if (query_count == 0) return ForEachFindable(group);
   // An empty answered sentence passes the word test against any query.
-  if (!group(by_length_[0], query_count) || !group(by_length_since_[0], query_count)) {
-    return false;
+  return ForEachOfLength(0, query_count, group) &&
+         ForEachSigned(zdania, odpowiedzi, sentences, a, query_count, item);
+}
+
+template <typename Group>
+bool AnswerIndex::ForEachFindable(Group& group) const {
+  // Every counted word passes against an empty query.
+  for (int c = 0; c <= static_cast<int>(kSlotCount); ++c) {
+    if (!ForEachOfLength(c, c, group)) return false;
   }
-  std::array<std::uint32_t, kSlotCount> words;
-  const auto distinct = std::span(words).first(DistinctWords(zdania[a], words));
-  // An item's answered sentence has all its words in the query, so its
-  // signature is one of the query's words.
+  return true;
+}
+
+template <typename Group>
+bool AnswerIndex::ForEachOfLength(int length, int difference, Group& group) const {
+  return group(std::span<const std::uint32_t>(by_length_[length]), difference) &&
+         group(std::span<const std::uint32_t>(by_length_since_[length]), difference);
+}
+
+template <typename Item>
+bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
+                                const SentenceIndex& sentences, std::uint32_t a, int query_count,
+                                Item& item) const {
   const auto consider = [&](std::uint32_t entry) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
     const int count = sentences.CountOf(k);
     return !HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count)) ||
            item(entry, std::abs(count - query_count));
   };
+  const auto fetch_sentence = [&](std::uint32_t entry) {
+    const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
+    sentences.PrefetchCount(k);
+    Prefetch(&zdania[k]);
+  };
   // A rebuilt entry whose sentence repeats its signature alone is an item
   // read from signed_alone_. The others lie anywhere in large tables, and
   // their sentences too: a batch of them is gathered, each entry fetched as
   // it joins, then their sentences, then they are checked. The order of the
   // items does not matter to either caller.
-  constexpr std::size_t kBatch = 16;
-  std::array<std::uint32_t, kBatch> batch;
-  std::size_t pending = 0;
-  const auto check_batch = [&] {
-    for (std::size_t j = 0; j < pending; ++j) {
-      const std::uint32_t k = odpowiedzi.ZdanieOf(batch[j]);
-      sentences.PrefetchCount(k);
-      Prefetch(&zdania[k]);
-    }
-    const std::size_t checked = std::exchange(pending, 0);
-    for (std::size_t j = 0; j < checked; ++j) {
-      if (!consider(batch[j])) return false;
-    }
-    return true;
-  };
-  for (std::uint32_t word : distinct) {
-    if (word + std::size_t{1} < signed_start_.size()) {
-      const std::uint32_t end = signed_start_[word + 1];
-      for (std::uint32_t i = signed_start_[word]; i < end; ++i) {
-        if (const int alone = signed_alone_[i]; alone != 0) {
-          if (!item(signed_[i], std::abs(alone - query_count))) return false;
-          continue;
-        }
-        odpowiedzi.Prefetch(signed_[i]);
-        batch[pending++] = signed_[i];
-        if (pending == kBatch && !check_batch()) return false;
+  Batch<std::uint32_t, 16> batch;
+  const std::uint32_t* const entries = signed_.Rebuilt();
+  const std::uint8_t* const alone = signed_alone_.data();
+  std::array<std::uint32_t, kSlotCount> words;
+  // An item's answered sentence has all its words in the query, so its
+  // signature is one of the query's words.
+  for (std::uint32_t word : std::span(words).first(DistinctWords(zdania[a], words))) {
+    const auto [begin, end] = signed_.RebuiltRange(word);
+    for (std::uint32_t i = begin; i < end; ++i) {
+      if (alone[i] != 0) {
+        if (!item(entries[i], std::abs(alone[i] - query_count))) return false;
+        continue;
       }
+      odpowiedzi.Prefetch(entries[i]);
+      if (batch.Add(entries[i]) && !batch.Drain(fetch_sentence, consider)) return false;
     }
-    if (const std::vector<std::uint32_t>* since = signed_since_.Find(word)) {
+    if (const std::vector<std::uint32_t>* since = signed_.GrownOf(word)) {
       for (std::uint32_t entry : *since) {
         if (!consider(entry)) return false;
       }
     }
   }
-  return check_batch();
+  return batch.Drain(fetch_sentence, consider);
 }
 
 }  // namespace gadak
