@@ -37,8 +37,9 @@ void AnswerIndex::Clear(const Source& source) {
   first_entry_.resize(source.sentences.Size(), 0);
   waiting_.clear();
   waiting_rebuilt_ = {};
-  for (auto& list : by_length_) list.clear();
-  for (auto& list : by_length_since_) list.clear();
+  // Lengths are keys from 0 up, all "new" to WordKeyed: what is added to
+  // each is kept in its array, by number, never in its map.
+  by_length_.ResetGrown(0);
   signed_.ResetGrown(source.word_limit);
 }
 
@@ -103,7 +104,8 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
 }
 
 void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word) {
-  for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
+  by_length_.Place(lengths.size(),
+                   [&lengths](std::size_t length, std::uint32_t) { return lengths[length]; });
   signed_.Place(per_word.size(), [&per_word](std::size_t word, std::uint32_t start) {
     return std::exchange(per_word[word], start);
   });
@@ -117,13 +119,16 @@ void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint3
 void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   std::uint32_t* const entries = signed_.Rebuilt();
+  std::uint32_t* const of_length = by_length_.Rebuilt();
+  std::array<std::uint32_t, kSlotCount + 1> at_length;
+  for (std::uint32_t c = 0; c <= kSlotCount; ++c) at_length[c] = by_length_.RebuiltRange(c).first;
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
     FetchAhead(source, j, /*first_pass=*/false, per_word.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     if (k >= source.sentences.Size()) continue;
     const auto entry = static_cast<std::uint32_t>(j);
     const int count = source.sentences.CountOf(k);
-    by_length_[count].push_back(entry);
+    of_length[at_length[count]++] = entry;
     const std::uint32_t word = source.rarest.word[k];
     if (count != 0 && word < source.word_limit) {
       signed_alone_[per_word[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
@@ -179,7 +184,8 @@ void AnswerIndex::Activate(const SentenceTable& zdania, const SentenceIndex& sen
   const int count = sentences.CountOf(k);
   // Entries that waited for their sentence may be older than ones already
   // here; a new entry, as teaching makes them, is the newest of all.
-  std::vector<std::uint32_t>& same_length = by_length_since_[count];
+  std::vector<std::uint32_t>& same_length =
+      by_length_.Grow(static_cast<std::uint32_t>(count), kSlotCount + 1);
   if (same_length.empty() || same_length.back() < entry) {
     same_length.push_back(entry);
   } else {
@@ -249,8 +255,12 @@ bool AnswerIndex::ForEachFindable(Group& group) const {
 
 template <typename Group>
 bool AnswerIndex::ForEachOfLength(int length, int difference, Group& group) const {
-  return group(std::span<const std::uint32_t>(by_length_[length]), difference) &&
-         group(std::span<const std::uint32_t>(by_length_since_[length]), difference);
+  const auto key = static_cast<std::uint32_t>(length);
+  const std::vector<std::uint32_t>* since = by_length_.GrownOf(key);
+  return group(by_length_.RebuiltList(key), difference) &&
+         group(since != nullptr ? std::span<const std::uint32_t>(*since)
+                                : std::span<const std::uint32_t>(),
+               difference);
 }
 
 template <typename Item>

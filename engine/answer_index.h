@@ -109,8 +109,7 @@ class AnswerIndex {
   // Findable entries by the counted length of the sentence they answer,
   // ascending: as rebuilt, then those made findable since, which stay apart
   // so that the rebuilt lists never regrow.
-  std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_;
-  std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_since_;
+  PostingLists<std::uint32_t, std::vector<std::uint32_t>, std::uint32_t> by_length_;
   // Findable entries with a non-empty answered sentence, filed under one of
   // its words (its signature): as rebuilt, then those filed since.
   PostingLists<std::uint32_t, std::vector<std::uint32_t>, std::uint32_t> signed_;
