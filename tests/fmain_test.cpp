@@ -1011,8 +1011,9 @@ class FmainTest : public QObject {
   // Every file of the knowledge folder with its bytes.
   std::map<std::filesystem::path, std::string> FolderFiles() {
     std::map<std::filesystem::path, std::string> files;
+    // The files alone: a save may make the backups' folder, whose tests look into it.
     for (const auto& entry : std::filesystem::directory_iterator(Dir()))
-      files[entry.path().filename()] = ReadFile(entry.path());
+      if (entry.is_regular_file()) files[entry.path().filename()] = ReadFile(entry.path());
     return files;
   }
 
