@@ -163,12 +163,15 @@ Status KeepSet(FileLayer& files, const std::filesystem::path& kopie,
 
 // Removes the backups the rule no longer keeps: newest first, those of the
 // latest kBackupDays days while they take together at most kBackupSizeFactor
-// times `size`; `made`, just made, always stays and counts first.
-void Prune(FileLayer& files, const std::filesystem::path& kopie, const std::filesystem::path& made,
-           std::uint64_t size) {
+// times `size`; those named in `kept`, the one just made and the one a
+// restore came from, always stay and count first.
+void Prune(FileLayer& files, const std::filesystem::path& kopie,
+           const std::vector<std::filesystem::path>& kept, std::uint64_t size) {
   std::vector<Found> found = Scan(files, kopie);
-  std::stable_partition(found.begin(), found.end(),
-                        [&](const Found& f) { return f.backup.name == made; });
+  const auto always = [&](const Found& f) {
+    return std::find(kept.begin(), kept.end(), f.backup.name) != kept.end();
+  };
+  std::stable_partition(found.begin(), found.end(), always);
   const std::uint64_t limit = size > std::numeric_limits<std::uint64_t>::max() / kBackupSizeFactor
                                   ? std::numeric_limits<std::uint64_t>::max()
                                   : size * kBackupSizeFactor;
@@ -177,11 +180,11 @@ void Prune(FileLayer& files, const std::filesystem::path& kopie, const std::file
   bool full = false;
   for (const Found& f : found) {
     const bool new_day = std::find(days.begin(), days.end(), f.backup.day) == days.end();
-    if (f.backup.name != made && f.whole && !full) {
+    if (!always(f) && f.whole && !full) {
       full =
           (new_day && days.size() >= kBackupDays) || f.backup.size > limit - std::min(limit, total);
     }
-    if (!f.whole || (full && f.backup.name != made)) {
+    if (!f.whole || (full && !always(f))) {
       RemoveBackupFolder(files, kopie / f.backup.name);
       continue;
     }
@@ -273,7 +276,9 @@ bool PutBackupInPlace(FileLayer& files, const std::filesystem::path& directory,
         WithLine(messages::kWriteFailed, messages::Joined(put.reason, messages::kLeftForLoad)),
         kRestoreCaption);
   }
-  if (!made.empty()) Prune(files, kopie, made, backup->size);
+  // The backup restored from stays too: a restore takes nothing from the list
+  // the user chose from.
+  if (!made.empty()) Prune(files, kopie, {made, name}, backup->size);
   return true;
 }
 
@@ -312,7 +317,7 @@ Status KeepDailyBackup(FileLayer& files, const std::filesystem::path& directory,
   if (const Status kept = KeepAsBackup(files, kopie, found, replaced, clock, &made); !kept.ok()) {
     return kept;
   }
-  Prune(files, kopie, made, size);
+  Prune(files, kopie, {made}, size);
   return {};
 }
 

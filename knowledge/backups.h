@@ -15,8 +15,9 @@
 //
 // What stays after each backup: the backups of the seven latest days, and of
 // those only as many, newest first, as take together at most three times the
-// size of the knowledge in place; the newest always stays. A folder without
-// all three files is no backup and goes.
+// size of the knowledge in place; the newest always stays, and after a
+// restore the backup it came from. A folder without all three files is no
+// backup and goes.
 #pragma once
 
 #include <cstddef>

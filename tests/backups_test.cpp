@@ -300,6 +300,20 @@ TEST_F(BackupsTest, ARestoreKeepsTheSetItReplacesSoThatItCanBeUndone) {
       << "no temporary file or journal is left";
 }
 
+TEST_F(BackupsTest, ARestoreKeepsTheBackupItCameFrom) {
+  ASSERT_TRUE(Save(SetNumber(1)));
+  clock.day = {2027, 1, 2};
+  ASSERT_TRUE(Save(Doubled(5)));
+  clock.day = {2027, 1, 3};
+  ASSERT_TRUE(Save(Doubled(6)));
+  ASSERT_TRUE(RestoreBackup(DefaultFileLayer(), dir.path(), "2027-01-02", progress, errors, clock));
+  // The set replaced alone passes three times the small set restored: it
+  // stays as the newest, and so does the backup restored from; the rest goes.
+  EXPECT_EQ(BackupNames(dir.path()), (std::vector<std::string>{"2027-01-03.2", "2027-01-02"}));
+  EXPECT_EQ(SetBytes(dir.path()), BytesOf(SetNumber(1)));
+  EXPECT_TRUE(errors.shown.empty());
+}
+
 TEST_F(BackupsTest, ARestoreThatCannotKeepTheCurrentSetRestoresNothing) {
   ASSERT_TRUE(Save(SetNumber(1)));
   clock.day = {2027, 1, 2};

@@ -220,11 +220,12 @@ class FmainTest : public QObject {
     }
     QCOMPARE(
         menu,
-        (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"), "-",
-                     "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
-                     QString::fromUtf8("Zakończ Alt+F4"), "Baza", QString::fromUtf8("Pokaż słowa "),
-                     QString::fromUtf8("Pokaż zdania "), QString::fromUtf8("Pokaż odpowiedzi "),
-                     "Naucz z pliku... Ctrl+L", QString::fromUtf8("Ucz się z rozmowy "), "-",
+        (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
+                     QString::fromUtf8("Przywróć kopię... "), "-", "Wyczysc okno Ctrl+E", "-",
+                     "O programie... ", "-", QString::fromUtf8("Zakończ Alt+F4"), "Baza",
+                     QString::fromUtf8("Pokaż słowa "), QString::fromUtf8("Pokaż zdania "),
+                     QString::fromUtf8("Pokaż odpowiedzi "), "Naucz z pliku... Ctrl+L",
+                     QString::fromUtf8("Ucz się z rozmowy "), "-",
                      QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"), "Zapisz jako rozmowy... "}));
   }
 
@@ -1122,7 +1123,8 @@ class FmainTest : public QObject {
     QCOMPARE(boxes_.size(), 1);
     QCOMPARE(boxes_[0].caption, QString::fromUtf8("Przywróć kopię"));
     QCOMPARE(boxes_[0].default_button, QString("Nie"));
-    QVERIFY2(boxes_[0].text.startsWith(QString::fromUtf8("Przywrócić wiedzę z kopii ") + today),
+    QVERIFY2(boxes_[0].text.startsWith(QString::fromUtf8("Przywrócić wiedzę z kopii z dnia ") +
+                                       today + "?"),
              qPrintable(boxes_[0].text));
     QVERIFY2(boxes_[0].text.endsWith(
                  QString::fromUtf8("\nZmiany od ostatniego zapisu zostaną utracone.")),

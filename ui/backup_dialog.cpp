@@ -33,11 +33,15 @@ QString SizeText(std::uint64_t bytes) {
 
 }  // namespace
 
-QString BackupLine(const Backup& backup) {
+QString BackupDate(const Backup& backup) {
   QString date =
       QString::asprintf("%04d-%02d-%02d", backup.day.year, backup.day.month, backup.day.day);
   if (backup.number > 1) date += QString(" (%1)").arg(backup.number);
-  return date + "    " + SizeText(backup.size);
+  return date;
+}
+
+QString BackupLine(const Backup& backup) {
+  return BackupDate(backup) + "    " + SizeText(backup.size);
 }
 
 int AskBackup(QWidget* owner, const std::vector<Backup>& backups) {

@@ -12,8 +12,9 @@
 
 namespace gadak {
 
-// The line a backup is listed as: its date ("2027-01-02", or "2027-01-02 (2)"
-// for a later one of that day) and its size ("1,5 MB").
+// A backup's date: "2027-01-02", or "2027-01-02 (2)" for a later one of that day.
+QString BackupDate(const Backup& backup);
+// The line a backup is listed as: its date and its size ("1,5 MB").
 QString BackupLine(const Backup& backup);
 
 // Lists `backups` (newest first, the first chosen) and returns the index of

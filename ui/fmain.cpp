@@ -351,9 +351,9 @@ void Tmain::Przywrockopie1Click() {
   if (chosen < 0) return;
   // Restoring replaces the tables as a load does; the safe answer is the default.
   QString text = QString::fromUtf8(
-                     "Przywrócić wiedzę z kopii %1? Obecna wiedza zostanie "
-                     "zachowana jako kopia z dzisiejszą datą.")
-                     .arg(BackupLine(backups[static_cast<std::size_t>(chosen)]));
+                     "Przywrócić wiedzę z kopii z dnia %1? Obecna wiedza "
+                     "zostanie zachowana jako kopia z dzisiejszą datą.")
+                     .arg(BackupDate(backups[static_cast<std::size_t>(chosen)]));
   if (isWindowModified()) {
     text += QString::fromUtf8("\nZmiany od ostatniego zapisu zostaną utracone.");
   }
