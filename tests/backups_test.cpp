@@ -4,10 +4,10 @@
 #include "knowledge/backups.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "knowledge/knowledge_files.h"
@@ -41,9 +41,11 @@ std::vector<std::string> SetBytes(const std::filesystem::path& folder) {
   return bytes;
 }
 
-std::uint64_t Inode(const std::filesystem::path& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+// The file itself, as the file layer tells it: a second link shares it.
+std::uint64_t Identity(const std::filesystem::path& path) {
+  FileStamp stamp;
+  EXPECT_TRUE(DefaultFileLayer().Stamp(path, &stamp).ok()) << path;
+  return stamp.file;
 }
 
 std::vector<std::string> BackupNames(const std::filesystem::path& directory) {
@@ -94,16 +96,16 @@ TEST_F(BackupsTest, FirstSaveOfADayKeepsTheReplacedSetAsLinksLaterSavesKeepNothi
   ASSERT_TRUE(Save(a));
   EXPECT_TRUE(BackupNames(dir.path()).empty()) << "nothing was there to keep";
   const std::vector<std::string> a_bytes = SetBytes(dir.path());
-  std::vector<std::uint64_t> a_inodes;
-  for (const std::string& file : kFiles) a_inodes.push_back(Inode(dir / file));
+  std::vector<std::uint64_t> a_files;
+  for (const std::string& file : kFiles) a_files.push_back(Identity(dir / file));
 
   ASSERT_TRUE(Save(b));
   const std::filesystem::path first = dir / "kopie" / "2027-01-01";
   EXPECT_EQ(SetBytes(first), a_bytes);
   for (std::size_t i = 0; i < 3; ++i) {
     // The very file the save renamed its new one over: no second write.
-    EXPECT_EQ(Inode(first / kFiles[i]), a_inodes[i]) << kFiles[i];
-    EXPECT_NE(Inode(dir / kFiles[i]), a_inodes[i]) << kFiles[i] << " was replaced, not written";
+    EXPECT_EQ(Identity(first / kFiles[i]), a_files[i]) << kFiles[i];
+    EXPECT_NE(Identity(dir / kFiles[i]), a_files[i]) << kFiles[i] << " was replaced, not written";
   }
   const std::vector<Backup> listed = ListBackups(DefaultFileLayer(), dir.path());
   ASSERT_EQ(listed.size(), 1u);
@@ -197,7 +199,9 @@ TEST_F(BackupsTest, NothingIsMadeOrRemovedThroughALink) {
     std::filesystem::create_directories(dir / "kopie");
     for (const std::string& name : kFiles) WriteBytes(outside / name, "outside");
     if (c.link == "kopie") std::filesystem::remove(dir / "kopie");
-    std::filesystem::create_directory_symlink(outside.path(), dir / c.link);
+    std::error_code linked;
+    std::filesystem::create_directory_symlink(outside.path(), dir / c.link, linked);
+    if (linked) GTEST_SKIP() << "no symbolic link can be made here: " << linked.message();
     clock.day = {2027, 1, 1};
     ASSERT_TRUE(Save(SetNumber(1))) << "case: " << c.name;
     errors.shown.clear();
