@@ -14,6 +14,7 @@
 #include "knowledge/knowledge_lock.h"
 #include "knowledge/knowledge_messages.h"
 #include "knowledge/leftovers.h"
+#include "knowledge/record_files.h"
 #include "knowledge/save_journal.h"
 #include "knowledge/table_progress.h"
 

@@ -20,6 +20,7 @@
 // backup and goes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +28,6 @@
 
 #include "knowledge/clock.h"
 #include "knowledge/file_layer.h"
-#include "knowledge/record_files.h"
 #include "knowledge/reporting.h"
 
 namespace gadak {
