@@ -3,7 +3,8 @@
 // nothing is a link. A file's stamp is drawn from its bytes, so only a change
 // of contents changes it. The temporary file of "x" is "x.tmp", or "x.tmp2" and
 // on when that name is taken or was given before, as the real layers' random
-// names never come again.
+// names never come again. Folders are names of their own, made by MakeFolder;
+// a file needs none to be held.
 #pragma once
 
 #include <algorithm>
@@ -36,10 +37,13 @@ class MemoryFiles : public FileLayer {
     const auto found = files.find(path);
     return found == files.end() ? std::string() : found->second;
   }
-  // The names of every file held, sorted.
+  // The names of every file held but those in a folder MakeFolder made (the
+  // backups' folders), sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& [path, bytes] : files) names.push_back(path.filename().string());
+    for (const auto& [path, bytes] : files) {
+      if (folders.count(path.parent_path()) == 0) names.push_back(path.filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -98,6 +102,26 @@ class MemoryFiles : public FileLayer {
     files[keep] = found->second;
     return {};
   }
+  Status MakeFolder(const std::filesystem::path& folder) override {
+    if (files.count(folder) != 0) return Status::Failure();
+    folders.insert(folder);
+    return {};
+  }
+  Status ListFolders(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>* names) override {
+    names->clear();
+    for (const std::filesystem::path& path : folders) {
+      if (path.parent_path().native() == folder.native()) names->push_back(path.filename());
+    }
+    return {};
+  }
+  Status RemoveFolder(const std::filesystem::path& folder) override {
+    for (const auto& [path, bytes] : files) {
+      if (path.parent_path().native() == folder.native()) return Status::Failure();
+    }
+    folders.erase(folder);
+    return {};
+  }
   Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
     *stamp = {};
     const auto found = files.find(path);
@@ -118,6 +142,7 @@ class MemoryFiles : public FileLayer {
   }
 
   std::set<std::filesystem::path, ByName> locked;
+  std::set<std::filesystem::path, ByName> folders;
   // For each target, how many temporary names it has been given so far.
   std::map<std::filesystem::path, int, ByName> given;
 

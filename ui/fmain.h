@@ -62,6 +62,9 @@ class Tmain : public QMainWindow {
   void Zapiszwiedz1Click();
   // False once a failure has been shown.
   bool SaveToKnowledgeFolder();
+  // Puts a backup the user chooses in place of the files, after a question,
+  // and loads it.
+  void Przywrockopie1Click();
   void Wyczy1Click();
   void Pokasowa1Click();
   void Pokazdania1Click();
@@ -101,6 +104,7 @@ class Tmain : public QMainWindow {
   QTimer* Timer1;
   QAction* Wczytaj1;
   QAction* Zapiszwiedz1;
+  QAction* Przywrockopie1;
   QAction* Wyczy1;
   QAction* Oprogramie1;
   QAction* Zakocz1;
