@@ -1,5 +1,6 @@
 #include "knowledge/record_files.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "knowledge/coding.h"
@@ -62,6 +63,11 @@ Status ReplacingWriter::Append(const char* data, std::size_t n) {
   buffer_.insert(buffer_.end(), data, data + n);
   size_ += n;
   return {};
+}
+
+void ReplacingWriter::Reserve(std::uint64_t n) {
+  buffer_.reserve(
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() + n, kBufferSize)));
 }
 
 Status ReplacingWriter::AppendFixed32(std::uint32_t value) {

@@ -29,6 +29,7 @@ void EncodeSentence(const Tzdanie& sentence, char* record) {
 template <std::size_t kRecordSize, typename Table, typename Encode>
 Status WriteRecords(ReplacingWriter& out, const Table& table, Progress& progress, Encode encode) {
   char record[kRecordSize];
+  out.Reserve(std::uint64_t{table.size()} * kRecordSize);
   for (const auto& item : table) {
     encode(item, record);
     if (Status status = out.Append(record, kRecordSize); !status.ok()) return status;
@@ -123,6 +124,9 @@ Status WriteSentences(ReplacingWriter& out, const SentenceTable& sentences, Prog
 }
 
 Status WriteAnswers(ReplacingWriter& out, const AnswerTable& answers, Progress& progress) {
+  // Room for each entry's sentence and count; the buffer grows for the
+  // lists, whose lengths are not summed for it.
+  out.Reserve(std::uint64_t{answers.size()} * 2 * kAnswerRecordSize);
   for (const AnswerEntry entry : answers) {
     // One check for the whole entry: after a failed write the writer answers
     // every later call with that failure and writes nothing more, so the last
