@@ -90,6 +90,10 @@ class MemoryFiles : public FileLayer {
     *replaced = path;
     return {};
   }
+  // Two spellings of one path are two files here, as for `files`.
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return a.native() == b.native();
+  }
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     const auto found = files.find(path);
     if (found == files.end()) return Status::Failure();
