@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "knowledge/coding.h"
-
 namespace gadak {
 namespace {
 
@@ -68,12 +66,6 @@ Status ReplacingWriter::Append(const char* data, std::size_t n) {
 void ReplacingWriter::Reserve(std::uint64_t n) {
   buffer_.reserve(
       static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() + n, kBufferSize)));
-}
-
-Status ReplacingWriter::AppendFixed32(std::uint32_t value) {
-  char bytes[4];
-  PutFixed32(bytes, value);
-  return Append(bytes, sizeof bytes);
 }
 
 Status ReplacingWriter::Seal() {

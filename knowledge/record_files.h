@@ -39,7 +39,6 @@ class ReplacingWriter {
   // Makes room in the buffer for the next `n` bytes, up to its whole size, so
   // that a file whose size is known takes one allocation, not one a doubling.
   void Reserve(std::uint64_t n);
-  Status AppendFixed32(std::uint32_t value);
   // Writes out the buffer, syncs and closes the temporary file, renames it
   // over the replaced file and syncs that file's folder, so that the new
   // version survives a power cut once this succeeds. On any failure the
