@@ -124,6 +124,12 @@ class FileLayer {
   // loop).
   virtual Status ReplacedFile(const std::filesystem::path& path,
                               std::filesystem::path* replaced) = 0;
+  // Whether `a` and `b` name one file: where both exist, whether they are the
+  // same file, seen through links, hard links, letter case and short names;
+  // else whether they are the same path once the links of the part that
+  // exists are followed and the rest made plain, as for a file yet to be
+  // written. False when it cannot be told.
+  virtual bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
   // Gives the file at `path` a second name `keep`, so that it outlives a
   // replacement of `path`: a second link, which costs no writing, where the
   // file system allows one; a copy only where no link can be made (across

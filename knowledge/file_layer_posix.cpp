@@ -364,6 +364,18 @@ class PosixFileLayer final : public FileLayer {
     return Failed(ELOOP);
   }
 
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    struct stat at_a, at_b;
+    if (::stat(a.c_str(), &at_a) == 0 && ::stat(b.c_str(), &at_b) == 0) {
+      return at_a.st_dev == at_b.st_dev && at_a.st_ino == at_b.st_ino;
+    }
+    std::error_code error;
+    const std::filesystem::path plain_a = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const std::filesystem::path plain_b = std::filesystem::weakly_canonical(b, error);
+    return !error && plain_a == plain_b;
+  }
+
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return Failed();

@@ -383,6 +383,19 @@ class WinFileLayer final : public FileLayer {
     return {};
   }
 
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    BY_HANDLE_FILE_INFORMATION at_a, at_b;
+    if (Identify(a, &at_a).ok() && Identify(b, &at_b).ok()) {
+      return at_a.dwVolumeSerialNumber == at_b.dwVolumeSerialNumber &&
+             at_a.nFileIndexHigh == at_b.nFileIndexHigh && at_a.nFileIndexLow == at_b.nFileIndexLow;
+    }
+    std::error_code error;
+    const std::filesystem::path plain_a = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const std::filesystem::path plain_b = std::filesystem::weakly_canonical(b, error);
+    return !error && plain_a == plain_b;
+  }
+
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     BY_HANDLE_FILE_INFORMATION original;
     if (const Status known = Identify(path, &original); !known.ok()) return known;

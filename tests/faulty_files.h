@@ -123,14 +123,17 @@ class FaultInjectingFiles : public FileLayer {
   Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
     return Reasonless(base_.Stamp(path, stamp));
   }
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return base_.SameFile(a, b);
+  }
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
                                          LockRefusal* refusal) override {
     return base_.LockFolder(folder, refusal);
   }
 
  protected:
-  // Asked before every call but those of MayReplace, ReplacedFile, Stamp and
-  // LockFolder, which always go through.
+  // Asked before every call but those of MayReplace, ReplacedFile, Stamp,
+  // SameFile and LockFolder, which always go through.
   virtual Fate Before(const Call& call) = 0;
 
   FileLayer& base_;

@@ -59,21 +59,23 @@ class MemoryFiles : public FileLayer {
                       std::filesystem::path* created) override {
     // Counting on from the last name given keeps a long run of saves linear.
     for (int& n = given[target];;) {
-      std::filesystem::path path = target;
-      path += ".tmp" + (++n == 1 ? std::string() : std::to_string(n));
-      if (files.count(path) != 0) continue;
-      files[path];
-      *created = path;
-      *file = std::make_unique<Writer>(*this, path);
+      std::filesystem::path::string_type name = target.native();
+      name +=
+          std::filesystem::path(".tmp" + (++n == 1 ? std::string() : std::to_string(n))).native();
+      const auto [made, fresh] = files.try_emplace(std::filesystem::path(std::move(name)));
+      if (!fresh) continue;
+      *created = made->first;
+      *file = std::make_unique<Writer>(*this, made->first);
       return {};
     }
   }
   Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    const auto found = files.find(from);
-    if (found == files.end()) return Status::Failure();
-    std::string bytes = std::move(found->second);
-    files.erase(found);
-    files[to] = std::move(bytes);
+    // The file's node is moved under its new name, bytes and all.
+    auto moved = files.extract(from);
+    if (moved.empty()) return Status::Failure();
+    files.erase(to);
+    moved.key() = to;
+    files.insert(std::move(moved));
     return {};
   }
   Status Remove(const std::filesystem::path& path) override {
@@ -93,6 +95,10 @@ class MemoryFiles : public FileLayer {
   Status ReplacedFile(const std::filesystem::path& path, std::filesystem::path* replaced) override {
     *replaced = path;
     return {};
+  }
+  // Two spellings of one path are two files here, as for `files`.
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return a.native() == b.native();
   }
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     const auto found = files.find(path);
