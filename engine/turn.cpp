@@ -27,16 +27,16 @@ const std::array<std::string_view, kStockReplyCount> odzywki = {
 
 namespace {
 
-// Says one of the answers of entry `e`; false when the entry holds none that
-// can be said.
-bool SayAnswer(Engine& engine, std::uint32_t e, ChatLog& log) {
-  const std::span<const std::uint32_t> odp = engine.odpowiedzi[e].odp;
-  if (odp.empty()) return false;
-  const std::uint32_t r = odp[Random(engine, odp.size())];
-  if (r >= engine.zdania.size()) return false;
+// Says one of the answers of entry `e`; kNothing when the entry holds none
+// that can be said.
+Reply SayAnswer(Engine& engine, std::uint32_t e, ChatLog& log) {
+  const AnswerEntry entry = engine.odpowiedzi[e];
+  if (entry.odp.empty()) return {};
+  const std::uint32_t r = entry.odp[Random(engine, entry.odp.size())];
+  if (r >= engine.zdania.size()) return {};
   log.Append(RenderSentence(engine, engine.zdania[r]));
   engine.ostatnie = static_cast<std::int32_t>(r);
-  return true;
+  return {Reply::Kind::kAnswer, e, entry.zdanie, r};
 }
 
 void SayStockReply(Engine& engine, const std::string& line, Learning learning, ChatLog& log) {
@@ -86,7 +86,7 @@ std::uint32_t LearntSentence(Engine& engine, const Tzdanie& q) {
 
 }  // namespace
 
-std::string Send(Engine& engine, std::string_view text, ChatLog& log, Learning learning) {
+Turn Send(Engine& engine, std::string_view text, ChatLog& log, Learning learning) {
   const std::string line = LowerCaseAscii(text);
   log.Append(" <TY> " + line);
   const std::uint32_t a = learning == Learning::kOn
@@ -96,21 +96,25 @@ std::string Send(Engine& engine, std::string_view text, ChatLog& log, Learning l
   // Only a turn that learns nothing meets a line unlike every sentence, and
   // then there are no answers to look up.
   const bool known = a < engine.zdania.size();
-  bool answered = false;
+  Reply reply;
   if (known && KeyExists(engine, a)) {
-    answered = SayAnswer(engine, FindKey(engine, a), log);
+    reply = SayAnswer(engine, FindKey(engine, a), log);
   } else if (known && SimilarKeyExists(engine, a)) {
-    answered = SayAnswer(engine, PickSimilarKey(engine, a), log);
+    reply = SayAnswer(engine, PickSimilarKey(engine, a), log);
   }
-  if (!answered) SayStockReply(engine, line, learning, log);
-  return line;
+  if (reply.kind == Reply::Kind::kNothing) {
+    SayStockReply(engine, line, learning, log);
+    reply.kind = Reply::Kind::kStockReply;
+  }
+  return {line, reply};
 }
 
-void IdleRemark(Engine& engine, ChatLog& log) {
-  if (engine.zdania.empty()) return;
+Reply IdleRemark(Engine& engine, ChatLog& log) {
+  if (engine.zdania.empty()) return {};
   const std::uint64_t a = Random(engine, engine.zdania.size());
   log.Append(RenderSentence(engine, engine.zdania[a]));
   engine.ostatnie = static_cast<std::int32_t>(a);
+  return {Reply::Kind::kIdleRemark};
 }
 
 }  // namespace gadak
