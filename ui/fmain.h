@@ -11,6 +11,7 @@
 
 #include "engine/listings.h"
 #include "engine/tables.h"
+#include "engine/turn.h"
 #include "knowledge/loaded_files.h"
 #include "knowledge/reporting.h"
 
@@ -71,6 +72,14 @@ class Tmain : public QMainWindow {
   void Uczsiezrozmowy1Toggled(bool on);
   // The title says when turns learn nothing.
   void ShowLearningMode();
+  // Forgets the last reply as an answer to the line that drew it, after a
+  // question; learning on or off, since the user asks for it.
+  void Zlaodpowiedz1Click();
+  // What the program said last, kept until it speaks again.
+  void NoteReply(const Reply& reply);
+  // True while the numbers of the last answer still name the sentences they
+  // named when it was said: a load or a forget in the browser moves them.
+  bool StillNamesLastAnswer() const;
   void Przegladajwiedze1Click();
   // After every change of the tables: the open browser shows them as they are.
   void KnowledgeChanged();
@@ -93,6 +102,8 @@ class Tmain : public QMainWindow {
   // What the tables were loaded from or saved to, so that a save asks before
   // replacing files they do not hold.
   LoadedFiles loaded_;
+  Reply last_reply_;
+  Tzdanie last_key_{}, last_answer_{};  // what they held when said
 
   QGroupBox* GroupBox1;
   ChatMemo* Memo1;
@@ -109,6 +120,7 @@ class Tmain : public QMainWindow {
   QAction* Pokaodpowiedzi1;
   QAction* Nauczzpliku1;
   QAction* Uczsiezrozmowy1;
+  QAction* Zlaodpowiedz1;
   QAction* Przegladajwiedze1;
   QAction* Zapiszjakorozmowy1;
   Twiedza* wiedza_ = nullptr;  // made at its first opening, owned as a child
