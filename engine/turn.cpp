@@ -64,22 +64,22 @@ std::uint32_t KnownSentence(Engine& engine, const Tzdanie& q) {
   return static_cast<std::uint32_t>(engine.zdania.size());
 }
 
-// The learning turn's sentence: the line is learnt and filed as an answer to
-// `ostatnie`.
-std::uint32_t LearntSentence(Engine& engine, const Tzdanie& q) {
+// The learning turn's sentence: the line is learnt and, when `file`, filed as
+// an answer to `ostatnie`.
+std::uint32_t LearntSentence(Engine& engine, const Tzdanie& q, bool file) {
   std::uint32_t a;
   if (SentenceExists(engine, q)) {
     a = FindSentence(engine, q);
-    RecordAnswer(engine, a);
+    if (file) RecordAnswer(engine, a);
   } else if (SimilarSentenceExists(engine, q)) {
     AddSentence(engine, q);
-    RecordAnswer(engine, FindSentence(engine, q));
+    if (file) RecordAnswer(engine, FindSentence(engine, q));
     // The sentence just added matches itself in every pass, so it may be drawn.
     a = PickSimilarSentence(engine, q);
   } else {
     AddSentence(engine, q);
     a = FindSentence(engine, q);
-    RecordAnswer(engine, a);
+    if (file) RecordAnswer(engine, a);
   }
   return a;
 }
@@ -89,9 +89,10 @@ std::uint32_t LearntSentence(Engine& engine, const Tzdanie& q) {
 Turn Send(Engine& engine, std::string_view text, ChatLog& log, Learning learning) {
   const std::string line = LowerCaseAscii(text);
   log.Append(" <TY> " + line);
-  const std::uint32_t a = learning == Learning::kOn
-                              ? LearntSentence(engine, Tokenize(engine, line))
-                              : KnownSentence(engine, TokenizeKnown(engine, line));
+  const std::uint32_t a =
+      learning == Learning::kOff
+          ? KnownSentence(engine, TokenizeKnown(engine, line))
+          : LearntSentence(engine, Tokenize(engine, line), learning == Learning::kOn);
 
   // Only a turn that learns nothing meets a line unlike every sentence, and
   // then there are no answers to look up.

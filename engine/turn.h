@@ -17,8 +17,10 @@ extern const std::array<std::string_view, kStockReplyCount> odzywki;
 // Whether a turn learns. A turn that does not changes no table: it answers the
 // line as the known sentence it equals or resembles, and a line like none of
 // them, as the stock reply, is not learnt. `ostatnie` still follows what was
-// said (0 after a stock reply the tables do not hold).
-enum class Learning { kOn, kOff };
+// said (0 after a stock reply the tables do not hold). kNothingToAnswer learns
+// as kOn does but files the line as an answer to nothing: the reply it would
+// answer was taken back, and filing it there could teach that reply again.
+enum class Learning { kOn, kOff, kNothingToAnswer };
 
 // Where what the program said came from. Only an answer was taught, so only an
 // answer can be forgotten: answer `answer` of sentence `key`, which entry

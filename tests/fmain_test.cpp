@@ -1147,8 +1147,13 @@ class FmainTest : public QObject {
     if (left > 0) expected.insert(expected.begin(), {2, std::uint64_t(left)});
     QCOMPARE(LearntAnswers(*engine_, 1), expected);
 
+    // Taken back, the reply is not what the next line answers.
+    const AnswerTable answered = engine_->odpowiedzi;
     SendLine("eee");
     QCOMPARE(LogLines().constLast(), QString(left > 0 ? " jak sie masz" : " eee"));
+    QCOMPARE(engine_->odpowiedzi == answered, forgot || !learning);
+    SendLine("eee");
+    QCOMPARE(engine_->odpowiedzi == answered, !learning);
   }
 
   void wrongAnswerHasNothingToForget_data() {

@@ -115,8 +115,8 @@ class Replies {
     // The line split as the turn splits it; a learning turn learns its words
     // first, a word cut to 20 letters anew each time.
     Engine copy = testing::EngineWith(testing::TablesOf(engine_));
-    const Tzdanie q = learning == Learning::kOn ? Tokenize(copy, LowerCaseAscii(line))
-                                                : TokenizeKnown(copy, LowerCaseAscii(line));
+    const Tzdanie q = learning != Learning::kOff ? Tokenize(copy, LowerCaseAscii(line))
+                                                 : TokenizeKnown(copy, LowerCaseAscii(line));
     const SentenceTable& before = copy.zdania;
     testing::VectorLog log;
     DrawsMade& draws = Record();
@@ -125,11 +125,11 @@ class Replies {
     // a stock reply's sentence comes after them.
     SentenceTable seen = engine_.zdania;
     const bool line_was_new = oracle::FindSentence(before, q) == before.size();
-    seen.resize(learning == Learning::kOn && line_was_new ? before.size() + 1 : before.size());
+    seen.resize(learning != Learning::kOff && line_was_new ? before.size() + 1 : before.size());
     const PlainReply plain = ReadReply(before, seen, engine_.odpowiedzi, q, draws, where);
     EXPECT_EQ(turn.reply, plain.reply) << where << ", line «" << line << "»";
     EXPECT_TRUE(draws.AllUsed()) << where << ", line «" << line << "»"
-                                 << (learning == Learning::kOn ? ", learning" : "");
+                                 << (learning != Learning::kOff ? ", learning" : "");
     if (plain.reply.kind == Kind::kAnswer) {
       EXPECT_EQ(log.lines.at(1), RenderSentence(engine_, engine_.zdania[plain.reply.answer]))
           << where;
@@ -157,19 +157,19 @@ class Replies {
     ++seen_.idle_remarks;
   }
 
-  // Forgets `wrong` every time it was taught, then says `line` again.
+  // Forgets `wrong` every time it was taught, then says `line` again, as the
+  // window does: a learning turn files it as an answer to nothing.
   void ForgetAndRepeat(const Reply& wrong, const std::string& line, Learning learning,
                        const std::string& where) {
     EXPECT_GT(ForgetAnswer(engine_, wrong.key, wrong.answer, Repeats::kAll), 0u) << where;
     ++seen_.forgotten;
-    const std::int32_t ostatnie = engine_.ostatnie;
-    const Reply again = Turn(line, learning, where + ", again");
+    const AnswerTable answers = engine_.odpowiedzi;
+    const Reply again =
+        Turn(line, learning == Learning::kOff ? learning : Learning::kNothingToAnswer,
+             where + ", again");
+    EXPECT_EQ(engine_.odpowiedzi, answers) << where << ", again";
     if (again.kind != Kind::kAnswer || again.answer != wrong.answer) return;
-    // Only this turn could have taught it there again: `ostatnie` was the key
-    // and the line was the answer.
-    const bool taught_again = learning == Learning::kOn && ostatnie == std::int32_t(wrong.key);
-    EXPECT_TRUE(again.key != wrong.key || taught_again)
-        << where << ": drawn again from sentence " << wrong.key;
+    EXPECT_NE(again.key, wrong.key) << where << ": drawn again from the sentence it left";
     ++seen_.drawn_again_elsewhere;
   }
 
@@ -216,15 +216,15 @@ class Replies {
 
 TEST(ReplyDifferential, FromEmptyKnowledgeEveryReplyNamesWhatTheScansDraw) {
   Seen seen;
-  for (std::uint64_t seed = 1; seed <= 40 && !::testing::Test::HasFailure(); ++seed) {
+  for (std::uint64_t seed = 1; seed <= 80 && !::testing::Test::HasFailure(); ++seed) {
     Replies(seed, {}).Converse(120, seen);
   }
   EXPECT_GT(seen.exact_keys, 800);
-  EXPECT_GT(seen.loose_keys, 2000);
-  EXPECT_GT(seen.stock_replies, 1000);
-  EXPECT_GT(seen.idle_remarks, 300);
-  EXPECT_GT(seen.forgotten, 1000);
-  EXPECT_GT(seen.drawn_again_elsewhere, 100);
+  EXPECT_GT(seen.loose_keys, 4000);
+  EXPECT_GT(seen.stock_replies, 3000);
+  EXPECT_GT(seen.idle_remarks, 700);
+  EXPECT_GT(seen.forgotten, 2000);
+  EXPECT_GT(seen.drawn_again_elsewhere, 20);
 }
 
 // Lists that are empty or name sentences past the table fall back to a stock

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/forget.h"
 #include "engine/index.h"
 #include "engine/words_sentences.h"
 #include "tests/engine_support.h"
@@ -310,6 +311,35 @@ TEST(Send, NotLearningChangesNoTable) {
   EXPECT_EQ((Tables{engine.slowa, engine.zdania, engine.odpowiedzi}), TalkedTables());
   EXPECT_EQ(engine.ostatnie, 0);
   EXPECT_EQ(draws->asked, (std::vector<std::uint64_t>{1, 6, 1, 16, 1, 2, 16, 16, 6}));
+}
+
+// «witaj», sentence 0, is answered by itself, as the first line of a run is
+// filed. Once that answer is forgotten, a learning turn of «witaj» files it
+// under `ostatnie`, which is «witaj» again, and so teaches it back at once;
+// after a reply taken back the line answers nothing, and it is gone.
+TEST(Send, ALineAfterATakenBackReplyIsFiledAsNoAnswer) {
+  struct Case {
+    Learning learning;
+    std::uint64_t second_draw;  // the answer, or the stock reply
+    std::string said;
+    std::vector<Todpowiedz> answers;
+  };
+  const Case cases[] = {
+      {Learning::kOn, 0, " witaj", {{0, {0}}, {0, {0}}}},
+      {Learning::kNothingToAnswer, 1, "eee?", {{0, {0}}}},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    engine.ReplaceTables({Words({"witaj"}), {Sentence({1})}, {{0, {0}}, {0, {0}}}});
+    VectorLog log;
+    auto draws = ScriptDraws(engine, {0, c.second_draw});
+    const Reply wrong = Send(engine, "witaj", log).reply;
+    EXPECT_EQ(wrong, (Reply{Reply::Kind::kAnswer, 1, 0, 0}));
+    ForgetAnswer(engine, wrong.key, wrong.answer, Repeats::kAll);
+    Send(engine, "witaj", log, c.learning);
+    EXPECT_EQ(log.lines.back(), c.said) << "case: " << c.said;
+    EXPECT_EQ(engine.odpowiedzi, c.answers) << "case: " << c.said;
+  }
 }
 
 // Not even the empty word is made: a line of words it does not know gets a

@@ -263,7 +263,9 @@ void Tmain::FormResize() {
 
 void Tmain::Button1Click() {
   const std::string typed = ToCp1250(Edit1->text());
-  const Learning learning = Uczsiezrozmowy1->isChecked() ? Learning::kOn : Learning::kOff;
+  const Learning learning = !Uczsiezrozmowy1->isChecked() ? Learning::kOff
+                            : reply_taken_back_           ? Learning::kNothingToAnswer
+                                                          : Learning::kOn;
   Edit1->setText(FromCp1250(LowerCaseAscii(typed)));
   Reply reply;
   try {
@@ -275,9 +277,9 @@ void Tmain::Button1Click() {
     return;
   }
   NoteReply(reply);
-  // A learning turn files the line as an answer, so the tables have changed;
-  // any other turn only changed `ostatnie`, which no file holds.
-  if (learning == Learning::kOn) {
+  // A learning turn learns the line, so the tables have changed; any other
+  // turn only changed `ostatnie`, which no file holds.
+  if (learning != Learning::kOff) {
     MarkUnsaved();
   } else {
     KnowledgeChanged();
@@ -426,11 +428,14 @@ void Tmain::Zlaodpowiedz1Click() {
   const std::optional<Repeats> repeats =
       AskForgetAnswer(this, engine_, wrong.key, wrong.answer, times);
   if (!repeats) return;
-  if (ForgetAnswerAsked(this, engine_, wrong.key, wrong.answer, *repeats) > 0) MarkUnsaved();
+  if (ForgetAnswerAsked(this, engine_, wrong.key, wrong.answer, *repeats) == 0) return;
+  reply_taken_back_ = true;
+  MarkUnsaved();
 }
 
 void Tmain::NoteReply(const Reply& reply) {
   last_reply_ = reply;
+  reply_taken_back_ = false;
   if (reply.kind != Reply::Kind::kAnswer) return;
   last_key_ = engine_.zdania[reply.key];
   last_answer_ = engine_.zdania[reply.answer];

@@ -73,9 +73,10 @@ class Tmain : public QMainWindow {
   // The title says when turns learn nothing.
   void ShowLearningMode();
   // Forgets the last reply as an answer to the line that drew it, after a
-  // question; learning on or off, since the user asks for it.
+  // question; learning on or off, since the user asks for it. The next line
+  // is then filed as an answer to nothing.
   void Zlaodpowiedz1Click();
-  // What the program said last, kept until it speaks again.
+  // What the program said last, kept until it speaks again; it speaks anew.
   void NoteReply(const Reply& reply);
   // True while the numbers of the last answer still name the sentences they
   // named when it was said: a load or a forget in the browser moves them.
@@ -104,6 +105,9 @@ class Tmain : public QMainWindow {
   LoadedFiles loaded_;
   Reply last_reply_;
   Tzdanie last_key_{}, last_answer_{};  // what they held when said
+  // The last reply was forgotten: the next line answers nothing, until the
+  // program speaks again.
+  bool reply_taken_back_ = false;
 
   QGroupBox* GroupBox1;
   ChatMemo* Memo1;
