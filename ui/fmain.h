@@ -76,7 +76,7 @@ class Tmain : public QMainWindow {
   // question; learning on or off, since the user asks for it. The next line
   // is then filed as an answer to nothing.
   void Zlaodpowiedz1Click();
-  // What the program said last, kept until it speaks again; it speaks anew.
+  // Notes what the program has just said, in place of what it said before.
   void NoteReply(const Reply& reply);
   // True while the numbers of the last answer still name the sentences they
   // named when it was said: a load or a forget in the browser moves them.
