@@ -27,16 +27,16 @@ const std::array<std::string_view, kStockReplyCount> odzywki = {
 
 namespace {
 
-// Says one of the answers of entry `e`; false when the entry holds none that
-// can be said.
-bool SayAnswer(Engine& engine, std::uint32_t e, ChatLog& log) {
-  const std::span<const std::uint32_t> odp = engine.odpowiedzi[e].odp;
-  if (odp.empty()) return false;
-  const std::uint32_t r = odp[Random(engine, odp.size())];
-  if (r >= engine.zdania.size()) return false;
+// Says one of the answers of entry `e`; kNothing when the entry holds none
+// that can be said.
+Reply SayAnswer(Engine& engine, std::uint32_t e, ChatLog& log) {
+  const AnswerEntry entry = engine.odpowiedzi[e];
+  if (entry.odp.empty()) return {};
+  const std::uint32_t r = entry.odp[Random(engine, entry.odp.size())];
+  if (r >= engine.zdania.size()) return {};
   log.Append(RenderSentence(engine, engine.zdania[r]));
   engine.ostatnie = static_cast<std::int32_t>(r);
-  return true;
+  return {Reply::Kind::kAnswer, e, entry.zdanie, r};
 }
 
 void SayStockReply(Engine& engine, const std::string& line, Learning learning, ChatLog& log) {
@@ -64,53 +64,58 @@ std::uint32_t KnownSentence(Engine& engine, const Tzdanie& q) {
   return static_cast<std::uint32_t>(engine.zdania.size());
 }
 
-// The learning turn's sentence: the line is learnt and filed as an answer to
-// `ostatnie`.
-std::uint32_t LearntSentence(Engine& engine, const Tzdanie& q) {
+// The learning turn's sentence: the line is learnt and, when `file`, filed as
+// an answer to `ostatnie`.
+std::uint32_t LearntSentence(Engine& engine, const Tzdanie& q, bool file) {
   std::uint32_t a;
   if (SentenceExists(engine, q)) {
     a = FindSentence(engine, q);
-    RecordAnswer(engine, a);
+    if (file) RecordAnswer(engine, a);
   } else if (SimilarSentenceExists(engine, q)) {
     AddSentence(engine, q);
-    RecordAnswer(engine, FindSentence(engine, q));
+    if (file) RecordAnswer(engine, FindSentence(engine, q));
     // The sentence just added matches itself in every pass, so it may be drawn.
     a = PickSimilarSentence(engine, q);
   } else {
     AddSentence(engine, q);
     a = FindSentence(engine, q);
-    RecordAnswer(engine, a);
+    if (file) RecordAnswer(engine, a);
   }
   return a;
 }
 
 }  // namespace
 
-std::string Send(Engine& engine, std::string_view text, ChatLog& log, Learning learning) {
+Turn Send(Engine& engine, std::string_view text, ChatLog& log, Learning learning) {
   const std::string line = LowerCaseAscii(text);
   log.Append(" <TY> " + line);
-  const std::uint32_t a = learning == Learning::kOn
-                              ? LearntSentence(engine, Tokenize(engine, line))
-                              : KnownSentence(engine, TokenizeKnown(engine, line));
+  const std::uint32_t a =
+      learning == Learning::kOff
+          ? KnownSentence(engine, TokenizeKnown(engine, line))
+          : LearntSentence(engine, Tokenize(engine, line), learning == Learning::kOn);
 
   // Only a turn that learns nothing meets a line unlike every sentence, and
   // then there are no answers to look up.
   const bool known = a < engine.zdania.size();
-  bool answered = false;
+  Reply reply;
   if (known && KeyExists(engine, a)) {
-    answered = SayAnswer(engine, FindKey(engine, a), log);
+    reply = SayAnswer(engine, FindKey(engine, a), log);
   } else if (known && SimilarKeyExists(engine, a)) {
-    answered = SayAnswer(engine, PickSimilarKey(engine, a), log);
+    reply = SayAnswer(engine, PickSimilarKey(engine, a), log);
   }
-  if (!answered) SayStockReply(engine, line, learning, log);
-  return line;
+  if (reply.kind == Reply::Kind::kNothing) {
+    SayStockReply(engine, line, learning, log);
+    reply.kind = Reply::Kind::kStockReply;
+  }
+  return {line, reply};
 }
 
-void IdleRemark(Engine& engine, ChatLog& log) {
-  if (engine.zdania.empty()) return;
+Reply IdleRemark(Engine& engine, ChatLog& log) {
+  if (engine.zdania.empty()) return {};
   const std::uint64_t a = Random(engine, engine.zdania.size());
   log.Append(RenderSentence(engine, engine.zdania[a]));
   engine.ostatnie = static_cast<std::int32_t>(a);
+  return {Reply::Kind::kIdleRemark};
 }
 
 }  // namespace gadak

@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QTreeWidget>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/browse.h"
 #include "engine/words_sentences.h"
 #include "knowledge/file_layer.h"
 #include "tests/another_copy.h"
@@ -163,7 +166,8 @@ class FmainTest : public QObject {
       boxes_ << shown;
       if (box.icon() == QMessageBox::Warning) return warning_answer_;
       if (box.icon() == QMessageBox::Question) return question_answer_;
-      if (box.icon() != QMessageBox::Information) return QMessageBox::Ok;
+      if (box.icon() != QMessageBox::Information || box.button(QMessageBox::Ok) != nullptr)
+        return QMessageBox::Ok;
       if (while_question_open_) while_question_open_();
       return exit_answer_;
     });
@@ -218,15 +222,26 @@ class FmainTest : public QObject {
                                      : item->text() + " " + item->shortcut().toString());
       }
     }
-    QCOMPARE(
-        menu,
-        (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
-                     QString::fromUtf8("Przywróć kopię... "), "-", "Wyczysc okno Ctrl+E", "-",
-                     "O programie... ", "-", QString::fromUtf8("Zakończ Alt+F4"), "Baza",
-                     QString::fromUtf8("Pokaż słowa "), QString::fromUtf8("Pokaż zdania "),
-                     QString::fromUtf8("Pokaż odpowiedzi "), "Naucz z pliku... Ctrl+L",
-                     QString::fromUtf8("Ucz się z rozmowy "), "-",
-                     QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"), "Zapisz jako rozmowy... "}));
+    QCOMPARE(menu, (QStringList{"Program",
+                                "Wczytaj Ctrl+O",
+                                QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
+                                QString::fromUtf8("Przywróć kopię... "),
+                                "-",
+                                "Wyczysc okno Ctrl+E",
+                                "-",
+                                "O programie... ",
+                                "-",
+                                QString::fromUtf8("Zakończ Alt+F4"),
+                                "Baza",
+                                QString::fromUtf8("Pokaż słowa "),
+                                QString::fromUtf8("Pokaż zdania "),
+                                QString::fromUtf8("Pokaż odpowiedzi "),
+                                "Naucz z pliku... Ctrl+L",
+                                QString::fromUtf8("Ucz się z rozmowy "),
+                                "-",
+                                QString::fromUtf8("Zła odpowiedź F8"),
+                                QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"),
+                                "Zapisz jako rozmowy... "}));
   }
 
   void layoutFollowsTheClientArea_data() {
@@ -1160,6 +1175,166 @@ class FmainTest : public QObject {
     StartWindow();
     QVERIFY(Uczsiezrozmowy1()->isChecked());
     QCOMPARE(ShownTitle(), QString("GADAK"));
+  }
+
+  QAction* Zlaodpowiedz1() { return window_->findChild<QAction*>("Zlaodpowiedz1"); }
+
+  // «eee» has learnt «jak sie masz» `times` times, each «Jak sie masz»
+  // answering the stock reply «eee?», and then «eee» itself. «eee» draws
+  // «jak sie masz», and the files hold it all.
+  void TeachJakSieMasz(int times) {
+    SendLine("Czesc");
+    for (int i = 0; i < times; ++i) SendLine("Jak sie masz");
+    SendLine("eee");
+    QCOMPARE(LogLines().constLast(), QString(" jak sie masz"));
+    QTest::keyClick(Edit1(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window_->isWindowModified());
+    boxes_.clear();
+  }
+
+  void wrongAnswerForgetsTheReplyAsAsked_data() {
+    QTest::addColumn<int>("taught");
+    QTest::addColumn<bool>("learning");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("left");  // times «eee» still has it afterwards
+    const QStringList yes_no = {"Tak", "Nie"};
+    const QStringList which = {QString::fromUtf8("Usuń odpowiedź"),
+                               QString::fromUtf8("Usuń jedno powtórzenie"), "Nie"};
+    QTest::newRow("taught once, Tak") << 1 << true << int(QMessageBox::Yes) << yes_no << 0;
+    QTest::newRow("taught once, Nie") << 1 << true << int(QMessageBox::No) << yes_no << 1;
+    QTest::newRow("taught once, not learning, Tak")
+        << 1 << false << int(QMessageBox::Yes) << yes_no << 0;
+    QTest::newRow("taught twice, every time")
+        << 2 << true << int(QMessageBox::YesToAll) << which << 0;
+    QTest::newRow("taught twice, once") << 2 << true << int(QMessageBox::Yes) << which << 1;
+    QTest::newRow("taught twice, Nie") << 2 << true << int(QMessageBox::No) << which << 2;
+  }
+
+  // F8 asks with "Nie" the default, forgets what was chosen, and the same line
+  // then draws the answer only while some of it is left.
+  void wrongAnswerForgetsTheReplyAsAsked() {
+    QFETCH(int, taught);
+    QFETCH(bool, learning);
+    QFETCH(int, answer);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, left);
+    TeachJakSieMasz(taught);
+    if (!learning) Uczsiezrozmowy1()->trigger();
+    const Tables before = Current();
+    question_answer_ = static_cast<QMessageBox::StandardButton>(answer);
+    QTest::keyClick(Edit1(), Qt::Key_F8);
+
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zapomnieć odpowiedź?"));
+    QVERIFY2(boxes_[0].text.startsWith(
+                 QString::fromUtf8("Na pewno zapomnieć odpowiedź „jak sie masz” na zdanie „eee” "
+                                   "(razy: %1)?")
+                     .arg(taught)),
+             qPrintable(boxes_[0].text));
+    QCOMPARE(boxes_[0].buttons, buttons);
+    QCOMPARE(boxes_[0].default_button, QString("Nie"));
+    const bool forgot = left < taught;
+    QCOMPARE(Current() != before, forgot);
+    QCOMPARE(window_->isWindowModified(), forgot);
+    if (learning) QCOMPARE(ShownTitle(), QString(forgot ? "GADAK*" : "GADAK"));
+    // Sentence 1 «eee» has learnt «jak sie masz», 2, before «eee» itself.
+    std::vector<Taught> expected = {{1, 1}};
+    if (left > 0) expected.insert(expected.begin(), {2, std::uint64_t(left)});
+    QCOMPARE(LearntAnswers(*engine_, 1), expected);
+
+    // Taken back, the reply is not what the next line answers.
+    const AnswerTable answered = engine_->odpowiedzi;
+    SendLine("eee");
+    QCOMPARE(LogLines().constLast(), QString(left > 0 ? " jak sie masz" : " eee"));
+    QCOMPARE(engine_->odpowiedzi == answered, forgot || !learning);
+    SendLine("eee");
+    QCOMPARE(engine_->odpowiedzi == answered, !learning);
+  }
+
+  void wrongAnswerHasNothingToForget_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no reply yet")
+        << ""
+        << QString::fromUtf8("GADAK nie odpowiedział jeszcze na nic: nie ma czego zapomnieć.");
+    QTest::newRow("a stock reply") << "stock"
+                                   << QString::fromUtf8(
+                                          "Ostatnia odpowiedź była jedną ze stałych odzywek "
+                                          "GADAKA, a nie czymś, czego go nauczono: nie ma czego "
+                                          "zapomnieć.");
+    QTest::newRow("an idle remark after an answer")
+        << "idle"
+        << QString::fromUtf8(
+               "Ostatnio GADAK odezwał się sam, a nie odpowiedział na Twoje słowa: nie ma czego "
+               "zapomnieć.");
+    QTest::newRow("an answer forgotten already")
+        << "forgotten"
+        << QString::fromUtf8("GADAK nie zna już tej odpowiedzi: nie ma czego zapomnieć.");
+    QTest::newRow("an answer whose sentence the browser forgot")
+        << "browser"
+        << QString::fromUtf8("GADAK nie zna już tej odpowiedzi: nie ma czego zapomnieć.");
+  }
+
+  // The box says why, and nothing changes.
+  void wrongAnswerHasNothingToForget() {
+    QFETCH(QString, before);
+    QFETCH(QString, said);
+    if (before == "stock") SendLine("Czesc");
+    if (before != "" && before != "stock") TeachJakSieMasz(1);
+    if (before == "idle") FireTimer();
+    if (before == "forgotten") QTest::keyClick(Edit1(), Qt::Key_F8);
+    // «jak sie masz», sentence 2, goes: «eee» and its answer have new numbers.
+    if (before == "browser") ForgetInBrowser(2, "UsunZdanie");
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+    boxes_.clear();
+    const Tables tables = Current();
+    const bool modified = window_->isWindowModified();
+    QTest::keyClick(Edit1(), Qt::Key_F8);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zła odpowiedź"));
+    QCOMPARE(boxes_[0].text, said);
+    QCOMPARE(boxes_[0].buttons, QStringList{"OK"});
+    QCOMPARE(Current(), tables);
+    QCOMPARE(window_->isWindowModified(), modified);
+  }
+
+  void wrongAnswerKeyRunsWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"Edit1", "Memo1", "Button1"}) QTest::newRow(control) << control;
+  }
+
+  void wrongAnswerKeyRunsWhereverTheFocusIs() {
+    QFETCH(QString, control);
+    Edit1()->setText("ala ma kota");
+    Edit1()->setCursorPosition(4);
+    auto* focused = window_->findChild<QWidget*>(control);
+    focused->setFocus();
+    QSignalSpy triggered(Zlaodpowiedz1(), &QAction::triggered);
+    QTest::keyClick(focused, Qt::Key_F8);
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(Edit1()->text(), QString("ala ma kota"));
+    QCOMPARE(Edit1()->cursorPosition(), 4);
+  }
+
+  // F8 runs the item without the window putting its shortcuts first: no
+  // editing control of this platform claims it.
+  void noInputBoxTakesF8() {
+    QLineEdit line("ala ma kota");
+    QTextEdit text("ala ma kota");
+    QPlainTextEdit plain("ala ma kota");
+    for (QWidget* edit : std::initializer_list<QWidget*>{&line, &text, &plain}) {
+      QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F8, Qt::NoModifier);
+      QCoreApplication::sendEvent(edit, &override);
+      QVERIFY2(!override.isAccepted(), edit->metaObject()->className());
+      QTest::keyClick(edit, Qt::Key_F8);
+    }
+    QCOMPARE(line.text(), QString("ala ma kota"));
+    QCOMPARE(text.toPlainText(), QString("ala ma kota"));
+    QCOMPARE(plain.toPlainText(), QString("ala ma kota"));
   }
 
   void idleRemarkCanComeWhileABoxIsOpen() {

@@ -170,11 +170,11 @@ class FmainX11Test : public QObject {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     dialogs_.clear();
-    // Boxes are answered at once, unless a test answers them with keys: the
-    // error boxes with OK, the exit question with No.
+    // Boxes are answered at once, unless a test answers them with keys: those
+    // with OK (the error boxes) with OK, the questions with No.
     SetMessageBoxAnswer([this](QMessageBox& box) {
       dialogs_ << box.text();
-      return box.icon() == QMessageBox::Critical ? QMessageBox::Ok : QMessageBox::No;
+      return box.button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok : QMessageBox::No;
     });
     SetOpenFileAnswer([](const QString&) { return QString(); });
     CreateWindow();
@@ -201,10 +201,13 @@ class FmainX11Test : public QObject {
       const char* name;
       const char* chord;
       const char* action;
-    } shortcuts[] = {
-        {"Ctrl+O", "Control_L+o", "Wczytaj1"},     {"Ctrl+S", "Control_L+s", "Zapiszwiedz1"},
-        {"Ctrl+E", "Control_L+e", "Wyczy1"},       {"Alt+F4", "Alt_L+F4", "Zakocz1"},
-        {"Ctrl+L", "Control_L+l", "Nauczzpliku1"}, {"Ctrl+P", "Control_L+p", "Przegladajwiedze1"}};
+    } shortcuts[] = {{"Ctrl+O", "Control_L+o", "Wczytaj1"},
+                     {"Ctrl+S", "Control_L+s", "Zapiszwiedz1"},
+                     {"Ctrl+E", "Control_L+e", "Wyczy1"},
+                     {"Alt+F4", "Alt_L+F4", "Zakocz1"},
+                     {"Ctrl+L", "Control_L+l", "Nauczzpliku1"},
+                     {"Ctrl+P", "Control_L+p", "Przegladajwiedze1"},
+                     {"F8", "F8", "Zlaodpowiedz1"}};
     for (const char* control : {"Edit1", "Memo1", "Button1"}) {
       for (const auto& s : shortcuts) {
         QTest::addRow("%s in %s", s.name, control) << control << s.chord << s.action;
@@ -441,6 +444,44 @@ class FmainX11Test : public QObject {
     QTRY_COMPARE(testing::ServerTitle(*window_), QString(yes ? "GADAK" : "GADAK*"));
     QVERIFY2(Type("hej"), "the keys reached no window of the program");
     QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+
+  void wrongAnswerAsksByKeys_data() {
+    QTest::addColumn<QString>("chord");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Enter is Nie") << "Return" << false;
+    QTest::newRow("Escape is Nie") << "Escape" << false;
+    QTest::newRow("T is Tak") << "t" << true;
+  }
+
+  // A reply learnt from the conversation, forgotten with F8 pressed in the
+  // input box: the question goes by keys, the title takes the mark, and the
+  // same line then draws the reply no more.
+  void wrongAnswerAsksByKeys() {
+    QFETCH(QString, chord);
+    QFETCH(bool, yes);
+    // «eee?» answers «Cześć»; «Jak się masz?» is filed as an answer to it,
+    // and «eee» then draws it.
+    QVERIFY(Type(QString::fromUtf8("Cześć\nJak się masz?\n")));
+    QVERIFY(Keys({"Control_L+s"}));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    QVERIFY(Type("eee\n"));
+    QTRY_COMPARE(LogLines().constLast(), QString::fromUtf8(" jak się masz"));
+    QVERIFY(Keys({"Control_L+s"}));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+
+    SetMessageBoxAnswer(nullptr);
+    dialogs_.clear();
+    AnswerNextDialogWith({chord});
+    QVERIFY(keys_.Press("F8"));
+    QTRY_COMPARE(dialogs_, QStringList{QString::fromUtf8(
+                               "Na pewno zapomnieć odpowiedź „jak się masz” na zdanie „eee” "
+                               "(razy: 1)?")});
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString(yes ? "GADAK*" : "GADAK"));
+    QVERIFY2(Type("eee\n"), "the keys reached no window of the program");
+    QTRY_COMPARE(Edit1()->text(), QString());
+    QCOMPARE(LogLines().constLast(), QString::fromUtf8(yes ? " eee" : " jak się masz"));
   }
 
   void errorBoxClosesByKeysAndTheFocusComesBack_data() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/forget.h"
 #include "engine/index.h"
 #include "engine/words_sentences.h"
 #include "tests/engine_support.h"
@@ -89,7 +90,7 @@ TEST(Send, FirstTurnOnEmptyKnowledge) {
     Engine engine = EmptyKnowledge();
     VectorLog log;
     auto draws = ScriptDraws(engine, {c.stock_reply});
-    EXPECT_EQ(Send(engine, "Czesc", log), "czesc");
+    EXPECT_EQ(Send(engine, "Czesc", log).line, "czesc");
     EXPECT_EQ(log.lines, (std::vector<std::string>{" <TY> czesc", c.reply}))
         << "case: stock reply " << c.stock_reply;
     EXPECT_EQ(WordTexts(engine), c.words) << "case: stock reply " << c.stock_reply;
@@ -105,7 +106,7 @@ TEST(Send, PolishCapitalsAreKept) {
   Engine engine = EmptyKnowledge();
   VectorLog log;
   auto draws = ScriptDraws(engine, {1});
-  EXPECT_EQ(Send(engine, "\243Adny", log), "\243adny");
+  EXPECT_EQ(Send(engine, "\243Adny", log).line, "\243adny");
   EXPECT_EQ(log.lines[0], " <TY> \243adny");
   EXPECT_EQ(engine.slowa[1].Text(), "\243adny");
 }
@@ -244,12 +245,24 @@ TEST(Send, ScriptedConversation) {
   Engine engine = EmptyKnowledge();
   VectorLog log;
   auto draws = ScriptDraws(engine, {2, 4, 0, 0, 0, 3, 0, 0});
-  Send(engine, "Czesc", log);   // new; stock reply 2
-  Send(engine, "Nic", log);     // new, answers «co»; stock reply 4
-  Send(engine, "Co?", log);     // known «co», answers «nie czaje»; key «co» gives «nic»
-  Send(engine, "co nic", log);  // new; loose key: entries 1 and 3, three passes
-  IdleRemark(engine, log);      // sentence 3
-  Send(engine, "nie", log);     // like «nie czaje»: stored, similar drawn is sentence 3
+  std::vector<Reply> replies;
+  using enum Reply::Kind;
+  replies.push_back(Send(engine, "Czesc", log).reply);   // new; stock reply 2
+  replies.push_back(Send(engine, "Nic", log).reply);     // new, answers «co»; stock reply 4
+  replies.push_back(Send(engine, "Co?", log).reply);     // known «co», answers «nie czaje»;
+                                                         // entry 1, key «co», gives «nic»
+  replies.push_back(Send(engine, "co nic", log).reply);  // new; loose key: entries 1 and 3,
+                                                         // three passes; entry 1 drawn
+  replies.push_back(IdleRemark(engine, log));            // sentence 3
+  replies.push_back(Send(engine, "nie", log).reply);     // like «nie czaje»: stored, similar
+                                                         // drawn is sentence 3, its entry 2
+
+  EXPECT_EQ(replies, (std::vector<Reply>{{kStockReply},
+                                         {kStockReply},
+                                         {kAnswer, 1, 1, 2},
+                                         {kAnswer, 1, 1, 2},
+                                         {kIdleRemark},
+                                         {kAnswer, 2, 3, 1}}));
 
   EXPECT_EQ(log.lines, (std::vector<std::string>{" <TY> czesc", "co?", " <TY> nic", "nie czaje...",
                                                  " <TY> co?", " nic", " <TY> co nic", " nic",
@@ -298,6 +311,35 @@ TEST(Send, NotLearningChangesNoTable) {
   EXPECT_EQ((Tables{engine.slowa, engine.zdania, engine.odpowiedzi}), TalkedTables());
   EXPECT_EQ(engine.ostatnie, 0);
   EXPECT_EQ(draws->asked, (std::vector<std::uint64_t>{1, 6, 1, 16, 1, 2, 16, 16, 6}));
+}
+
+// «witaj», sentence 0, is answered by itself, as the first line of a run is
+// filed. Once that answer is forgotten, a learning turn of «witaj» files it
+// under `ostatnie`, which is «witaj» again, and so teaches it back at once;
+// after a reply taken back the line answers nothing, and it is gone.
+TEST(Send, ALineAfterATakenBackReplyIsFiledAsNoAnswer) {
+  struct Case {
+    Learning learning;
+    std::uint64_t second_draw;  // the answer, or the stock reply
+    std::string said;
+    std::vector<Todpowiedz> answers;
+  };
+  const Case cases[] = {
+      {Learning::kOn, 0, " witaj", {{0, {0}}, {0, {0}}}},
+      {Learning::kNothingToAnswer, 1, "eee?", {{0, {0}}}},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    engine.ReplaceTables({Words({"witaj"}), {Sentence({1})}, {{0, {0}}, {0, {0}}}});
+    VectorLog log;
+    auto draws = ScriptDraws(engine, {0, c.second_draw});
+    const Reply wrong = Send(engine, "witaj", log).reply;
+    EXPECT_EQ(wrong, (Reply{Reply::Kind::kAnswer, 1, 0, 0}));
+    ForgetAnswer(engine, wrong.key, wrong.answer, Repeats::kAll);
+    Send(engine, "witaj", log, c.learning);
+    EXPECT_EQ(log.lines.back(), c.said) << "case: " << c.said;
+    EXPECT_EQ(engine.odpowiedzi, c.answers) << "case: " << c.said;
+  }
 }
 
 // Not even the empty word is made: a line of words it does not know gets a

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <new>
 
+#include "engine/browse.h"
 #include "engine/code_page.h"
 #include "engine/listings.h"
 #include "engine/turn.h"
@@ -22,6 +23,7 @@
 #include "ui/backup_dialog.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
+#include "ui/forget_answer.h"
 #include "ui/fprogres.h"
 #include "ui/fwiedza.h"
 #include "ui/menu_shortcuts.h"
@@ -173,6 +175,10 @@ void Tmain::CreateMenu() {
   Uczsiezrozmowy1->setCheckable(true);
   Uczsiezrozmowy1->setChecked(LearnsFromConversation());
   baza->addSeparator();
+  Zlaodpowiedz1 = baza->addAction(QString::fromUtf8("Zła odpowiedź"));
+  // F8: line edits and text boxes edit with no function key, so it reaches
+  // the menu from every control on both systems.
+  Zlaodpowiedz1->setShortcut(QKeySequence(Qt::Key_F8));
   Przegladajwiedze1 = baza->addAction(QString::fromUtf8("Przeglądaj wiedzę..."));
   // Ctrl+P: no line edit binds it. On X11 a line edit keeps Ctrl+A, Ctrl+E and
   // Ctrl+U for itself, and Ctrl+K deletes to the end of the line.
@@ -190,6 +196,7 @@ void Tmain::CreateMenu() {
   Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
   Nauczzpliku1->setObjectName("Nauczzpliku1");
   Uczsiezrozmowy1->setObjectName("Uczsiezrozmowy1");
+  Zlaodpowiedz1->setObjectName("Zlaodpowiedz1");
   Przegladajwiedze1->setObjectName("Przegladajwiedze1");
   Zapiszjakorozmowy1->setObjectName("Zapiszjakorozmowy1");
 
@@ -214,6 +221,7 @@ void Tmain::ConnectSignals() {
   connect(Pokaodpowiedzi1, &QAction::triggered, this, &Tmain::Pokaodpowiedzi1Click);
   connect(Nauczzpliku1, &QAction::triggered, this, &Tmain::Nauczzpliku1Click);
   connect(Uczsiezrozmowy1, &QAction::toggled, this, &Tmain::Uczsiezrozmowy1Toggled);
+  connect(Zlaodpowiedz1, &QAction::triggered, this, &Tmain::Zlaodpowiedz1Click);
   connect(Przegladajwiedze1, &QAction::triggered, this, &Tmain::Przegladajwiedze1Click);
   connect(Zapiszjakorozmowy1, &QAction::triggered, this, &Tmain::Zapiszjakorozmowy1Click);
 }
@@ -260,19 +268,23 @@ void Tmain::FormResize() {
 
 void Tmain::Button1Click() {
   const std::string typed = ToCp1250(Edit1->text());
-  const Learning learning = Uczsiezrozmowy1->isChecked() ? Learning::kOn : Learning::kOff;
+  const Learning learning = !Uczsiezrozmowy1->isChecked() ? Learning::kOff
+                            : reply_taken_back_           ? Learning::kNothingToAnswer
+                                                          : Learning::kOn;
   Edit1->setText(FromCp1250(LowerCaseAscii(typed)));
+  Reply reply;
   try {
-    AllOrNothing(engine_, [&] { Send(engine_, typed, *log_, learning); });
+    AllOrNothing(engine_, [&] { reply = Send(engine_, typed, *log_, learning).reply; });
   } catch (const std::bad_alloc&) {
     // The line stays in the box, to be sent again once there is room.
     ShowNoMemory(this, QString::fromUtf8("GADAK"),
                  QString::fromUtf8("Nie zapamiętano tej wypowiedzi."));
     return;
   }
-  // A learning turn files the line as an answer, so the tables have changed;
-  // any other turn only changed `ostatnie`, which no file holds.
-  if (learning == Learning::kOn) {
+  NoteReply(reply);
+  // A learning turn learns the line, so the tables have changed; any other
+  // turn only changed `ostatnie`, which no file holds.
+  if (learning != Learning::kOff) {
     MarkUnsaved();
   } else {
     KnowledgeChanged();
@@ -287,14 +299,16 @@ void Tmain::Edit1Change() {
 
 void Tmain::Timer1Timer() {
   Timer1->stop();
+  Reply remark;
   try {
     // Changes `ostatnie` only once the remark is in the log. That is no
     // knowledge: no file holds it, so nothing is left unsaved.
-    IdleRemark(engine_, *log_);
+    remark = IdleRemark(engine_, *log_);
   } catch (const std::bad_alloc&) {
     ShowNoMemory(this, QString::fromUtf8("GADAK"), QString::fromUtf8("Nic nie powiedziano."));
     return;
   }
+  if (remark.kind != Reply::Kind::kNothing) NoteReply(remark);
   KnowledgeChanged();
 }
 
@@ -417,6 +431,58 @@ void Tmain::ShowLearningMode() {
   // The mark shows while the tables hold what the files do not: "GADAK*".
   setWindowTitle(Uczsiezrozmowy1->isChecked() ? QString::fromUtf8("GADAK[*]")
                                               : QString::fromUtf8("GADAK (bez nauki)[*]"));
+}
+
+void Tmain::Zlaodpowiedz1Click() {
+  const QString caption = QString::fromUtf8("Zła odpowiedź");
+  const auto say = [&](const char* text) {
+    AskMessageBox(this, QMessageBox::Information, caption, QString::fromUtf8(text),
+                  QMessageBox::Ok);
+  };
+  const Reply wrong = last_reply_;
+  switch (wrong.kind) {
+    case Reply::Kind::kNothing:
+      return say("GADAK nie odpowiedział jeszcze na nic: nie ma czego zapomnieć.");
+    case Reply::Kind::kStockReply:
+      return say(
+          "Ostatnia odpowiedź była jedną ze stałych odzywek GADAKA, a nie czymś, czego go "
+          "nauczono: nie ma czego zapomnieć.");
+    case Reply::Kind::kIdleRemark:
+      return say(
+          "Ostatnio GADAK odezwał się sam, a nie odpowiedział na Twoje słowa: nie ma czego "
+          "zapomnieć.");
+    case Reply::Kind::kAnswer:
+      break;
+  }
+  std::uint64_t times = 0;
+  if (StillNamesLastAnswer()) {
+    for (const Taught& t : LearntAnswers(engine_, wrong.key)) {
+      if (t.sentence == wrong.answer) times = t.times;
+    }
+  }
+  if (times == 0) return say("GADAK nie zna już tej odpowiedzi: nie ma czego zapomnieć.");
+  // While the question is open only an idle remark may come, and it changes
+  // no table: the numbers asked about still hold after it.
+  const std::optional<Repeats> repeats =
+      AskForgetAnswer(this, engine_, wrong.key, wrong.answer, times);
+  if (!repeats) return;
+  if (ForgetAnswerAsked(this, engine_, wrong.key, wrong.answer, *repeats) == 0) return;
+  reply_taken_back_ = true;
+  MarkUnsaved();
+}
+
+void Tmain::NoteReply(const Reply& reply) {
+  last_reply_ = reply;
+  reply_taken_back_ = false;
+  if (reply.kind != Reply::Kind::kAnswer) return;
+  last_key_ = engine_.zdania[reply.key];
+  last_answer_ = engine_.zdania[reply.answer];
+}
+
+bool Tmain::StillNamesLastAnswer() const {
+  const Reply& r = last_reply_;
+  return r.key < engine_.zdania.size() && r.answer < engine_.zdania.size() &&
+         engine_.zdania[r.key] == last_key_ && engine_.zdania[r.answer] == last_answer_;
 }
 
 void Tmain::Przegladajwiedze1Click() {

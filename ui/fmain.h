@@ -11,6 +11,7 @@
 
 #include "engine/listings.h"
 #include "engine/tables.h"
+#include "engine/turn.h"
 #include "knowledge/loaded_files.h"
 #include "knowledge/reporting.h"
 
@@ -74,6 +75,15 @@ class Tmain : public QMainWindow {
   void Uczsiezrozmowy1Toggled(bool on);
   // The title says when turns learn nothing.
   void ShowLearningMode();
+  // Forgets the last reply as an answer to the line that drew it, after a
+  // question; learning on or off, since the user asks for it. The next line
+  // is then filed as an answer to nothing.
+  void Zlaodpowiedz1Click();
+  // Notes what the program has just said, in place of what it said before.
+  void NoteReply(const Reply& reply);
+  // True while the numbers of the last answer still name the sentences they
+  // named when it was said: a load or a forget in the browser moves them.
+  bool StillNamesLastAnswer() const;
   void Przegladajwiedze1Click();
   // After every change of the tables: the open browser shows them as they are.
   void KnowledgeChanged();
@@ -96,6 +106,11 @@ class Tmain : public QMainWindow {
   // What the tables were loaded from or saved to, so that a save asks before
   // replacing files they do not hold.
   LoadedFiles loaded_;
+  Reply last_reply_;
+  Tzdanie last_key_{}, last_answer_{};  // what they held when said
+  // The last reply was forgotten: the next line answers nothing, until the
+  // program speaks again.
+  bool reply_taken_back_ = false;
 
   QGroupBox* GroupBox1;
   ChatMemo* Memo1;
@@ -113,6 +128,7 @@ class Tmain : public QMainWindow {
   QAction* Pokaodpowiedzi1;
   QAction* Nauczzpliku1;
   QAction* Uczsiezrozmowy1;
+  QAction* Zlaodpowiedz1;
   QAction* Przegladajwiedze1;
   QAction* Zapiszjakorozmowy1;
   Twiedza* wiedza_ = nullptr;  // made at its first opening, owned as a child

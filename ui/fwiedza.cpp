@@ -15,28 +15,17 @@
 
 #include "engine/browse.h"
 #include "engine/sentence_search.h"
-#include "engine/words_sentences.h"
+#include "ui/forget_answer.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
+#include "ui/sentence_text.h"
 
 namespace gadak {
 
 namespace {
 
 constexpr int kSentenceRole = Qt::UserRole;
-
-// A sentence as the log shows it; a number past the table as in the listings.
-QString SentenceText(const Engine& engine, std::uint32_t s) {
-  if (s >= engine.zdania.size()) return QString::fromUtf8(" #%1").arg(s);
-  return FromCp1250(RenderSentence(engine, engine.zdania[s]));
-}
-
-// The text inside quotation marks, without the log's leading space.
-QString Quoted(const Engine& engine, std::uint32_t s) {
-  QString text = SentenceText(engine, s);
-  if (text.startsWith(' ')) text.remove(0, 1);
-  return QString::fromUtf8("„%1”").arg(text);
-}
+constexpr int kTimesRole = Qt::UserRole + 1;
 
 void Fill(QTreeWidget* tree, const Engine& engine, const std::vector<Taught>& taught) {
   tree->clear();
@@ -45,6 +34,7 @@ void Fill(QTreeWidget* tree, const Engine& engine, const std::vector<Taught>& ta
   for (const Taught& t : taught) {
     auto* item = new QTreeWidgetItem({SentenceText(engine, t.sentence), QString::number(t.times)});
     item->setData(0, kSentenceRole, t.sentence);
+    item->setData(1, kTimesRole, QVariant::fromValue<qulonglong>(t.times));
     items.append(item);
   }
   tree->addTopLevelItems(items);
@@ -251,21 +241,10 @@ void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
   if (item == nullptr || !chosen_ || !StillChosen(*chosen_)) return;
   const std::uint32_t k = *chosen_;
   const std::uint32_t v = item->data(0, kSentenceRole).toUInt();
-  const QString question =
-      repeats == Repeats::kAll
-          ? QString::fromUtf8("Na pewno zapomnieć odpowiedź %1 na zdanie %2 (razy: %3)?")
-                .arg(Quoted(engine_, v), Quoted(engine_, k), item->text(1))
-          : QString::fromUtf8("Na pewno zapomnieć jedno powtórzenie odpowiedzi %1 na zdanie %2?")
-                .arg(Quoted(engine_, v), Quoted(engine_, k));
+  const std::uint64_t times = item->data(1, kTimesRole).toULongLong();
   // The question's loop runs timers: the idle remark may have changed the tables.
-  if (!Confirm(QString::fromUtf8("Zapomnieć odpowiedź?"), question) || !StillChosen(k)) return;
-  std::size_t forgotten = 0;
-  try {
-    forgotten = ForgetAnswer(engine_, k, v, repeats);
-  } catch (const std::bad_alloc&) {
-    ShowNoMemory(this, QString::fromUtf8("Zapomnieć odpowiedź?"),
-                 QString::fromUtf8("Odpowiedź nie została zapomniana."));
-  }
+  if (!AskForgetAnswer(this, engine_, k, v, times, repeats) || !StillChosen(k)) return;
+  const std::size_t forgotten = ForgetAnswerAsked(this, engine_, k, v, repeats);
   ShowSentence(k);
   if (forgotten > 0) emit Forgot();
 }
