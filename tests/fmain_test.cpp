@@ -1267,7 +1267,7 @@ class FmainTest : public QObject {
   }
 
  private:
-  enum class AtSessionEnd { kNothingUnsaved, kUnsaved, kAnotherCopySaved, kSaveFails };
+  enum class AtSessionEnd { kNothingUnsaved, kUnsaved, kAnotherCopySaved, kBusyLoad, kSaveFails };
 
  private slots:
   void sessionEndSavesWithoutAQuestion_data() {
@@ -1275,6 +1275,7 @@ class FmainTest : public QObject {
     QTest::newRow("nothing unsaved") << AtSessionEnd::kNothingUnsaved;
     QTest::newRow("unsaved") << AtSessionEnd::kUnsaved;
     QTest::newRow("another copy saved since: both kept") << AtSessionEnd::kAnotherCopySaved;
+    QTest::newRow("the load found the folder busy") << AtSessionEnd::kBusyLoad;
     QTest::newRow("the save fails") << AtSessionEnd::kSaveFails;
   }
 
@@ -1284,7 +1285,11 @@ class FmainTest : public QObject {
     QFETCH(AtSessionEnd, at_end);
     SendLine("Czesc");
     window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
-    if (at_end != AtSessionEnd::kNothingUnsaved) SendLine("Hej");
+    if (at_end == AtSessionEnd::kBusyLoad) {
+      LearnThenLoadABusyFolder();
+    } else if (at_end != AtSessionEnd::kNothingUnsaved) {
+      SendLine("Hej");
+    }
     std::array<std::string, 3> other_copy;
     if (at_end == AtSessionEnd::kAnotherCopySaved) {
       QVERIFY(testing::AnotherCopyLearnsAndSaves(Dir(), "inna kopia"));
@@ -1299,7 +1304,7 @@ class FmainTest : public QObject {
     boxes_.clear();
 
     const bool saved = window_->SaveAtSessionEnd();
-    QCOMPARE(saved, at_end != AtSessionEnd::kSaveFails);
+    QCOMPARE(saved, at_end != AtSessionEnd::kSaveFails && at_end != AtSessionEnd::kBusyLoad);
     QVERIFY(boxes_.empty());
     QVERIFY(!progres_->isVisible());
     QCOMPARE(window_->isWindowModified(), !saved);
@@ -1315,10 +1320,16 @@ class FmainTest : public QObject {
         QVERIFY(LastLogLineIs(QString::fromUtf8("Wiedza zapisana przed końcem sesji o HH:MM.")));
         QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
         break;
+      case AtSessionEnd::kBusyLoad:
+        QVERIFY(LastLogLineIs(QString::fromUtf8(
+            "Nie zapisano wiedzy przed końcem sesji o HH:MM: zapis musi zapytać, co zrobić z "
+            "plikami wiedzy. Zapisz ją sam (Ctrl+S).")));
+        QCOMPARE(FolderFiles(), before);
+        break;
       case AtSessionEnd::kSaveFails:
         QVERIFY(LastLogLineIs(QString::fromUtf8(
-            "Nie zapisano wiedzy samoczynnie o HH:MM: Nie udało się utworzyc pliku z listą "
-            "słów! w tym miejscu jest folder")));
+            "Nie zapisano wiedzy przed końcem sesji o HH:MM: Nie udało się utworzyc pliku z "
+            "listą słów! w tym miejscu jest folder")));
         QCOMPARE(ReadFile(Dir() / "zdania.dat"), before.at("zdania.dat"));
         QCOMPARE(ReadFile(Dir() / "odpwdz.dat"), before.at("odpwdz.dat"));
         break;

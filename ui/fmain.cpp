@@ -371,9 +371,9 @@ void Tmain::QuietSave1Timer() {
     return;
   }
   const std::string when = ToCp1250(QTime::currentTime().toString("HH:mm"));
-  UnaskedAnswers answers(UnaskedAnswers::OtherCopy::kSkip);
+  UnaskedAnswers answers(UnaskedAnswers::Occasion::kQuiet);
   if (SaveToKnowledgeFolder(answers, answers)) {
-    log_->Append(SavedQuietly(when));
+    log_->Append(answers.Saved(when));
     return;
   }
   // Nobody asked for this save, so nobody waits for its progress. It is
@@ -386,13 +386,13 @@ void Tmain::QuietSave1Timer() {
 bool Tmain::SaveAtSessionEnd() {
   if (isWindowModified()) {
     const std::string when = ToCp1250(QTime::currentTime().toString("HH:mm"));
-    UnaskedAnswers answers(UnaskedAnswers::OtherCopy::kKeepBoth);
+    UnaskedAnswers answers(UnaskedAnswers::Occasion::kSessionEnd);
     if (!SaveToKnowledgeFolder(answers, answers)) {
       progress_->Close();
       log_->Append(answers.Failure(when));
       return false;
     }
-    log_->Append(SavedAtSessionEnd(when));
+    log_->Append(answers.Saved(when));
   }
   session_ending_ = true;
   return true;

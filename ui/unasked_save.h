@@ -16,8 +16,8 @@ class UnaskedAnswers final : public Question, public ErrorBox {
   // Files another copy saved since this window read or wrote them: the quiet
   // save leaves them and saves nothing; the session's end keeps them beside
   // under other names ("Zachowaj obie") and saves, since nobody is left to ask.
-  enum class OtherCopy { kSkip, kKeepBoth };
-  explicit UnaskedAnswers(OtherCopy other_copy) : other_copy_(other_copy) {}
+  enum class Occasion { kQuiet, kSessionEnd };
+  explicit UnaskedAnswers(Occasion occasion) : occasion_(occasion) {}
 
   // "Nie": whatever it would replace stays.
   bool AskYesNo(std::string_view text, std::string_view caption) override;
@@ -25,17 +25,14 @@ class UnaskedAnswers final : public Question, public ErrorBox {
   // Keeps the first failure; a save stops at it.
   void ShowError(std::string_view text, std::string_view caption) override;
 
-  // After a save that did not happen: the log's line, Windows-1250, saying
-  // why, with `when` ("12:34") in it.
+  // The log's line, Windows-1250, with `when` ("12:34") in it: after a save
+  // that put the files in place, and after one that did not, saying why.
+  std::string Saved(std::string_view when) const;
   std::string Failure(std::string_view when) const;
 
  private:
-  OtherCopy other_copy_;
+  Occasion occasion_;
   std::string failure_;
 };
-
-// The log's line after an unasked save that put the files in place at `when`.
-std::string SavedQuietly(std::string_view when);
-std::string SavedAtSessionEnd(std::string_view when);
 
 }  // namespace gadak
