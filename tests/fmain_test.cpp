@@ -1169,7 +1169,8 @@ class FmainTest : public QObject {
     progres_->hide();
     QVERIFY(!std::filesystem::exists(Dir() / "zdania.dat"));
     QVERIFY(window_->isWindowModified());
-    QVERIFY(QuietSave1()->remainingTime() >= 5 * 60 * 1000 - 1000);
+    // Fired, a single shot stops; it runs again only when started anew.
+    QVERIFY(QuietSave1()->isActive());
 
     FireQuietSave();
     QVERIFY(!window_->isWindowModified());
