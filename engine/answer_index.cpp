@@ -5,9 +5,11 @@
 #include <span>
 #include <utility>
 
+#include "engine/batch.h"
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
+#include "engine/prefetch.h"
 
 namespace gadak {
 
@@ -24,8 +26,9 @@ void AnswerIndex::Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& se
   const Source source{odpowiedzi, sentences, rarest, word_limit};
   Clear(source);
   // Sizes first, then each signature's entries written in place.
-  PlaceLists(CountEntries(source), word_limit);
-  FileEntries(source);
+  std::vector<std::uint32_t> per_word(word_limit);
+  PlaceLists(CountEntries(source, per_word), per_word);
+  FileEntries(source, per_word);
 }
 
 void AnswerIndex::Clear(const Source& source) {
@@ -34,10 +37,10 @@ void AnswerIndex::Clear(const Source& source) {
   first_entry_.resize(source.sentences.Size(), 0);
   waiting_.clear();
   waiting_rebuilt_ = {};
-  for (auto& list : by_length_) list.clear();
-  for (auto& list : by_length_since_) list.clear();
-  signed_since_.Reset(source.word_limit);
-  signed_start_.assign(source.word_limit + 1, 0);
+  // Lengths are keys from 0 up, all "new" to WordKeyed: what is added to
+  // each is kept in its array, by number, never in its map.
+  by_length_.ResetGrown(0);
+  signed_.ResetGrown(source.word_limit);
 }
 
 void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pass,
@@ -51,20 +54,21 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
   if (j + kAhead < odpowiedzi.size()) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(j + kAhead);
     if (k < sentences) {
-      if (first_pass) __builtin_prefetch(&first_entry_[k]);
+      if (first_pass) Prefetch(&first_entry_[k]);
       source.sentences.PrefetchCount(k);
-      __builtin_prefetch(&source.rarest.word[k]);
+      Prefetch(&source.rarest.word[k]);
     }
   }
   if (j + kWordAhead < odpowiedzi.size()) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(j + kWordAhead);
     if (k < sentences && source.rarest.word[k] < source.word_limit) {
-      __builtin_prefetch(by_word + source.rarest.word[k]);
+      Prefetch(by_word + source.rarest.word[k]);
     }
   }
 }
 
-AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
+AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
+                                                    std::vector<std::uint32_t>& per_word) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   const std::size_t sentences = source.sentences.Size();
   // Sized exactly: a damaged file can make nearly every entry wait, and an
@@ -76,7 +80,7 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
 
   LengthCounts lengths{};
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
-    FetchAhead(source, j, /*first_pass=*/true, signed_start_.data() + 1);
+    FetchAhead(source, j, /*first_pass=*/true, per_word.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     const auto entry = static_cast<std::uint32_t>(j);
     if (k >= sentences) {
@@ -90,43 +94,45 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source) {
     if (count == 0) continue;
     const std::uint32_t word = source.rarest.word[k];
     if (word < source.word_limit) {
-      ++signed_start_[word + 1];
+      ++per_word[word];
     } else {
-      signed_since_.Get(word, source.word_limit).push_back(entry);
+      signed_.Grow(word, source.word_limit).push_back(entry);
     }
   }
   std::sort(waiting_rebuilt_.begin(), waiting_rebuilt_.end());
   return lengths;
 }
 
-void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::size_t word_limit) {
-  for (std::size_t c = 0; c <= kSlotCount; ++c) by_length_[c].reserve(lengths[c]);
-  for (std::size_t w = 1; w <= word_limit; ++w) signed_start_[w] += signed_start_[w - 1];
+void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word) {
+  by_length_.Place(lengths.size(),
+                   [&lengths](std::size_t length, std::uint32_t) { return lengths[length]; });
+  signed_.Place(per_word.size(), [&per_word](std::size_t word, std::uint32_t start) {
+    return std::exchange(per_word[word], start);
+  });
   // Every place is written by FileEntries: what the array held goes unread.
-  signed_.clear();
-  ReserveLarge(signed_, signed_start_[word_limit]);
-  signed_.resize(signed_start_[word_limit]);
-  signed_.shrink_to_fit();
   signed_alone_.clear();
-  ReserveLarge(signed_alone_, signed_.size());
-  signed_alone_.resize(signed_.size());
+  ReserveLarge(signed_alone_, signed_.RebuiltSize());
+  signed_alone_.resize(signed_.RebuiltSize());
   signed_alone_.shrink_to_fit();
 }
 
-void AnswerIndex::FileEntries(const Source& source) {
+void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
-  std::vector<std::uint32_t> cursor(signed_start_.begin(), signed_start_.end() - 1);
+  std::uint32_t* const entries = signed_.Rebuilt();
+  std::uint32_t* const of_length = by_length_.Rebuilt();
+  std::array<std::uint32_t, kSlotCount + 1> at_length;
+  for (std::uint32_t c = 0; c <= kSlotCount; ++c) at_length[c] = by_length_.RebuiltRange(c).first;
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
-    FetchAhead(source, j, /*first_pass=*/false, cursor.data());
+    FetchAhead(source, j, /*first_pass=*/false, per_word.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     if (k >= source.sentences.Size()) continue;
     const auto entry = static_cast<std::uint32_t>(j);
     const int count = source.sentences.CountOf(k);
-    by_length_[count].push_back(entry);
+    of_length[at_length[count]++] = entry;
     const std::uint32_t word = source.rarest.word[k];
     if (count != 0 && word < source.word_limit) {
-      signed_alone_[cursor[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
-      signed_[cursor[word]++] = entry;
+      signed_alone_[per_word[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
+      entries[per_word[word]++] = entry;
     }
   }
 }
@@ -178,13 +184,14 @@ void AnswerIndex::Activate(const SentenceTable& zdania, const SentenceIndex& sen
   const int count = sentences.CountOf(k);
   // Entries that waited for their sentence may be older than ones already
   // here; a new entry, as teaching makes them, is the newest of all.
-  std::vector<std::uint32_t>& same_length = by_length_since_[count];
+  std::vector<std::uint32_t>& same_length =
+      by_length_.Grow(static_cast<std::uint32_t>(count), kSlotCount + 1);
   if (same_length.empty() || same_length.back() < entry) {
     same_length.push_back(entry);
   } else {
     same_length.insert(std::upper_bound(same_length.begin(), same_length.end(), entry), entry);
   }
-  if (count != 0) signed_since_.Get(sentences.RarestWord(zdania[k]), words).push_back(entry);
+  if (count != 0) signed_.Grow(sentences.RarestWord(zdania[k]), words).push_back(entry);
 }
 
 std::uint32_t AnswerIndex::FindKey(std::uint32_t k, std::size_t entry_count) const {
@@ -231,68 +238,74 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
                                  Item item) const {
   if (odpowiedzi.size() < 2 || a >= zdania.size()) return true;
   const int query_count = sentences.CountOf(a);
-  if (query_count == 0) {
-    // Every counted word passes against an empty query: every findable entry
-    // is an item, its difference the length of the sentence it answers.
-    for (int c = 0; c <= static_cast<int>(kSlotCount); ++c) {
-      if (!group(by_length_[c], c) || !group(by_length_since_[c], c)) return false;
-    }
-    return true;
-  }
+  if (query_count == 0) return ForEachFindable(group);
   // An empty answered sentence passes the word test against any query.
-  if (!group(by_length_[0], query_count) || !group(by_length_since_[0], query_count)) {
-    return false;
+  return ForEachOfLength(0, query_count, group) &&
+         ForEachSigned(zdania, odpowiedzi, sentences, a, query_count, item);
+}
+
+template <typename Group>
+bool AnswerIndex::ForEachFindable(Group& group) const {
+  // Every counted word passes against an empty query.
+  for (int c = 0; c <= static_cast<int>(kSlotCount); ++c) {
+    if (!ForEachOfLength(c, c, group)) return false;
   }
-  std::array<std::uint32_t, kSlotCount> words;
-  const auto distinct = std::span(words).first(DistinctWords(zdania[a], words));
-  // An item's answered sentence has all its words in the query, so its
-  // signature is one of the query's words.
+  return true;
+}
+
+template <typename Group>
+bool AnswerIndex::ForEachOfLength(int length, int difference, Group& group) const {
+  const auto key = static_cast<std::uint32_t>(length);
+  const std::vector<std::uint32_t>* since = by_length_.GrownOf(key);
+  return group(by_length_.RebuiltList(key), difference) &&
+         group(since != nullptr ? std::span<const std::uint32_t>(*since)
+                                : std::span<const std::uint32_t>(),
+               difference);
+}
+
+template <typename Item>
+bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
+                                const SentenceIndex& sentences, std::uint32_t a, int query_count,
+                                Item& item) const {
   const auto consider = [&](std::uint32_t entry) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
     const int count = sentences.CountOf(k);
     return !HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count)) ||
            item(entry, std::abs(count - query_count));
   };
+  const auto fetch_sentence = [&](std::uint32_t entry) {
+    const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
+    sentences.PrefetchCount(k);
+    Prefetch(&zdania[k]);
+  };
   // A rebuilt entry whose sentence repeats its signature alone is an item
   // read from signed_alone_. The others lie anywhere in large tables, and
   // their sentences too: a batch of them is gathered, each entry fetched as
   // it joins, then their sentences, then they are checked. The order of the
   // items does not matter to either caller.
-  constexpr std::size_t kBatch = 16;
-  std::array<std::uint32_t, kBatch> batch;
-  std::size_t pending = 0;
-  const auto check_batch = [&] {
-    for (std::size_t j = 0; j < pending; ++j) {
-      const std::uint32_t k = odpowiedzi.ZdanieOf(batch[j]);
-      sentences.PrefetchCount(k);
-      __builtin_prefetch(&zdania[k]);
-    }
-    const std::size_t checked = std::exchange(pending, 0);
-    for (std::size_t j = 0; j < checked; ++j) {
-      if (!consider(batch[j])) return false;
-    }
-    return true;
-  };
-  for (std::uint32_t word : distinct) {
-    if (word + std::size_t{1} < signed_start_.size()) {
-      const std::uint32_t end = signed_start_[word + 1];
-      for (std::uint32_t i = signed_start_[word]; i < end; ++i) {
-        if (const int alone = signed_alone_[i]; alone != 0) {
-          if (!item(signed_[i], std::abs(alone - query_count))) return false;
-          continue;
-        }
-        odpowiedzi.Prefetch(signed_[i]);
-        batch[pending++] = signed_[i];
-        if (pending == kBatch && !check_batch()) return false;
+  Batch<std::uint32_t, 16> batch;
+  const std::uint32_t* const entries = signed_.Rebuilt();
+  const std::uint8_t* const alone = signed_alone_.data();
+  std::array<std::uint32_t, kSlotCount> words;
+  // An item's answered sentence has all its words in the query, so its
+  // signature is one of the query's words.
+  for (std::uint32_t word : std::span(words).first(DistinctWords(zdania[a], words))) {
+    const auto [begin, end] = signed_.RebuiltRange(word);
+    for (std::uint32_t i = begin; i < end; ++i) {
+      if (alone[i] != 0) {
+        if (!item(entries[i], std::abs(alone[i] - query_count))) return false;
+        continue;
       }
+      odpowiedzi.Prefetch(entries[i]);
+      if (batch.Add(entries[i]) && !batch.Drain(fetch_sentence, consider)) return false;
     }
-    if (const std::vector<std::uint32_t>* since = signed_since_.Find(word)) {
+    if (const std::vector<std::uint32_t>* since = signed_.GrownOf(word)) {
       for (std::uint32_t entry : *since) {
         if (!consider(entry)) return false;
       }
     }
   }
-  return check_batch();
+  return batch.Drain(fetch_sentence, consider);
 }
 
 }  // namespace gadak

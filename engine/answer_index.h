@@ -13,10 +13,10 @@
 
 #include "engine/answer_table.h"
 #include "engine/pass_list.h"
+#include "engine/posting_lists.h"
 #include "engine/records.h"
 #include "engine/segmented.h"
 #include "engine/sentence_index.h"
-#include "engine/word_keyed.h"
 
 namespace gadak {
 
@@ -62,9 +62,11 @@ class AnswerIndex {
   // each signature's, and gather the waiting ones; place the lists; file
   // every findable entry in them.
   void Clear(const Source& source);
-  LengthCounts CountEntries(const Source& source);
-  void PlaceLists(const LengthCounts& lengths, std::size_t word_limit);
-  void FileEntries(const Source& source);
+  // `per_word` holds a count per signature word, which PlaceLists turns into
+  // where FileEntries puts that word's next entry.
+  LengthCounts CountEntries(const Source& source, std::vector<std::uint32_t>& per_word);
+  void PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word);
+  void FileEntries(const Source& source, std::vector<std::uint32_t>& per_word);
   // Asks for the records of entry j + a few that a pass over the entries
   // reads soon; `by_word` is the array the pass keeps by signature.
   void FetchAhead(const Source& source, std::size_t j, bool first_pass,
@@ -76,6 +78,20 @@ class AnswerIndex {
   bool ForEachSimilar(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                       const SentenceIndex& sentences, std::uint32_t a, Group group,
                       Item item) const;
+  // ForEachSimilar's steps. The items of an empty query: every findable
+  // entry, at the length of the sentence it answers.
+  template <typename Group>
+  bool ForEachFindable(Group& group) const;
+  // The entries answering a sentence of `length` counted words, as one or
+  // two groups at `difference`.
+  template <typename Group>
+  bool ForEachOfLength(int length, int difference, Group& group) const;
+  // The items filed under the words of the non-empty query `a`, which has
+  // `query_count` counted words.
+  template <typename Item>
+  bool ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
+                     const SentenceIndex& sentences, std::uint32_t a, int query_count,
+                     Item& item) const;
   // Makes entry `entry`, answering the learnt sentence `k`, findable.
   // `words` is the word table's size.
   void Activate(const SentenceTable& zdania, const SentenceIndex& sentences, std::size_t words,
@@ -93,20 +109,16 @@ class AnswerIndex {
   // Findable entries by the counted length of the sentence they answer,
   // ascending: as rebuilt, then those made findable since, which stay apart
   // so that the rebuilt lists never regrow.
-  std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_;
-  std::array<std::vector<std::uint32_t>, kSlotCount + 1> by_length_since_;
+  PostingLists<std::uint32_t, std::vector<std::uint32_t>, std::uint32_t> by_length_;
   // Findable entries with a non-empty answered sentence, filed under one of
-  // its words (its signature): as rebuilt, entries of word w are
-  // signed_[signed_start_[w] .. signed_start_[w + 1]); then those filed since.
-  std::vector<std::uint32_t> signed_;
-  std::vector<std::uint32_t> signed_start_;
-  // Beside each of signed_, the counted length of the answered sentence when
-  // every counted word of it is its signature, else 0. Such an entry is an
-  // item of any query holding that word, at a difference known without
-  // reading its entry or sentence; a long query of common words finds
+  // its words (its signature): as rebuilt, then those filed since.
+  PostingLists<std::uint32_t, std::vector<std::uint32_t>, std::uint32_t> signed_;
+  // Beside each rebuilt entry of signed_, the counted length of the answered
+  // sentence when every counted word of it is its signature, else 0. Such an
+  // entry is an item of any query holding that word, at a difference known
+  // without reading its entry or sentence; a long query of common words finds
   // thousands of them.
   std::vector<std::uint8_t> signed_alone_;
-  WordKeyed<std::vector<std::uint32_t>> signed_since_;
 };
 
 }  // namespace gadak

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/prefetch.h"
 #include "engine/records.h"
 #include "engine/segmented.h"
 
@@ -46,7 +47,7 @@ class AnswerTable {
   // The sentence entry `e` answers, without its list. REQUIRES: e < size().
   std::uint32_t ZdanieOf(std::size_t e) const { return slots_[e].zdanie; }
   // Asks the processor to fetch entry `e`, which is read soon. REQUIRES: e < size().
-  void Prefetch(std::size_t e) const { __builtin_prefetch(&slots_[e]); }
+  void Prefetch(std::size_t e) const { gadak::Prefetch(&slots_[e]); }
 
   class Iterator {
    public:

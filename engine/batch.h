@@ -1,8 +1,8 @@
-// A few items gathered before they are checked. The sentence index's lists
-// name sentences that lie anywhere in a large table: each is fetched as
-// it joins a batch (by its caller), anything more it needs as the batch is
-// drained, and only then are the items checked, in the order they came, so
-// that the processor waits for all of their records at once.
+// A few items gathered before they are checked. The indexes' lists name
+// sentences and entries that lie anywhere in large tables: each is fetched
+// as it joins a batch (by its caller), anything more it needs as the batch
+// is drained, and only then are the items checked, in the order they came,
+// so that the processor waits for all of their records at once.
 #pragma once
 
 #include <array>

@@ -11,6 +11,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/prefetch.h"
+
 namespace gadak {
 
 class GrowingHash {
@@ -58,7 +60,7 @@ class GrowingHash {
 
   // Starts fetching the cell `hash`'s probe starts at.
   void Prefetch(std::uint64_t hash) const {
-    if (table_.size != 0) __builtin_prefetch(&table_.cells[hash & (table_.size - 1)]);
+    if (table_.size != 0) gadak::Prefetch(&table_.cells[hash & (table_.size - 1)]);
   }
   // The number in that cell, or kNone.
   std::uint32_t First(std::uint64_t hash) const {

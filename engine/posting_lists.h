@@ -1,7 +1,10 @@
 // Per word, a list, in two parts: what a rebuild wrote, all words' lists one
 // after another in one flat array, and what was added since, a record per
 // word (WordKeyed), so that the flat array never regrows. The sentence index
-// keeps its packed lists of the sentences holding each word this way.
+// keeps its packed lists of the sentences holding each word this way, the
+// answer index its entries filed under each signature word and, with the
+// counted lengths 0 .. 20 as keys in place of words, its entries by the
+// length of the sentence they answer.
 //
 // A rebuild first sizes every list, then Place lays them out, then the index
 // writes each in place through Rebuilt(). `T` is an element of the rebuilt

@@ -6,6 +6,7 @@
 
 #include "engine/counted_words.h"
 #include "engine/keyed_hash.h"
+#include "engine/prefetch.h"
 
 namespace gadak {
 namespace {
@@ -50,7 +51,7 @@ void SentenceHash::Appended(const SentenceTable& zdania, const WordCounts& count
       HashOf(words), static_cast<std::uint32_t>(zdania.size() - 1),
       [&](std::uint32_t held) { return HasWords(zdania, counts, held, words); },
       [&](std::uint32_t held) { return HashOf(HeldWords(zdania[held])); },
-      [&](std::uint32_t held) { __builtin_prefetch(&zdania[held]); });
+      [&](std::uint32_t held) { Prefetch(&zdania[held]); });
 }
 
 std::uint32_t SentenceHash::Find(const SentenceTable& zdania, const WordCounts& counts,

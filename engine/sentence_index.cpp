@@ -9,6 +9,7 @@
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
+#include "engine/prefetch.h"
 #include "engine/varint.h"
 
 namespace gadak {
@@ -85,15 +86,59 @@ void ForEachCountedWord(const Tzdanie& sentence, std::size_t word_limit, Fetch f
   }
 }
 
+// Asks for the word records of the sentence kAhead after `j`.
+template <typename Building>
+void FetchWordsAhead(const SentenceTable& zdania, std::size_t j, std::vector<Building>& building) {
+  if (j + kAhead < zdania.size()) {
+    ForEachCountedWord(zdania[j + kAhead], building.size(),
+                       [&](std::uint32_t word) { PrefetchForWrite(&building[word]); });
+  }
+}
+
+// A sentence's signature words: its counted word with the shortest list, and
+// whether every counted word of it is that one.
+struct Signature {
+  std::uint32_t word = 0;
+  bool alone = true;
+};
+
+// Writes the postings of `sentence`, `s` with `count` counted words, where
+// `building` says each list goes on in `base`; returns its signature.
+template <typename Building>
+Signature WriteSentence(const Tzdanie& s, std::uint32_t sentence, int count,
+                        std::vector<Building>& building, std::uint8_t* base) {
+  Signature signature;
+  std::size_t best_bytes = std::numeric_limits<std::size_t>::max();
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t word = s[i];
+    std::size_t bytes;
+    if (word >= building.size()) {
+      // Any word of a sentence can sign it; an unlisted one is chosen only
+      // when there is no other.
+      bytes = kUnlistedBytes;
+    } else {
+      Building& w = building[word];
+      if (w.next != sentence + 1) {
+        w.cursor = PutVarint(base + w.cursor, Packed(sentence, w.next, count)) - base;
+        w.next = sentence + 1;
+      }
+      bytes = w.bytes;
+    }
+    if (bytes < best_bytes) {
+      signature.word = word;
+      best_bytes = bytes;
+    }
+    signature.alone = signature.alone && word == s[0];
+  }
+  return signature;
+}
+
 }  // namespace
 
 std::size_t SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Building>& building) {
   std::size_t first_unlisted = SIZE_MAX;
   for (std::size_t j = 0; j < zdania.size(); ++j) {
-    if (j + kAhead < zdania.size()) {
-      ForEachCountedWord(zdania[j + kAhead], building.size(),
-                         [&](std::uint32_t word) { __builtin_prefetch(&building[word], 1); });
-    }
+    FetchWordsAhead(zdania, j, building);
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
     const int count = WordCount(s);
@@ -136,45 +181,17 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
   }
   std::uint8_t* const base = lists_.Rebuilt();
   for (std::size_t j = 0; j < zdania.size(); ++j) {
-    if (j + kAhead < zdania.size()) {
-      ForEachCountedWord(zdania[j + kAhead], building.size(),
-                         [&](std::uint32_t word) { __builtin_prefetch(&building[word], 1); });
-    }
+    FetchWordsAhead(zdania, j, building);
     if (j + kListAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kListAhead], building.size(), [&](std::uint32_t word) {
-        __builtin_prefetch(base + building[word].cursor, 1);
+        PrefetchForWrite(base + building[word].cursor);
       });
     }
-    const auto sentence = static_cast<std::uint32_t>(j);
-    const Tzdanie& s = zdania[j];
-    const int count = word_counts_[j];
-    std::uint32_t best = 0;
-    std::size_t best_bytes = std::numeric_limits<std::size_t>::max();
-    bool alone = true;
-    for (int i = 0; i < count; ++i) {
-      const std::uint32_t word = s[i];
-      std::size_t bytes;
-      if (word >= building.size()) {
-        // Any word of a sentence can sign it; an unlisted one is chosen only
-        // when there is no other.
-        bytes = kUnlistedBytes;
-      } else {
-        Building& w = building[word];
-        if (w.next != sentence + 1) {
-          w.cursor = PutVarint(base + w.cursor, Packed(sentence, w.next, count)) - base;
-          w.next = sentence + 1;
-        }
-        bytes = w.bytes;
-      }
-      if (bytes < best_bytes) {
-        best = word;
-        best_bytes = bytes;
-      }
-      alone = alone && word == s[0];
-    }
+    const Signature signature =
+        WriteSentence(zdania[j], static_cast<std::uint32_t>(j), word_counts_[j], building, base);
     if (rarest != nullptr) {
-      rarest->word[j] = best;
-      rarest->alone[j] = alone;
+      rarest->word[j] = signature.word;
+      rarest->alone[j] = signature.alone;
     }
   }
 }
@@ -270,8 +287,8 @@ std::uint32_t SentenceIndex::FindExact(const SentenceTable& zdania, const Tzdani
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (all_differ && j >= rebuilt_) return false;
     if (c != count) return true;
-    __builtin_prefetch(&zdania[j][0]);
-    __builtin_prefetch(&zdania[j][count - 1]);
+    Prefetch(&zdania[j][0]);
+    Prefetch(&zdania[j][count - 1]);
     stopped = batch.Add(j) && !batch.Drain(not_found);
     return !stopped;
   });
@@ -297,8 +314,8 @@ void SentenceIndex::ForEachSimilar(const SentenceTable& zdania, const Tzdanie& q
   bool stopped = false;
   ForEachHolder(zdania, Rarest(distinct), [&](std::uint32_t j, int c) {
     if (j < kFirstCandidate || !WithinSentencePasses(count, c)) return true;
-    __builtin_prefetch(&zdania[j][0]);
-    __builtin_prefetch(&zdania[j][c - 1]);
+    Prefetch(&zdania[j][0]);
+    Prefetch(&zdania[j][c - 1]);
     stopped = batch.Add({j, c}) && !batch.Drain(check);
     return !stopped;
   });

@@ -11,6 +11,7 @@
 
 #include "engine/pass_list.h"
 #include "engine/posting_lists.h"
+#include "engine/prefetch.h"
 #include "engine/records.h"
 #include "engine/sentence_hash.h"
 
@@ -43,7 +44,7 @@ class SentenceIndex {
   int CountOf(std::uint32_t sentence) const { return word_counts_[sentence]; }
   // Asks the processor to fetch CountOf(sentence), which is read soon.
   // REQUIRES: sentence < Size().
-  void PrefetchCount(std::uint32_t sentence) const { __builtin_prefetch(&word_counts_[sentence]); }
+  void PrefetchCount(std::uint32_t sentence) const { Prefetch(&word_counts_[sentence]); }
   // The counted word of `sentence` with the shortest list; 0 when it has none.
   std::uint32_t RarestWord(const Tzdanie& sentence) const;
 

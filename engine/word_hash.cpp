@@ -1,6 +1,7 @@
 #include "engine/word_hash.h"
 
 #include "engine/keyed_hash.h"
+#include "engine/prefetch.h"
 
 namespace gadak {
 
@@ -17,7 +18,7 @@ void WordHash::Appended(const WordTable& slowa) {
   hash_.Add(
       KeyedHash(text), index, [&](std::uint32_t held) { return slowa[held].Text() == text; },
       [&](std::uint32_t held) { return KeyedHash(slowa[held].Text()); },
-      [&](std::uint32_t held) { __builtin_prefetch(&slowa[held]); });
+      [&](std::uint32_t held) { Prefetch(&slowa[held]); });
 }
 
 WordHash::Probing WordHash::Probe(std::string_view token) const {
@@ -28,7 +29,7 @@ WordHash::Probing WordHash::Probe(std::string_view token) const {
 
 void WordHash::PrefetchWord(const WordTable& slowa, const Probing& probe) const {
   const std::uint32_t first = hash_.First(probe.hash);
-  if (first < slowa.size()) __builtin_prefetch(&slowa[first]);
+  if (first < slowa.size()) Prefetch(&slowa[first]);
 }
 
 std::uint32_t WordHash::Find(const WordTable& slowa, const Probing& probe) const {

@@ -35,14 +35,15 @@ inline bool PutFiles(std::string_view bytes, testing::MemoryFiles& files) {
 }
 
 // Saves the tables to memory and loads them back into a second engine; any
-// difference, or any error box, is a fault. The second engine is kept from
-// input to input, as a window keeps its engine from load to load: a whole
-// load replaces all it held, and reuses its memory.
+// difference, or any error box, is a fault. The second engine lives for one
+// input only: one kept from input to input keeps blocks of the input before,
+// and an input after which more blocks are held than before makes libFuzzer
+// run it a second time to look for a leak.
 inline void CheckRoundTrip(const Engine& engine) {
   testing::MemoryFiles files;
   testing::QuietScreen screen;
   SaveKnowledge(engine, kDirectory, screen, screen, files);
-  static Engine reloaded;
+  Engine reloaded;
   LoadKnowledge(reloaded, kDirectory, screen, screen, files);
   bool same = screen.errors == 0 && reloaded.zdania == engine.zdania &&
               reloaded.odpowiedzi == engine.odpowiedzi &&

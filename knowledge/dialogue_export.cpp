@@ -24,21 +24,14 @@ constexpr std::string_view kKnowledgeFile =
 constexpr std::string_view kChooseAnother = "Wybierz inny plik."_cp1250;
 
 // The knowledge file that replacing `file` would replace, or "" when none.
-// Identity decides where both files exist, and sees through hard links,
-// letter case and short names too; a name can still say it when the
+// Identity decides where both files exist; a name can still say it when the
 // knowledge file is yet to be written.
 std::string ReplacedKnowledgeFile(FileLayer& files, const std::filesystem::path& file,
                                   const std::filesystem::path& knowledge_folder) {
-  std::error_code error;
   std::filesystem::path replaced;
-  if (files.ReplacedFile(file, &replaced).ok()) {
-    replaced = std::filesystem::weakly_canonical(replaced, error);
-  }
+  if (!files.ReplacedFile(file, &replaced).ok()) replaced = file;
   for (const char* name : kKnowledgeFileNames) {
-    const std::filesystem::path knowledge = knowledge_folder / name;
-    if (std::filesystem::equivalent(file, knowledge, error)) return name;
-    const std::filesystem::path plain = std::filesystem::weakly_canonical(knowledge, error);
-    if (!replaced.empty() && !plain.empty() && replaced == plain) return name;
+    if (files.SameFile(replaced, knowledge_folder / name)) return name;
   }
   return {};
 }

@@ -21,6 +21,9 @@ extern const std::string_view kTooBig;              // "plik przekroczyłby dozw
 extern const std::string_view kNameTooLong;         // "zbyt długa nazwa pliku"
 extern const std::string_view kTooManyOpen;         // "zbyt wiele otwartych plików"
 extern const std::string_view kNoMemory;            // "za mało pamięci"
+// Where a folder is to be made or used: something else has its name.
+extern const std::string_view kLink;       // "w tym miejscu jest dowiązanie, a nie folder"
+extern const std::string_view kNotFolder;  // "w tym miejscu jest plik, a nie folder"
 // Windows only: another program holds the file open without sharing it.
 extern const std::string_view kInUse;  // "plik jest używany przez inny program"
 

@@ -124,11 +124,33 @@ class FileLayer {
   // loop).
   virtual Status ReplacedFile(const std::filesystem::path& path,
                               std::filesystem::path* replaced) = 0;
+  // Whether `a` and `b` name one file: where both exist, whether they are the
+  // same file, seen through links, hard links, letter case and short names;
+  // else whether they are the same path once the links of the part that
+  // exists are followed and the rest made plain, as for a file yet to be
+  // written. False when it cannot be told.
+  virtual bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
   // Gives the file at `path` a second name `keep`, so that it outlives a
-  // replacement of `path`: a second link where the file system allows it, else
-  // a copy. Succeeds also when `keep` already is that file; fails when `path`
+  // replacement of `path`: a second link, which costs no writing, where the
+  // file system allows one; a copy only where no link can be made (across
+  // file systems, on one without links such as FAT, past a file's limit of
+  // links). Succeeds also when `keep` already is that file; fails when `path`
   // is no regular file, or when `keep` is another file or cannot be made.
+  // A link shares the file itself, so it is kept only as long as nobody
+  // writes into `path` in place: every save renames a new file over it.
   virtual Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) = 0;
+  // Makes the folder `folder` when nothing is at that name; succeeds when a
+  // folder is there afterwards. Fails when a link is there, whatever it leads
+  // to, or anything else but a folder, so that nothing is ever made through
+  // a link planted in its place.
+  virtual Status MakeFolder(const std::filesystem::path& folder) = 0;
+  // Sets `*names` to the names of the folders in `folder`, in no order:
+  // never a link to one. Fails when the folder cannot be read.
+  virtual Status ListFolders(const std::filesystem::path& folder,
+                             std::vector<std::filesystem::path>* names) = 0;
+  // Removes the empty folder `folder`; succeeds when it is gone afterwards
+  // (also when it never existed). Fails when it still holds anything.
+  virtual Status RemoveFolder(const std::filesystem::path& folder) = 0;
   // Sets `*stamp` to the stamp of what is at `path`, following symbolic links;
   // a missing file (or a link leading nowhere) gives a stamp that does not
   // exist. Fails when what is there cannot be looked at.

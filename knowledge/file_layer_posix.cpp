@@ -231,6 +231,40 @@ std::unique_ptr<FolderLock> Hold(int fd, LockRefusal* refusal) {
   return std::make_unique<PosixFolderLock>(fd);
 }
 
+// Sets `*names` to the names in `folder` of entries of file type `type`
+// (S_IFREG, S_IFDIR), never a link, whatever it leads to.
+Status ListEntries(const std::filesystem::path& folder, std::vector<std::filesystem::path>* names,
+                   mode_t type) {
+  names->clear();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Failed();
+  DIR* const dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const Status failed = Failed();
+    ::close(fd);
+    return failed;
+  }
+  // Looked at by name within the folder opened, without following a link,
+  // so that what is listed is what that folder holds under that name.
+  Status listed;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) listed = Failed();
+      break;
+    }
+    struct stat st;
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (st.st_mode & S_IFMT) == type && std::string_view(entry->d_name) != "." &&
+        std::string_view(entry->d_name) != "..") {
+      names->emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  return listed;
+}
+
 class PosixFileLayer final : public FileLayer {
  public:
   Status OpenForReading(const std::filesystem::path& path,
@@ -302,32 +336,7 @@ class PosixFileLayer final : public FileLayer {
 
   Status ListFiles(const std::filesystem::path& folder,
                    std::vector<std::filesystem::path>* names) override {
-    names->clear();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Failed();
-    DIR* const dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-      const Status failed = Failed();
-      ::close(fd);
-      return failed;
-    }
-    // Looked at by name within the folder opened, without following a link,
-    // so that what is listed is what that folder holds under that name.
-    Status listed;
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir);
-      if (entry == nullptr) {
-        if (errno != 0) listed = Failed();
-        break;
-      }
-      struct stat st;
-      if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-        names->emplace_back(entry->d_name);
-      }
-    }
-    ::closedir(dir);
-    return listed;
+    return ListEntries(folder, names, S_IFREG);
   }
 
   Status MayReplace(const std::filesystem::path& path) override {
@@ -355,6 +364,18 @@ class PosixFileLayer final : public FileLayer {
     return Failed(ELOOP);
   }
 
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    struct stat at_a, at_b;
+    if (::stat(a.c_str(), &at_a) == 0 && ::stat(b.c_str(), &at_b) == 0) {
+      return at_a.st_dev == at_b.st_dev && at_a.st_ino == at_b.st_ino;
+    }
+    std::error_code error;
+    const std::filesystem::path plain_a = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const std::filesystem::path plain_b = std::filesystem::weakly_canonical(b, error);
+    return !error && plain_a == plain_b;
+  }
+
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return Failed();
@@ -362,14 +383,43 @@ class PosixFileLayer final : public FileLayer {
     if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, keep.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       return {};
     }
-    if (errno == EEXIST) {
-      struct stat kept;
-      const bool same =
-          ::lstat(keep.c_str(), &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino;
-      return same ? Status() : Failed(EEXIST);
+    switch (errno) {
+      case EEXIST: {
+        struct stat kept;
+        const bool same = ::lstat(keep.c_str(), &kept) == 0 && kept.st_dev == st.st_dev &&
+                          kept.st_ino == st.st_ino;
+        return same ? Status() : Failed(EEXIST);
+      }
+      // Across file systems, on one without links (FAT gives EPERM, as does
+      // a kernel that protects links to other users' files), or past the
+      // file's limit of links.
+      case EXDEV:
+      case EPERM:
+      case EMLINK:
+      case EOPNOTSUPP:
+        return CopyInto(path, keep, st.st_mode & 0777);
+      default:
+        // A full disk, a denied folder: a copy would meet the same.
+        return Failed();
     }
-    // Across file systems, or on one without links.
-    return CopyInto(path, keep, st.st_mode & 0777);
+  }
+
+  Status MakeFolder(const std::filesystem::path& folder) override {
+    if (::mkdir(folder.c_str(), 0777) == 0) return {};
+    if (errno != EEXIST) return Failed();
+    struct stat st;
+    if (::lstat(folder.c_str(), &st) != 0) return Failed();
+    if (S_ISLNK(st.st_mode)) return Status::Failure(reasons::kLink);
+    return S_ISDIR(st.st_mode) ? Status() : Status::Failure(reasons::kNotFolder);
+  }
+
+  Status ListFolders(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>* names) override {
+    return ListEntries(folder, names, S_IFDIR);
+  }
+
+  Status RemoveFolder(const std::filesystem::path& folder) override {
+    return ::rmdir(folder.c_str()) == 0 || errno == ENOENT ? Status() : Failed();
   }
 
   Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {

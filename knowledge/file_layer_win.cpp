@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_layer.h"
@@ -215,6 +216,33 @@ std::unique_ptr<FolderLock> NotOpened(const std::filesystem::path& path, DWORD e
   }
 }
 
+// Sets `*names` to the names in `folder` of its folders, or else of its
+// regular files; never a link or a junction (a reparse point), whatever it
+// leads to.
+Status ListEntries(const std::filesystem::path& folder, std::vector<std::filesystem::path>* names,
+                   bool folders) {
+  names->clear();
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? Status() : Failed(error);
+  }
+  constexpr DWORD kNeither = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  do {
+    const DWORD attributes = found.dwFileAttributes;
+    const std::wstring_view name = found.cFileName;
+    const bool folder_found = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if ((attributes & kNeither) == 0 && folder_found == folders && name != L"." && name != L"..") {
+      names->emplace_back(name);
+    }
+  } while (::FindNextFileW(search, &found));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? Status() : Failed(error);
+}
+
 class WinFileLayer final : public FileLayer {
  public:
   Status OpenForReading(const std::filesystem::path& path,
@@ -308,23 +336,7 @@ class WinFileLayer final : public FileLayer {
 
   Status ListFiles(const std::filesystem::path& folder,
                    std::vector<std::filesystem::path>* names) override {
-    names->clear();
-    WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found,
-                                             FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE) {
-      const DWORD error = ::GetLastError();
-      return error == ERROR_FILE_NOT_FOUND ? Status() : Failed(error);
-    }
-    // A reparse point is a link or a junction, whatever it leads to.
-    constexpr DWORD kPassedOver =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    do {
-      if ((found.dwFileAttributes & kPassedOver) == 0) names->emplace_back(found.cFileName);
-    } while (::FindNextFileW(search, &found));
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    return error == ERROR_NO_MORE_FILES ? Status() : Failed(error);
+    return ListEntries(folder, names, false);
   }
 
   Status MayReplace(const std::filesystem::path& path) override {
@@ -371,6 +383,19 @@ class WinFileLayer final : public FileLayer {
     return {};
   }
 
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    BY_HANDLE_FILE_INFORMATION at_a, at_b;
+    if (Identify(a, &at_a).ok() && Identify(b, &at_b).ok()) {
+      return at_a.dwVolumeSerialNumber == at_b.dwVolumeSerialNumber &&
+             at_a.nFileIndexHigh == at_b.nFileIndexHigh && at_a.nFileIndexLow == at_b.nFileIndexLow;
+    }
+    std::error_code error;
+    const std::filesystem::path plain_a = std::filesystem::weakly_canonical(a, error);
+    if (error) return false;
+    const std::filesystem::path plain_b = std::filesystem::weakly_canonical(b, error);
+    return !error && plain_a == plain_b;
+  }
+
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     BY_HANDLE_FILE_INFORMATION original;
     if (const Status known = Identify(path, &original); !known.ok()) return known;
@@ -384,8 +409,43 @@ class WinFileLayer final : public FileLayer {
                         kept.nFileIndexLow == original.nFileIndexLow;
       return same ? Status() : Failed(error);
     }
-    // Across volumes, or on a file system without links (FAT on a stick).
-    return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) ? Status() : Failed();
+    switch (error) {
+      // Across volumes, on a file system without links (FAT on a stick), past
+      // the file's limit of links, or where the file may not be linked.
+      case ERROR_NOT_SAME_DEVICE:
+      case ERROR_INVALID_FUNCTION:
+      case ERROR_NOT_SUPPORTED:
+      case ERROR_TOO_MANY_LINKS:
+      case ERROR_ACCESS_DENIED:
+        return ::CopyFileW(path.c_str(), keep.c_str(), TRUE) ? Status() : Failed();
+      default:
+        // A full disk, a missing folder: a copy would meet the same.
+        return Failed(error);
+    }
+  }
+
+  Status MakeFolder(const std::filesystem::path& folder) override {
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return {};
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) return Failed(error);
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Failed();
+    // A symbolic link or a junction, whatever it leads to.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Status::Failure(reasons::kLink);
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Status()
+                                                   : Status::Failure(reasons::kNotFolder);
+  }
+
+  Status ListFolders(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>* names) override {
+    return ListEntries(folder, names, true);
+  }
+
+  Status RemoveFolder(const std::filesystem::path& folder) override {
+    if (::RemoveDirectoryW(folder.c_str())) return {};
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Status()
+                                                                          : Failed(error);
   }
 
   Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "knowledge/backups.h"
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/knowledge_lock.h"
@@ -68,25 +69,33 @@ bool PutFilesInPlace(FileLayer& files, const std::filesystem::path& directory,
   return put.outcome == PutInPlace::kDone;
 }
 
-// Writes the three files beside their targets and puts them in place; false
-// once the failure is shown. Every temporary file it made is in place, the
+// Writes the three files beside their targets, keeps the day's backup and
+// puts them in place; false once the failure is shown. `*backup` is why the
+// backup could not be made. Every temporary file it made is in place, the
 // journal's, or removed by the time it returns.
 bool WriteAndPutInPlace(const Engine& engine, FileLayer& files,
                         const std::filesystem::path& directory, Progress& progress,
-                        ErrorBox& errors) {
+                        ErrorBox& errors, Clock& clock, Status* backup) {
   ReplacingWriter words(files, directory / kKnowledgeFileNames[0]);
   ReplacingWriter sentences(files, directory / kKnowledgeFileNames[1]);
   ReplacingWriter answers(files, directory / kKnowledgeFileNames[2]);
-  return SaveFile(words, 0, engine.slowa.size(), progress, errors,
-                  [&](ReplacingWriter& out) { return WriteWords(out, engine.slowa, progress); }) &&
-         SaveFile(
-             sentences, 1, engine.zdania.size(), progress, errors,
-             [&](ReplacingWriter& out) { return WriteSentences(out, engine.zdania, progress); }) &&
-         SaveFile(answers, 2, engine.odpowiedzi.size(), progress, errors,
-                  [&](ReplacingWriter& out) {
-                    return WriteAnswers(out, engine.odpowiedzi, progress);
-                  }) &&
-         PutFilesInPlace(files, directory, {&words, &sentences, &answers}, errors);
+  if (!SaveFile(words, 0, engine.slowa.size(), progress, errors,
+                [&](ReplacingWriter& out) { return WriteWords(out, engine.slowa, progress); }) ||
+      !SaveFile(
+          sentences, 1, engine.zdania.size(), progress, errors,
+          [&](ReplacingWriter& out) { return WriteSentences(out, engine.zdania, progress); }) ||
+      !SaveFile(answers, 2, engine.odpowiedzi.size(), progress, errors, [&](ReplacingWriter& out) {
+        return WriteAnswers(out, engine.odpowiedzi, progress);
+      })) {
+    return false;
+  }
+  // Kept once the new files are sealed on the disk, so that a copy which
+  // fills the disk cannot cost the save its files, and before the renames
+  // take the old files' names away.
+  *backup = KeepDailyBackup(files, directory,
+                            {words.replaced(), sentences.replaced(), answers.replaced()},
+                            words.size() + sentences.size() + answers.size(), clock);
+  return PutFilesInPlace(files, directory, {&words, &sentences, &answers}, errors);
 }
 
 // ---- Loading ----
@@ -166,9 +175,10 @@ std::size_t LoadTables(Tables& tables, const std::array<std::filesystem::path, 3
 
 bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
                    const std::filesystem::path& directory, Progress& progress, ErrorBox& errors,
-                   Question& question, FileLayer& files) {
+                   Question& question, FileLayer& files, Clock& clock) {
   HeldError held;
   bool saved = false;
+  Status backup;
   {
     std::unique_ptr<FolderLock> lock;
     if (FolderBusy(lock, files, directory, Access::kWrite, kCannotCreateTable[0], kSaveCaption,
@@ -182,10 +192,14 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
       held.ShowIn(errors);
       return false;
     }
-    saved = WriteAndPutInPlace(engine, files, directory, progress, held);
+    saved = WriteAndPutInPlace(engine, files, directory, progress, held, clock, &backup);
     RemoveLeftovers(files, directory);
     loaded.Saved(files, directory);
     if (saved) progress.Close();
+  }
+  // A failure of the save says more than the backup's, and is shown alone.
+  if (saved && !backup.ok()) {
+    held.ShowError(WithLine(messages::kBackupMissing, backup.reason()), messages::kBackupCaption);
   }
   held.ShowIn(errors);
   return saved;

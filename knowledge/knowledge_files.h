@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/tables.h"
+#include "knowledge/clock.h"
 #include "knowledge/file_layer.h"
 #include "knowledge/loaded_files.h"
 #include "knowledge/reporting.h"
@@ -25,11 +26,15 @@ inline constexpr const char* kKnowledgeFileNames[] = {"slowa.dat", "zdania.dat",
 // made or used, is reported and left alone.
 // Before anything is replaced, `loaded` asks through `question` about files
 // its tables do not hold (see LoadedFiles::ClearToSave), and afterwards it
-// remembers what was written. True when all three files are on the disk;
-// false once a failure is shown or when the user declined.
+// remembers what was written. The first save of a day on `clock` keeps the
+// set it replaces as a backup (see backups.h); a backup that cannot be made
+// is shown once the save is done, and never stops it. True when all three
+// files are on the disk; false once a failure of the save is shown or when
+// the user declined.
 bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
                    const std::filesystem::path& directory, Progress& progress, ErrorBox& errors,
-                   Question& question, FileLayer& files = DefaultFileLayer());
+                   Question& question, FileLayer& files = DefaultFileLayer(),
+                   Clock& clock = SystemClock());
 
 // Replaces the tables with the files' contents, as far as they can be read,
 // after finishing what a save cut short left to do; a read-only file counts as

@@ -24,6 +24,9 @@ const std::string_view kLoading = "Wczytywanie ... "_cp1250;
 const std::string_view kLeftForLoad =
     "nowa wiedza jest zapisana obok i zostanie wstawiona na miejsce przy następnym wczytaniu"_cp1250;
 const std::string_view kTooBig = "plik jest zbyt duży"_cp1250;
+const std::string_view kBackupMissing =
+    "Wiedza została zapisana, ale jej poprzednia wersja nie została zachowana jako kopia w folderze kopie."_cp1250;
+const std::string_view kBackupCaption = "Kopia wiedzy"_cp1250;
 
 std::string Joined(std::string_view reason, std::string_view kept) {
   if (reason.empty() || kept.empty()) return std::string(reason).append(kept);

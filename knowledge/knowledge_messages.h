@@ -28,6 +28,11 @@ extern const std::string_view kLeftForLoad;
 // A second line under kReadFailed for a file of more records than a table holds.
 extern const std::string_view kTooBig;  // "plik jest zbyt duży"
 
+// A save that went well but kept no backup of the set it replaced: the
+// message, its reason on a second line, under kBackupCaption ("Kopia wiedzy").
+extern const std::string_view kBackupMissing;
+extern const std::string_view kBackupCaption;
+
 // `reason` and `kept` as one line, "; " between them when both say something.
 std::string Joined(std::string_view reason, std::string_view kept);
 

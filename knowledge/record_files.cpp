@@ -1,8 +1,7 @@
 #include "knowledge/record_files.h"
 
+#include <algorithm>
 #include <utility>
-
-#include "knowledge/coding.h"
 
 namespace gadak {
 namespace {
@@ -64,10 +63,9 @@ Status ReplacingWriter::Append(const char* data, std::size_t n) {
   return {};
 }
 
-Status ReplacingWriter::AppendFixed32(std::uint32_t value) {
-  char bytes[4];
-  PutFixed32(bytes, value);
-  return Append(bytes, sizeof bytes);
+void ReplacingWriter::Reserve(std::uint64_t n) {
+  buffer_.reserve(
+      static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() + n, kBufferSize)));
 }
 
 Status ReplacingWriter::Seal() {

@@ -36,7 +36,9 @@ class ReplacingWriter {
   Status Create();
   // Buffered; once a write has failed, every call answers that failure.
   Status Append(const char* data, std::size_t n);
-  Status AppendFixed32(std::uint32_t value);
+  // Makes room in the buffer for the next `n` bytes, up to its whole size, so
+  // that a file whose size is known takes one allocation, not one a doubling.
+  void Reserve(std::uint64_t n);
   // Writes out the buffer, syncs and closes the temporary file, renames it
   // over the replaced file and syncs that file's folder, so that the new
   // version survives a power cut once this succeeds. On any failure the

@@ -26,15 +26,45 @@ void EncodeSentence(const Tzdanie& sentence, char* record) {
   for (std::size_t k = 0; k < kSlotCount; ++k) PutFixed32(record + 4 * k, sentence[k]);
 }
 
+// Records gathered for the writer a few kilobytes at a time: a call of
+// Append for each record of a few bytes cost more than encoding it.
+class RecordBlock {
+ public:
+  explicit RecordBlock(ReplacingWriter& out) : out_(out) {}
+  // Whether `n` more bytes fit before the next Flush.
+  bool Fits(std::size_t n) const { return used_ + n <= kBytes; }
+  // The next `n` bytes to fill. REQUIRES: Fits(n).
+  char* Take(std::size_t n) {
+    char* const at = bytes_ + used_;
+    used_ += n;
+    return at;
+  }
+  // Appends what was taken; the writer's first failure, if any.
+  Status Flush() {
+    const Status appended = out_.Append(bytes_, used_);
+    used_ = 0;
+    return appended;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 4096;
+  ReplacingWriter& out_;
+  char bytes_[kBytes];
+  std::size_t used_ = 0;
+};
+
 template <std::size_t kRecordSize, typename Table, typename Encode>
 Status WriteRecords(ReplacingWriter& out, const Table& table, Progress& progress, Encode encode) {
-  char record[kRecordSize];
+  out.Reserve(std::uint64_t{table.size()} * kRecordSize);
+  RecordBlock block(out);
   for (const auto& item : table) {
-    encode(item, record);
-    if (Status status = out.Append(record, kRecordSize); !status.ok()) return status;
+    if (!block.Fits(kRecordSize)) {
+      if (Status status = block.Flush(); !status.ok()) return status;
+    }
+    encode(item, block.Take(kRecordSize));
     progress.Advance();
   }
-  return {};
+  return block.Flush();
 }
 
 // ---- Reading ----
@@ -123,17 +153,25 @@ Status WriteSentences(ReplacingWriter& out, const SentenceTable& sentences, Prog
 }
 
 Status WriteAnswers(ReplacingWriter& out, const AnswerTable& answers, Progress& progress) {
+  // Room for each entry's sentence and count; the buffer grows for the
+  // lists, whose lengths are not summed for it.
+  out.Reserve(std::uint64_t{answers.size()} * 2 * kAnswerRecordSize);
+  RecordBlock block(out);
+  // After a failed write the writer answers every later call with that
+  // failure, so a flush within an entry is checked only at the entry's end.
+  Status written;
+  const auto put = [&](std::uint32_t value) {
+    if (!block.Fits(kAnswerRecordSize)) written = block.Flush();
+    PutFixed32(block.Take(kAnswerRecordSize), value);
+  };
   for (const AnswerEntry entry : answers) {
-    // One check for the whole entry: after a failed write the writer answers
-    // every later call with that failure and writes nothing more, so the last
-    // answer speaks for the entry.
-    Status written = out.AppendFixed32(entry.zdanie);
-    written = out.AppendFixed32(static_cast<std::uint32_t>(entry.odp.size()));
-    for (std::uint32_t value : entry.odp) written = out.AppendFixed32(value);
+    put(entry.zdanie);
+    put(static_cast<std::uint32_t>(entry.odp.size()));
+    for (std::uint32_t value : entry.odp) put(value);
     if (!written.ok()) return written;
     progress.Advance();
   }
-  return {};
+  return block.Flush();
 }
 
 bool ReadWords(ReadableFile& file, std::uint64_t records, WordTable& words, Progress& progress) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "knowledge/coding.h"
@@ -133,17 +134,24 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : ".";
 }
 
-// Syncs each folder of `paths` once, all of them even after one fails; the
-// first failure.
-Status SyncFoldersOf(FileLayer& files, const std::array<std::filesystem::path, 3>& paths,
+// The three files of a save, by reference: their paths are not copied.
+using Paths = std::array<const std::filesystem::path*, 3>;
+
+// Syncs each folder of `paths` once, all of them even after one fails, but
+// for `except`; the first failure.
+Status SyncFoldersOf(FileLayer& files, const Paths& paths,
                      const std::filesystem::path& except = {}) {
-  std::vector<std::filesystem::path> synced = {except};
+  std::array<std::filesystem::path, 3> synced;
+  std::size_t count = 0;
   Status all;
-  for (const std::filesystem::path& path : paths) {
-    const std::filesystem::path folder = FolderOf(path);
-    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
-    synced.push_back(folder);
+  for (const std::filesystem::path* path : paths) {
+    std::filesystem::path folder = FolderOf(*path);
+    if (folder == except ||
+        std::find(synced.begin(), synced.begin() + count, folder) != synced.begin() + count) {
+      continue;
+    }
     const Status status = files.SyncFolder(folder);
+    synced[count++] = std::move(folder);
     if (all.ok()) all = status;
   }
   return all;
@@ -180,11 +188,11 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
   }
 
   Journal journal;
-  std::array<std::filesystem::path, 3> temporaries, replaced;
+  Paths temporaries, replaced;
   for (std::size_t i = 0; i < 3; ++i) {
-    temporaries[i] = writers[i]->temporary();
-    replaced[i] = writers[i]->replaced();
-    journal[i] = {NameText(temporaries[i]), writers[i]->size()};
+    temporaries[i] = &writers[i]->temporary();
+    replaced[i] = &writers[i]->replaced();
+    journal[i] = {NameText(*temporaries[i]), writers[i]->size()};
     if (journal[i].temporary.empty()) return {PutInPlace::kNothingPut, {}};
   }
   // The temporary files must be on the disk before the journal names them;
@@ -214,7 +222,7 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
   for (std::size_t i = 0; i < 3; ++i) {
     // The rest are renamed even after one fails: the fewer left to the
     // journal, the fewer the next load must finish.
-    const Status renamed = files.Rename(temporaries[i], replaced[i]);
+    const Status renamed = files.Rename(*temporaries[i], *replaced[i]);
     if (all.ok()) all = renamed;
   }
   const Status synced = SyncFoldersOf(files, replaced);
@@ -274,7 +282,8 @@ std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
     }
   }
   // The journal goes only once every rename is on the disk.
-  if (SyncFoldersOf(files, located->replaced).ok() && finished) files.Remove(journal_path);
+  const Paths replaced = {&located->replaced[0], &located->replaced[1], &located->replaced[2]};
+  if (SyncFoldersOf(files, replaced).ok() && finished) files.Remove(journal_path);
   return sources;
 }
 

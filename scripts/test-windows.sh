@@ -49,7 +49,8 @@ for suite in "${suites[@]}"; do
     echo "passed under Wine: $suite ($((SECONDS - start)) s)"
   else
     echo "FAILED under Wine: $suite (build-windows/$suite.log):"
-    tail -n 30 "$build/$suite.log" "$build/$suite.txt" 2>/dev/null
+    # A gtest suite writes no report file: the tail of what is there, and on.
+    tail -n 30 "$build/$suite.log" "$build/$suite.txt" 2>/dev/null || true
     failed+=("$suite")
   fi
 done

@@ -19,6 +19,7 @@
 #include "tests/disk_files.h"
 #include "tests/engine_support.h"
 #include "tests/faulty_files.h"
+#include "tests/memory_files.h"
 #include "tests/quiet_screen.h"
 
 namespace gadak {
@@ -260,6 +261,24 @@ TEST(DialogueExport, RefusesToReplaceAKnowledgeFile) {
       EXPECT_EQ(testing::ReadBytes(dir / "wiedza" / name), name) << "case: " << c.name;
     }
   }
+}
+
+// Which file an export would replace is the file layer's to say, so files
+// that live only in memory are told apart too: the knowledge file is refused,
+// and a file beside it is written.
+TEST(DialogueExport, TheFileLayerSaysWhichFileItWouldReplace) {
+  Engine engine = EngineWith({Words({"siema"}), {Sentence({1})}, {{0, {0}}, {0, {0}}}});
+  const std::filesystem::path folder = "/wiedza";
+  testing::MemoryFiles files;
+  for (const char* name : kKnowledgeFileNames) files.files[folder / name] = name;
+  testing::QuietScreen screen;
+  SaveAsDialogues(engine, folder / "zdania.dat", folder, screen, screen, screen, files);
+  EXPECT_EQ(screen.errors, 1);
+  EXPECT_EQ(files.Bytes(folder / "zdania.dat"), "zdania.dat");
+  SaveAsDialogues(engine, folder / "rozmowy.txt", folder, screen, screen, screen, files);
+  EXPECT_EQ(screen.errors, 1);
+  EXPECT_EQ(screen.lines, 1u);
+  EXPECT_EQ(files.Bytes(folder / "rozmowy.txt"), "siema\n\nsiema\nsiema\n\n");
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ inline constexpr char kLockFile[] = "gadak.lock";
 inline std::vector<std::string> FileNames(const std::filesystem::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    if (entry.path().filename() == kLockFile) continue;
+    // The backups' folder is made by saves too; backups_test looks into it.
+    if (entry.path().filename() == kLockFile || entry.path().filename() == "kopie") continue;
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -89,6 +90,69 @@ TEST(SystemFaultTest, SaveOntoAFullFileSystemKeepsThePreviousFiles) {
   }
   SaveCleanly(SetA(), dir.path());
   ExpectFullDiskSave(dir.path(), "64 KiB tmpfs");
+  EXPECT_EQ(::umount2(dir.path().c_str(), MNT_DETACH), 0) << std::strerror(errno);
+}
+
+// Knowledge files that are links into another file system are backed up as
+// copies, and a copy meets a full disk for real: the save lands all the
+// same, and says once that no backup was kept. The tmpfs holds the folder and
+// its kopie; the files and their new versions lie on the disk outside.
+TEST(SystemFaultTest, ABackupCopiedOntoAFullFileSystemIsReportedAndTheSaveLands) {
+  TempDir store;
+  TempDir dir;
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs here (" << std::strerror(errno)
+                 << "); backups_test fails the backup's copy through the file layer.";
+  }
+  for (const std::string& name : kFiles) {
+    std::filesystem::create_symlink(store / name, dir / name);
+  }
+  SaveCleanly(SetA(), dir.path());
+  // Full to one page: the first file's copy takes it, the second finds no
+  // room, and the page is free again for the save's journal once the
+  // backup's copies are removed.
+  int fillers = 0;
+  for (;; ++fillers) {
+    const std::filesystem::path filler = dir / ("filler" + std::to_string(fillers));
+    std::ofstream out(filler, std::ios::binary);
+    out.write(std::string(4096, 'x').data(), 4096);
+    out.close();
+    if (!out.good()) {
+      std::filesystem::remove(filler);
+      break;
+    }
+  }
+  ASSERT_GT(fillers, 4);
+  std::filesystem::remove(dir / ("filler" + std::to_string(fillers - 1)));
+
+  RecordingProgress progress;
+  RecordingErrors errors;
+  EXPECT_TRUE(SaveKnowledge(SetB(), dir.path(), progress, errors));
+  EXPECT_EQ(errors.shown,
+            std::vector<ShownError>{Because(
+                {"Wiedza została zapisana, ale jej poprzednia wersja nie została zachowana jako "
+                 "kopia w folderze kopie.",
+                 "Kopia wiedzy"},
+                "brak miejsca na dysku")});
+  TempDir reference;
+  SaveCleanly(SetB(), reference.path());
+  EXPECT_TRUE(FilesIn(store.path()) == FilesIn(reference.path())) << "the save landed";
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "kopie")) << "no half backup is left";
+
+  // With room again (a page for each copy and the journal), the next save of
+  // the day keeps the set it replaces.
+  for (int n = 0; n < 4; ++n) std::filesystem::remove(dir / ("filler" + std::to_string(n)));
+  RecordingErrors next_errors;
+  EXPECT_TRUE(SaveKnowledge(SetA(), dir.path(), progress, next_errors));
+  EXPECT_TRUE(next_errors.shown.empty()) << next_errors.shown.front();
+  std::vector<std::filesystem::path> days;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "kopie")) {
+    days.push_back(entry.path());
+  }
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_TRUE(FilesIn(days[0]) == FilesIn(reference.path())) << "B, as a copy";
   EXPECT_EQ(::umount2(dir.path().c_str(), MNT_DETACH), 0) << std::strerror(errno);
 }
 

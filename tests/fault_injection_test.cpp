@@ -130,7 +130,9 @@ struct SaveFault {
   std::vector<Fault> faults{};
   std::optional<SweepFiles::WriteFault> write{};
   ShownError error{};
-  std::optional<std::size_t> folder_sync{};  // which folder sync fails
+  // Which folder sync fails, from 0; the first two are those of the day's
+  // backup (backups_test fails them).
+  std::optional<std::size_t> folder_sync{};
   // Failed once the journal named the new files: the load puts them in place.
   bool left_for_load = false;
   std::array<bool, 3> new_on_disk{};  // the files put in place by the save itself
@@ -180,7 +182,7 @@ std::vector<SaveFault> SaveFaults(const std::map<std::string, std::vector<std::s
   faults.push_back(
       {"putting the journal in place", 2, false, {{journal, Op::kRename}}, {}, kWriteFailed});
   faults.push_back(
-      {"syncing the folder after the journal", 2, false, {}, {}, kLeftForLoad, 0, true});
+      {"syncing the folder after the journal", 2, false, {}, {}, kLeftForLoad, 2, true});
   for (std::size_t f = 0; f < 3; ++f) {
     // The other files are still put in place.
     std::array<bool, 3> others = {true, true, true};
@@ -201,7 +203,7 @@ std::vector<SaveFault> SaveFaults(const std::map<std::string, std::vector<std::s
                     {},
                     {},
                     kLeftForLoad,
-                    1,
+                    3,
                     true,
                     {true, true, true}});
   return faults;
@@ -233,9 +235,11 @@ TEST(FaultInjectionTest, SaveFailingAtEveryPointKeepsThePreviousFiles) {
     b_bytes = FilesIn(disk, dir);
     census = counting.write_calls;
     // The journal naming the new files is on the disk before any of them is
-    // put in place, so the next load can finish a save cut short.
+    // put in place, so the next load can finish a save cut short. Before it,
+    // the day's backup of the old files is synced, its folder and kopie.
     EXPECT_EQ(counting.order,
-              (std::vector<std::string>{"renaming gadak.zapis", "syncing the folder",
+              (std::vector<std::string>{"syncing the folder", "syncing the folder",
+                                        "renaming gadak.zapis", "syncing the folder",
                                         "renaming slowa.dat", "renaming zdania.dat",
                                         "renaming odpwdz.dat", "syncing the folder"}));
   }

@@ -31,7 +31,10 @@ enum class Op {
   kSyncFolder,
   kRemove,
   kKeep,
-  kList
+  kList,
+  kMakeFolder,    // the folder's name as `file`
+  kListFolders,   // the folder's name as `file`
+  kRemoveFolder,  // the folder's name as `file`
 };
 
 // One call about to be made.
@@ -98,6 +101,19 @@ class FaultInjectingFiles : public FileLayer {
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     return Through({Op::kKeep, path.filename().string()}, [&] { return base_.Keep(path, keep); });
   }
+  Status MakeFolder(const std::filesystem::path& folder) override {
+    return Through({Op::kMakeFolder, folder.filename().string()},
+                   [&] { return base_.MakeFolder(folder); });
+  }
+  Status ListFolders(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>* names) override {
+    return Through({Op::kListFolders, folder.filename().string()},
+                   [&] { return base_.ListFolders(folder, names); });
+  }
+  Status RemoveFolder(const std::filesystem::path& folder) override {
+    return Through({Op::kRemoveFolder, folder.filename().string()},
+                   [&] { return base_.RemoveFolder(folder); });
+  }
   Status MayReplace(const std::filesystem::path& path) override {
     return Reasonless(base_.MayReplace(path));
   }
@@ -107,14 +123,17 @@ class FaultInjectingFiles : public FileLayer {
   Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
     return Reasonless(base_.Stamp(path, stamp));
   }
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return base_.SameFile(a, b);
+  }
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
                                          LockRefusal* refusal) override {
     return base_.LockFolder(folder, refusal);
   }
 
  protected:
-  // Asked before every call but those of MayReplace, ReplacedFile, Stamp and
-  // LockFolder, which always go through.
+  // Asked before every call but those of MayReplace, ReplacedFile, Stamp,
+  // SameFile and LockFolder, which always go through.
   virtual Fate Before(const Call& call) = 0;
 
   FileLayer& base_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/disk_files.h"
@@ -183,6 +184,45 @@ TEST(FileLayerTest, AKeptFileOutlivesTheReplacementOfTheOriginal) {
   EXPECT_EQ(ReadBytes(file), "whole");
   EXPECT_FALSE(files.Keep(file, kept).ok()) << "the kept name belongs to another file now";
   EXPECT_FALSE(files.Keep(dir.path(), dir / "folder.uszkodzony").ok());
+}
+
+// Folders are made, listed and removed as themselves: never through a link
+// or in place of a file.
+TEST(FileLayerTest, FoldersAreMadeListedAndRemovedNeverThroughALink) {
+  TempDir dir;
+  TempDir outside;
+  const Status made = files.MakeFolder(dir / "kopie");
+  ASSERT_TRUE(made.ok()) << Reason(made);
+  EXPECT_TRUE(fs::is_directory(dir / "kopie"));
+  EXPECT_TRUE(files.MakeFolder(dir / "kopie").ok()) << "already there";
+  WriteBytes(dir / "plik", "x");
+  EXPECT_EQ(Reason(files.MakeFolder(dir / "plik")), "w tym miejscu jest plik, a nie folder");
+  EXPECT_EQ(Reason(files.MakeFolder(dir / "brak" / "kopie")), "nie ma takiego pliku lub folderu");
+  std::error_code linked;
+  fs::create_directory_symlink(outside.path(), dir / "link", linked);
+  if (!linked) {
+    EXPECT_EQ(Reason(files.MakeFolder(dir / "link")),
+              "w tym miejscu jest dowiązanie, a nie folder");
+    fs::create_directory_symlink(outside / "missing", dir / "dangling");
+    EXPECT_EQ(Reason(files.MakeFolder(dir / "dangling")),
+              "w tym miejscu jest dowiązanie, a nie folder");
+    EXPECT_FALSE(fs::exists(outside / "missing")) << "nothing made where the link leads";
+  }
+
+  std::vector<fs::path> names;
+  ASSERT_TRUE(files.ListFolders(dir.path(), &names).ok());
+  EXPECT_EQ(names, std::vector<fs::path>{"kopie"}) << "no file, no link, no . or ..";
+  ASSERT_TRUE(files.ListFiles(dir.path(), &names).ok());
+  EXPECT_EQ(names, std::vector<fs::path>{"plik"});
+
+  WriteBytes(dir / "kopie" / "slowa.dat", "x");
+  EXPECT_FALSE(files.RemoveFolder(dir / "kopie").ok()) << "it holds a file";
+  EXPECT_TRUE(fs::exists(dir / "kopie" / "slowa.dat"));
+  ASSERT_TRUE(files.Remove(dir / "kopie" / "slowa.dat").ok());
+  const Status removed = files.RemoveFolder(dir / "kopie");
+  EXPECT_TRUE(removed.ok()) << Reason(removed);
+  EXPECT_FALSE(fs::exists(dir / "kopie"));
+  EXPECT_TRUE(files.RemoveFolder(dir / "kopie").ok()) << "gone already";
 }
 
 TEST(FileLayerTest, AStampChangesWhenTheFileIsReplacedAndOnlyThen) {

@@ -5,6 +5,7 @@
 // marked unsaved; the typed line stays in the input box. The test itself starts no Qt, so that each
 // child forks from a process without threads and makes its own application.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,23 @@
 
 namespace gadak {
 namespace {
+
+// Qt paints with a thread for each processor, and a paint whose thread
+// cannot start under the limit waits for it forever: on a machine of many
+// processors the child would hang in Qt rather than run out of memory in the
+// work under test. So the child keeps to two of them.
+void UseTwoProcessors() {
+  cpu_set_t all, two;
+  CPU_ZERO(&two);
+  if (::sched_getaffinity(0, sizeof all, &all) != 0) return;
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &two);
+      ++kept;
+    }
+  }
+  ::sched_setaffinity(0, sizeof two, &two);
+}
 
 // What the child found, as its exit code.
 enum Found {
@@ -59,6 +77,7 @@ TEST(MainWindowOutOfMemory, SaysSoAndKeepsTheKnowledge) {
       static int argc = 1;
       static char name[] = "fmain_out_of_memory_test";
       static char* argv[] = {name, nullptr};
+      UseTwoProcessors();
       qputenv("QT_QPA_PLATFORM", "offscreen");
       app = std::make_unique<QApplication>(argc, argv);
       SetMessageBoxAnswer([&](QMessageBox& box) {

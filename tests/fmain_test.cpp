@@ -4,10 +4,12 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include "knowledge/file_layer.h"
 #include "tests/another_copy.h"
 #include "tests/typing.h"
+#include "ui/backup_dialog.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
@@ -220,11 +223,12 @@ class FmainTest : public QObject {
     }
     QCOMPARE(
         menu,
-        (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"), "-",
-                     "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
-                     QString::fromUtf8("Zakończ Alt+F4"), "Baza", QString::fromUtf8("Pokaż słowa "),
-                     QString::fromUtf8("Pokaż zdania "), QString::fromUtf8("Pokaż odpowiedzi "),
-                     "Naucz z pliku... Ctrl+L", QString::fromUtf8("Ucz się z rozmowy "), "-",
+        (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
+                     QString::fromUtf8("Przywróć kopię... "), "-", "Wyczysc okno Ctrl+E", "-",
+                     "O programie... ", "-", QString::fromUtf8("Zakończ Alt+F4"), "Baza",
+                     QString::fromUtf8("Pokaż słowa "), QString::fromUtf8("Pokaż zdania "),
+                     QString::fromUtf8("Pokaż odpowiedzi "), "Naucz z pliku... Ctrl+L",
+                     QString::fromUtf8("Ucz się z rozmowy "), "-",
                      QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"), "Zapisz jako rozmowy... "}));
   }
 
@@ -1020,8 +1024,9 @@ class FmainTest : public QObject {
   // Every file of the knowledge folder with its bytes.
   std::map<std::filesystem::path, std::string> FolderFiles() {
     std::map<std::filesystem::path, std::string> files;
+    // The files alone: a save may make the backups' folder, whose tests look into it.
     for (const auto& entry : std::filesystem::directory_iterator(Dir()))
-      files[entry.path().filename()] = ReadFile(entry.path());
+      if (entry.is_regular_file()) files[entry.path().filename()] = ReadFile(entry.path());
     return files;
   }
 
@@ -1069,6 +1074,88 @@ class FmainTest : public QObject {
     SendLine(QString::fromUtf8("Dzień dobry"));
     QVERIFY(Current() != saved);
     QCOMPARE(ShownTitle(), QString("GADAK*"));
+  }
+
+  // Restores through the menu, choosing the line that starts with `date`
+  // (nothing when empty: the dialog is cancelled) and answering the question
+  // `answer`. The dialog's lines come back.
+  QStringList Restore(const QString& date, QMessageBox::StandardButton answer) {
+    QStringList lines;
+    SetBackupDialogAnswer([&](QDialog& dialog) {
+      auto* list = dialog.findChild<QListWidget*>("Kopie");
+      for (int row = 0; row < list->count(); ++row) {
+        lines << list->item(row)->text();
+        if (!date.isEmpty() && list->item(row)->text().startsWith(date + " ")) {
+          list->setCurrentRow(row);
+        }
+      }
+      // Enter in the list presses "Przywróć", Escape "Anuluj", as a person would.
+      QTest::keyClick(list, date.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    warning_answer_ = answer;
+    boxes_.clear();
+    window_->findChild<QAction*>("Przywrockopie1")->trigger();
+    SetBackupDialogAnswer(nullptr);
+    warning_answer_ = QMessageBox::No;
+    return lines;
+  }
+
+  // A day's backup is the set before its first save; restoring one asks
+  // first, "Nie" the default, warns of unsaved changes, shows the restored
+  // knowledge, and keeps the set it replaced, so that it can be undone.
+  void restoringABackupCanBeUndone() {
+    QCOMPARE(window_->findChild<QAction*>("Przywrockopie1")->text(),
+             QString::fromUtf8("Przywróć kopię..."));
+    exit_answer_ = QMessageBox::Ok;
+    Restore("", QMessageBox::No);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].text, QString::fromUtf8("Nie ma jeszcze żadnej kopii wiedzy. Kopia "
+                                               "powstaje przy pierwszym zapisie każdego dnia."));
+
+    StartSaved();
+    const Tables first = Current();
+    SendLine("Co robisz");
+    QTest::keyClick(Edit1(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(boxes_.empty());
+    const Tables second = Current();
+    SendLine("Nic nie robie");
+    QVERIFY(window_->isWindowModified());
+    const Tables unsaved = Current();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+
+    // Cancelled, or "Nie" (the default): nothing changes.
+    QStringList lines = Restore("", QMessageBox::Yes);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(today + "    ") && lines[0].endsWith(" B"), qPrintable(lines[0]));
+    QVERIFY(boxes_.empty());
+    Restore(today, QMessageBox::No);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Przywróć kopię"));
+    QCOMPARE(boxes_[0].default_button, QString("Nie"));
+    QVERIFY2(boxes_[0].text.startsWith(QString::fromUtf8("Przywrócić wiedzę z kopii z dnia ") +
+                                       today + "?"),
+             qPrintable(boxes_[0].text));
+    QVERIFY2(boxes_[0].text.endsWith(
+                 QString::fromUtf8("\nZmiany od ostatniego zapisu zostaną utracone.")),
+             qPrintable(boxes_[0].text));
+    QCOMPARE(Current(), unsaved);
+    QVERIFY(window_->isWindowModified());
+
+    Restore(today, QMessageBox::Yes);
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(Current(), first);
+    QVERIFY(!window_->isWindowModified());
+    QVERIFY(!progres_->isVisible());
+
+    // Undone: the set the restore replaced is the newest backup now.
+    lines = Restore(today + " (2)", QMessageBox::Yes);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(today + " (2)    "), qPrintable(lines[0]));
+    QVERIFY2(!boxes_[0].text.contains(QString::fromUtf8("utracone")), qPrintable(boxes_[0].text));
+    QCOMPARE(Current(), second);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    QCOMPARE(BackupLine({"x", {2027, 1, 2}, 3, 1536}),
+             QString::fromUtf8("2027-01-02 (3)    1,5 kB"));
   }
 
   void theLearningModeIsKeptForTheNextRun() {

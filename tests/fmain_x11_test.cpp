@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/tables.h"
 #include "tests/another_copy.h"
@@ -520,6 +521,49 @@ class FmainX11Test : public QObject {
     window_->show();
     QTRY_VERIFY(!engine_->slowa.empty());  // the load at the first showing has run
     QCOMPARE(dialogs_.size(), firstStart ? 1 : 0);
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+
+  void theBackupsListIsAnsweredByKeys_data() {
+    QTest::addColumn<QStringList>("chords");
+    QTest::addColumn<int>("restored");  // which save's set comes back; 3 is the set in place
+    QTest::newRow("Escape restores nothing") << QStringList{"Escape"} << 3;
+    QTest::newRow("Enter restores the newest") << QStringList{"Return"} << 1;
+    QTest::newRow("Down, Enter restores the one below") << QStringList{"Down", "Return"} << 2;
+  }
+
+  // The list of backups takes the keys the server sends, its question is
+  // answered "Tak", and the keys come back to the window afterwards.
+  void theBackupsListIsAnsweredByKeys() {
+    QFETCH(QStringList, chords);
+    QFETCH(int, restored);
+    std::vector<std::size_t> sentences;
+    for (const char* line : {"Cześć\n", "Dzień dobry\n", "Co robisz\n"}) {
+      QVERIFY(Type(QString::fromUtf8(line)));
+      QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+      QVERIFY(Keys({"Control_L+s"}));
+      QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+      sentences.push_back(engine_->zdania.size());
+      // The second save's set, as an older day's backup, lists below today's.
+      if (sentences.size() == 2) {
+        std::filesystem::create_directories(Dir() / "kopie" / "2000-01-01");
+        for (const char* name : {"slowa.dat", "zdania.dat", "odpwdz.dat"}) {
+          std::filesystem::copy_file(Dir() / name, Dir() / "kopie" / "2000-01-01" / name);
+        }
+      }
+    }
+    SetMessageBoxAnswer([this](QMessageBox& box) {
+      dialogs_ << box.text();
+      return box.icon() == QMessageBox::Warning ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    dialogs_.clear();
+    AnswerNextDialogWith(chords);
+    window_->findChild<QAction*>("Przywrockopie1")->trigger();
+    QCOMPARE(dialogs_.value(0), QString::fromUtf8("Przywróć kopię"));
+    QCOMPARE(dialogs_.size(), restored == 3 ? 1 : 2);
+    QCOMPARE(engine_->zdania.size(), sentences[static_cast<std::size_t>(restored - 1)]);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY2(Type("hej"), "the keys reached no window of the program");
     QCOMPARE(Edit1()->text(), QString("hej"));
   }

@@ -3,7 +3,8 @@
 // nothing is a link. A file's stamp is drawn from its bytes, so only a change
 // of contents changes it. The temporary file of "x" is "x.tmp", or "x.tmp2" and
 // on when that name is taken or was given before, as the real layers' random
-// names never come again.
+// names never come again. Folders are names of their own, made by MakeFolder;
+// a file needs none to be held.
 #pragma once
 
 #include <algorithm>
@@ -36,10 +37,13 @@ class MemoryFiles : public FileLayer {
     const auto found = files.find(path);
     return found == files.end() ? std::string() : found->second;
   }
-  // The names of every file held, sorted.
+  // The names of every file held but those in a folder MakeFolder made (the
+  // backups' folders), sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& [path, bytes] : files) names.push_back(path.filename().string());
+    for (const auto& [path, bytes] : files) {
+      if (folders.count(path.parent_path()) == 0) names.push_back(path.filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -55,21 +59,23 @@ class MemoryFiles : public FileLayer {
                       std::filesystem::path* created) override {
     // Counting on from the last name given keeps a long run of saves linear.
     for (int& n = given[target];;) {
-      std::filesystem::path path = target;
-      path += ".tmp" + (++n == 1 ? std::string() : std::to_string(n));
-      if (files.count(path) != 0) continue;
-      files[path];
-      *created = path;
-      *file = std::make_unique<Writer>(*this, path);
+      std::filesystem::path::string_type name = target.native();
+      name +=
+          std::filesystem::path(".tmp" + (++n == 1 ? std::string() : std::to_string(n))).native();
+      const auto [made, fresh] = files.try_emplace(std::filesystem::path(std::move(name)));
+      if (!fresh) continue;
+      *created = made->first;
+      *file = std::make_unique<Writer>(*this, made->first);
       return {};
     }
   }
   Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    const auto found = files.find(from);
-    if (found == files.end()) return Status::Failure();
-    std::string bytes = std::move(found->second);
-    files.erase(found);
-    files[to] = std::move(bytes);
+    // The file's node is moved under its new name, bytes and all.
+    auto moved = files.extract(from);
+    if (moved.empty()) return Status::Failure();
+    files.erase(to);
+    moved.key() = to;
+    files.insert(std::move(moved));
     return {};
   }
   Status Remove(const std::filesystem::path& path) override {
@@ -90,12 +96,36 @@ class MemoryFiles : public FileLayer {
     *replaced = path;
     return {};
   }
+  // Two spellings of one path are two files here, as for `files`.
+  bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return a.native() == b.native();
+  }
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     const auto found = files.find(path);
     if (found == files.end()) return Status::Failure();
     const auto kept = files.find(keep);
     if (kept != files.end()) return kept->second == found->second ? Status() : Status::Failure();
     files[keep] = found->second;
+    return {};
+  }
+  Status MakeFolder(const std::filesystem::path& folder) override {
+    if (files.count(folder) != 0) return Status::Failure();
+    folders.insert(folder);
+    return {};
+  }
+  Status ListFolders(const std::filesystem::path& folder,
+                     std::vector<std::filesystem::path>* names) override {
+    names->clear();
+    for (const std::filesystem::path& path : folders) {
+      if (path.parent_path().native() == folder.native()) names->push_back(path.filename());
+    }
+    return {};
+  }
+  Status RemoveFolder(const std::filesystem::path& folder) override {
+    for (const auto& [path, bytes] : files) {
+      if (path.parent_path().native() == folder.native()) return Status::Failure();
+    }
+    folders.erase(folder);
     return {};
   }
   Status Stamp(const std::filesystem::path& path, FileStamp* stamp) override {
@@ -118,6 +148,7 @@ class MemoryFiles : public FileLayer {
   }
 
   std::set<std::filesystem::path, ByName> locked;
+  std::set<std::filesystem::path, ByName> folders;
   // For each target, how many temporary names it has been given so far.
   std::map<std::filesystem::path, int, ByName> given;
 

@@ -58,13 +58,18 @@ Engine Load(FileLayer& files, const std::string& name, bool stopped = false) {
 
 // The sets a save of `next` over `previous` may have left, by what it said:
 // success, or the new files left for the next load, mean the new set; any
-// other message the previous one. A save stopped for good said nothing.
+// other message the previous one. A save stopped for good said nothing. A
+// save that landed says nothing, or that its backup could not be made.
 std::string Allowed(const Said& said, bool stopped, char previous, char next,
                     const std::string& name) {
   if (stopped) return {previous, next};
-  EXPECT_EQ(said.saved, said.errors.empty()) << "case: " << name;
   EXPECT_LE(said.errors.size(), 1u) << "case: " << name;
-  if (said.saved) return {next};
+  if (said.saved) {
+    EXPECT_TRUE(said.errors.empty() || said.errors.front().caption == "Kopia wiedzy")
+        << "case: " << name << ": " << said.errors.front();
+    return {next};
+  }
+  EXPECT_FALSE(said.errors.empty()) << "case: " << name;
   if (said.errors.front() == kLeftForLoad) return {next};
   return {previous};
 }

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "ui/qt_text.h"
+#include "ui/spare_room.h"
 
 namespace gadak {
 namespace {
@@ -110,6 +111,7 @@ void ChatMemo::CopyTo(QClipboard::Mode mode) const {
 }
 
 void ChatMemo::ShowNow() {
+  const SpareRoomGiven room;
   SyncScrollBar();
   viewport()->repaint();
   verticalScrollBar()->repaint();

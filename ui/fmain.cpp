@@ -17,10 +17,12 @@
 #include "engine/listings.h"
 #include "engine/turn.h"
 #include "engine/words_sentences.h"
+#include "knowledge/backups.h"
 #include "knowledge/dialogue_export.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_folder.h"
 #include "knowledge/teach_file.h"
+#include "ui/backup_dialog.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fprogres.h"
@@ -162,6 +164,7 @@ void Tmain::CreateMenu() {
   Wczytaj1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   Zapiszwiedz1 = program->addAction(QString::fromUtf8("Zapisz wiedzę"));
   Zapiszwiedz1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  Przywrockopie1 = program->addAction(QString::fromUtf8("Przywróć kopię..."));
   program->addSeparator();
   Wyczy1 = program->addAction(QString::fromUtf8("Wyczysc okno"));
   Wyczy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -189,6 +192,7 @@ void Tmain::CreateMenu() {
 
   Wczytaj1->setObjectName("Wczytaj1");
   Zapiszwiedz1->setObjectName("Zapiszwiedz1");
+  Przywrockopie1->setObjectName("Przywrockopie1");
   Wyczy1->setObjectName("Wyczy1");
   Oprogramie1->setObjectName("Oprogramie1");
   Zakocz1->setObjectName("Zakocz1");
@@ -214,6 +218,7 @@ void Tmain::ConnectSignals() {
   connect(qApp, &QGuiApplication::commitDataRequest, this, &Tmain::CommitData);
   connect(Wczytaj1, &QAction::triggered, this, &Tmain::Wczytaj1Click);
   connect(Zapiszwiedz1, &QAction::triggered, this, &Tmain::Zapiszwiedz1Click);
+  connect(Przywrockopie1, &QAction::triggered, this, &Tmain::Przywrockopie1Click);
   connect(Wyczy1, &QAction::triggered, this, &Tmain::Wyczy1Click);
   connect(Oprogramie1, &QAction::triggered, this, &Tmain::Oprogramie1Click);
   connect(Zakocz1, &QAction::triggered, this, &QWidget::close);
@@ -410,6 +415,39 @@ void Tmain::CommitData(QSessionManager& manager) {
     return;
   }
   session_ending_ = true;
+}
+
+void Tmain::Przywrockopie1Click() {
+  const QString caption = QString::fromUtf8("Przywróć kopię");
+  const std::vector<Backup> backups = ListBackups(DefaultFileLayer(), directory_);
+  if (backups.empty()) {
+    AskMessageBox(this, QMessageBox::Information, caption,
+                  QString::fromUtf8("Nie ma jeszcze żadnej kopii wiedzy. Kopia powstaje przy "
+                                    "pierwszym zapisie każdego dnia."),
+                  QMessageBox::Ok);
+    return;
+  }
+  const int chosen = AskBackup(this, backups);
+  if (chosen < 0) return;
+  // Restoring replaces the tables as a load does; the safe answer is the default.
+  QString text = QString::fromUtf8(
+                     "Przywrócić wiedzę z kopii z dnia %1? Obecna wiedza "
+                     "zostanie zachowana jako kopia z dzisiejszą datą.")
+                     .arg(BackupDate(backups[static_cast<std::size_t>(chosen)]));
+  if (isWindowModified()) {
+    text += QString::fromUtf8("\nZmiany od ostatniego zapisu zostaną utracone.");
+  }
+  if (AskMessageBox(this, QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No) != QMessageBox::Yes) {
+    return;
+  }
+  if (!RestoreBackup(DefaultFileLayer(), directory_, backups[static_cast<std::size_t>(chosen)].name,
+                     *progress_, *errors_)) {
+    return;
+  }
+  folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_);
+  if (!folder_unread_) setWindowModified(false);
+  KnowledgeChanged();
 }
 
 void Tmain::Wyczy1Click() { Memo1->Clear(); }

@@ -81,6 +81,9 @@ class Tmain : public QMainWindow {
   void Zapiszwiedz1Click();
   // False once a failure has been shown or a question declined.
   bool SaveToKnowledgeFolder(Question& question, ErrorBox& errors);
+  // Puts a backup the user chooses in place of the files, after a question,
+  // and loads it.
+  void Przywrockopie1Click();
   void Wyczy1Click();
   void Pokasowa1Click();
   void Pokazdania1Click();
@@ -128,6 +131,7 @@ class Tmain : public QMainWindow {
   QTimer* QuietSave1;
   QAction* Wczytaj1;
   QAction* Zapiszwiedz1;
+  QAction* Przywrockopie1;
   QAction* Wyczy1;
   QAction* Oprogramie1;
   QAction* Zakocz1;

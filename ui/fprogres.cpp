@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ui/qt_text.h"
+#include "ui/spare_room.h"
 
 namespace gadak {
 namespace {
@@ -59,6 +60,7 @@ void Tprogres::SetCaption(std::string_view caption) { setWindowTitle(FromCp1250(
 void Tprogres::SetLabel(std::string_view text) {
   Label1->setText(FromCp1250(text));
   Label1->adjustSize();
+  const SpareRoomGiven room;
   Label1->repaint();
 }
 
@@ -88,6 +90,7 @@ void Tprogres::Show() {
                                     QEventLoop::X11ExcludeTimers);
     if (!testAttribute(Qt::WA_Mapped)) QThread::msleep(1);
   }
+  const SpareRoomGiven room;
   repaint();
 }
 
@@ -114,6 +117,7 @@ void Tprogres::ShowPosition() {
   ProgressBar1->setValue(std::min(ToBarRange(position_), ProgressBar1->maximum()));
   // Painted now, without the event loop: the work that advances the bar does
   // not return to it until it is done, and user input must not run meanwhile.
+  const SpareRoomGiven room;
   ProgressBar1->repaint();
   painted_at_ = clock_();
 }

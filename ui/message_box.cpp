@@ -6,6 +6,7 @@
 #include "knowledge/failure_reasons.h"
 #include "ui/focus_back.h"
 #include "ui/qt_text.h"
+#include "ui/spare_room.h"
 
 namespace gadak {
 namespace {
@@ -52,6 +53,7 @@ QMessageBox::StandardButton AskMessageBox(
 }
 
 void ShowNoMemory(QWidget* owner, const QString& caption, const QString& what) {
+  const SpareRoomGiven room;
   AskMessageBox(owner, QMessageBox::Critical, caption,
                 what + QString::fromUtf8("\n") + FromCp1250(reasons::kNoMemory), QMessageBox::Ok);
 }
