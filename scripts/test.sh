@@ -20,6 +20,7 @@ scripts/fuzz.sh "${GADAK_FUZZ_SECONDS:-60}"
 if [ -f "$qt_windows_tarball" ]; then
   scripts/test-windows.sh
   scripts/test-windows-zip.sh
+  scripts/test-windows-session-end.sh
 else
   echo "SKIPPED: the Windows build and its tests under Wine: no Qt for Windows in ../shared/windows"
 fi

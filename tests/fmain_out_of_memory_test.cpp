@@ -16,25 +16,13 @@
 #include <new>
 #include <string>
 
+#include "tests/large_base.h"
 #include "tests/memory_limit.h"
 #include "ui/fmain.h"
 #include "ui/message_box.h"
 
 namespace gadak {
 namespace {
-
-// Sentences of three words from four, each second one answered by the next.
-Tables LargeBase(std::uint32_t sentences) {
-  Tables t;
-  t.slowa = {slowo{}, slowo{3, {'r', 'a', 'z'}}, slowo{3, {'d', 'w', 'a'}}, slowo{2, {'o', 'n'}},
-             slowo{2, {'m', 'y'}}};
-  for (std::uint32_t n = 0; n < sentences; ++n) {
-    t.zdania.push_back(Tzdanie{1 + n % 4, 1 + n / 4 % 4, 1 + n / 16 % 4});
-  }
-  t.odpowiedzi.push_back({0, {1}});
-  for (std::uint32_t e = 1; e + 1 < sentences; e += 2) t.odpowiedzi.push_back({e, {e + 1}});
-  return t;
-}
 
 // Qt paints with a thread for each processor, and a paint whose thread
 // cannot start under the limit waits for it forever: on a machine of many
@@ -77,7 +65,7 @@ TEST(MainWindowOutOfMemory, SaysSoAndKeepsTheKnowledge) {
       {"Wyslij", "Button1", "GADAK",
        QString::fromUtf8("Nie zapamiętano tej wypowiedzi.\nza mało pamięci")},
   };
-  const Tables before = LargeBase(400'000);
+  const Tables before = testing::LargeBase(400'000);
   for (const Case& c : cases) {
     // Made in the child before the limit.
     std::unique_ptr<QApplication> app;

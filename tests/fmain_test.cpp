@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,10 +123,11 @@ class FmainTest : public QObject {
 
   // A window on the test directory, shown and loaded, drawing stock reply 1
   // ("eee?") or answer position 0 at every draw.
-  void StartWindow(std::chrono::milliseconds idle_interval = Tmain::kIdleInterval) {
+  void StartWindow(std::chrono::milliseconds idle_interval = Tmain::kIdleInterval,
+                   std::chrono::milliseconds quiet_save_interval = Tmain::kQuietSaveInterval) {
     boxes_.clear();
     engine_ = std::make_unique<Engine>();
-    window_ = std::make_unique<Tmain>(*engine_, folder_, idle_interval);
+    window_ = std::make_unique<Tmain>(*engine_, folder_, idle_interval, quiet_save_interval);
     progres_ = window_->findChild<Tprogres*>();
     engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
     window_->show();
@@ -142,9 +144,10 @@ class FmainTest : public QObject {
   }
 
   // Lets the idle timer fire now, as its event would once the interval is up.
-  void FireTimer() {
-    QTimerEvent event(Timer1()->timerId());
-    QCoreApplication::sendEvent(Timer1(), &event);
+  void FireTimer() { Fire(Timer1()); }
+  void Fire(QTimer* timer) {
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
   }
 
  private slots:
@@ -563,6 +566,19 @@ class FmainTest : public QObject {
     QCOMPARE(ShownTitle(), QString("GADAK"));
   }
 
+ private:
+  // A turn, then Wczytaj while another copy holds the folder: nothing is read.
+  void LearnThenLoadABusyFolder() {
+    SendLine("Hej");
+    LockRefusal refusal;
+    const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &refusal);
+    QVERIFY(other != nullptr);
+    warning_answer_ = QMessageBox::Yes;  // to load though "Hej" is unsaved
+    window_->findChild<QAction*>("Wczytaj1")->trigger();
+    warning_answer_ = QMessageBox::No;
+  }
+
+ private slots:
   void savingAfterABusyLoadAsksFirst_data() {
     QTest::addColumn<bool>("save_anyway");
     QTest::newRow("No, the default") << false;
@@ -576,14 +592,7 @@ class FmainTest : public QObject {
     SendLine("Czesc");
     window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
     const std::string saved = ReadFile(Dir() / "zdania.dat");
-    SendLine("Hej");
-    {
-      LockRefusal refusal;
-      const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &refusal);
-      QVERIFY(other != nullptr);
-      warning_answer_ = QMessageBox::Yes;  // to load though "Hej" is unsaved
-      window_->findChild<QAction*>("Wczytaj1")->trigger();
-    }
+    LearnThenLoadABusyFolder();
     boxes_.clear();
     warning_answer_ = save_anyway ? QMessageBox::Yes : QMessageBox::No;
     window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
@@ -1344,6 +1353,266 @@ class FmainTest : public QObject {
     window_->close();
     QCOMPARE(LogLines().size(), lines + 1);
     QVERIFY(window_->isVisible());
+  }
+
+ private:
+  QTimer* QuietSave1() { return window_->findChild<QTimer*>("QuietSave1"); }
+  // Lets the quiet save's wait end now.
+  void FireQuietSave() {
+    QVERIFY(QuietSave1()->isActive());
+    Fire(QuietSave1());
+  }
+  // Whether the log's last line is `pattern`, with any time of day for "HH:MM".
+  bool LastLogLineIs(QString pattern) {
+    pattern = QRegularExpression::escape(pattern).replace("HH\\:MM", "\\d\\d:\\d\\d");
+    const bool is = QRegularExpression("^" + pattern + "$").match(LogLines().last()).hasMatch();
+    if (!is) qWarning("the log's last line: %s", qPrintable(LogLines().last()));
+    return is;
+  }
+
+ private slots:
+  // The quiet save's own timer, with an interval short enough to wait for:
+  // the files are then what Ctrl+S writes, byte for byte.
+  void quietSaveComesOnItsOwnAndWritesWhatCtrlSWould() {
+    StartWindow(Tmain::kIdleInterval, 200ms);
+    QVERIFY(!QuietSave1()->isActive());
+    SendLine("Czesc");
+    SendLine(QString::fromUtf8("Jak się masz"));
+    QVERIFY(QuietSave1()->isActive());
+    QVERIFY(!std::filesystem::exists(Dir() / "zdania.dat"));
+    boxes_.clear();
+    QSignalSpy timeouts(QuietSave1(), &QTimer::timeout);
+    QVERIFY(timeouts.wait(10000));
+
+    QVERIFY(boxes_.empty());
+    QVERIFY(!progres_->isVisible());
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    QVERIFY(LastLogLineIs(QString::fromUtf8("Wiedza zapisana samoczynnie o HH:MM.")));
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
+    const auto quiet = FolderFiles();
+    QTest::keyClick(Edit1(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(boxes_.empty());
+    QCOMPARE(FolderFiles(), quiet);
+    // Nothing is unsaved, so nothing waits to be saved.
+    QVERIFY(!QuietSave1()->isActive());
+  }
+
+  void quietSaveWaitsUntilNothingIsTyped() {
+    QCOMPARE(QuietSave1()->interval(), 5 * 60 * 1000);
+    Type(Edit1(), "x");  // nothing unsaved: nothing to wait for
+    QVERIFY(!QuietSave1()->isActive());
+    SendLine("Czesc");
+    QVERIFY(QuietSave1()->isActive());
+    // A wait this long is kept to whole seconds.
+    QTRY_VERIFY(QuietSave1()->remainingTime() <= 5 * 60 * 1000 - 2000);
+    Type(Edit1(), "a");
+    QVERIFY(QuietSave1()->remainingTime() >= 5 * 60 * 1000 - 1000);
+
+    // A forget in the browser is a change like a turn.
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    SendLine("Jak sie masz");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QVERIFY(!QuietSave1()->isActive());
+    ForgetInBrowser(1, "UsunOdpowiedz");
+    QVERIFY(window_->isWindowModified());
+    QVERIFY(QuietSave1()->isActive());
+  }
+
+  // A box waiting for an answer or long work with the progress window up may
+  // be in the middle of a change: the quiet save waits another interval.
+  void quietSaveWaitsForABoxOrLongWork() {
+    SendLine("Czesc");
+    while_question_open_ = [this] { FireQuietSave(); };
+    window_->close();
+    QVERIFY(window_->isVisible());
+    progres_->show();
+    FireQuietSave();
+    progres_->hide();
+    QVERIFY(!std::filesystem::exists(Dir() / "zdania.dat"));
+    QVERIFY(window_->isWindowModified());
+    // Fired, a single shot stops; it runs again only when started anew.
+    QVERIFY(QuietSave1()->isActive());
+
+    FireQuietSave();
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
+  }
+
+  void failedQuietSaveIsLoggedOnceAndTheExitQuestionTakesOver() {
+    StartSaved();
+    const auto saved = FolderFiles();
+    const QString failed = QString::fromUtf8(
+        "Nie zapisano wiedzy samoczynnie o HH:MM: Nie udało się utworzyc pliku z listą słów! "
+        "folder wiedzy jest zajęty przez inną kopię GADAKA, spróbuj za chwilę");
+    {
+      // Another copy holds the folder all along.
+      LockRefusal refusal;
+      const std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &refusal);
+      QVERIFY(other != nullptr);
+      SendLine("Hej");
+      FireQuietSave();
+      QVERIFY(boxes_.empty());
+      QVERIFY(!progres_->isVisible());
+      QVERIFY(LastLogLineIs(failed));
+      QVERIFY(window_->isWindowModified());
+      QCOMPARE(FolderFiles(), saved);
+      // Tried again after the next change, and not logged again.
+      const int lines = LogLines().size();
+      SendLine("Witaj");
+      FireQuietSave();
+      QCOMPARE(LogLines().size(), lines + 2);  // the turn's own lines
+      QVERIFY(boxes_.empty());
+    }
+    SendLine("Czesc");
+    FireQuietSave();
+    QVERIFY(LastLogLineIs(QString::fromUtf8("Wiedza zapisana samoczynnie o HH:MM.")));
+    QVERIFY(!window_->isWindowModified());
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
+
+    // After a save that worked, the next failure is logged again.
+    LockRefusal refusal;
+    std::unique_ptr<FolderLock> other = DefaultFileLayer().LockFolder(Dir(), &refusal);
+    QVERIFY(other != nullptr);
+    SendLine("Hej");
+    FireQuietSave();
+    QVERIFY(LastLogLineIs(failed));
+    QVERIFY(boxes_.empty());
+    // Closing saves first as it always has, and asks after its failure.
+    exit_answer_ = QMessageBox::Yes;
+    window_->close();
+    QCOMPARE(boxes_.size(), 3);
+    QCOMPARE(boxes_[1].icon, QMessageBox::Critical);
+    QCOMPARE(boxes_[2].caption, QString::fromUtf8("Zakończyc GADKA?"));
+    QVERIFY(window_->isVisible());
+  }
+
+  void quietSaveLeavesWhatASaveWouldAskAbout_data() {
+    QTest::addColumn<bool>("busy_load");
+    QTest::newRow("another copy saved since") << false;
+    QTest::newRow("the load found the folder busy") << true;
+  }
+
+  // A save that would ask first (files another copy saved, files it never
+  // read) is not made quietly: the files stay, the log says so once, and
+  // Ctrl+S still asks.
+  void quietSaveLeavesWhatASaveWouldAskAbout() {
+    QFETCH(bool, busy_load);
+    SendLine("Czesc");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    if (busy_load) {
+      LearnThenLoadABusyFolder();
+    } else {
+      QVERIFY(testing::AnotherCopyLearnsAndSaves(Dir(), "inna kopia"));
+    }
+    const auto before = FolderFiles();
+    SendLine("Witaj");
+    boxes_.clear();
+    FireQuietSave();
+    QVERIFY(boxes_.empty());
+    QCOMPARE(FolderFiles(), before);
+    QVERIFY(window_->isWindowModified());
+    QVERIFY(LastLogLineIs(QString::fromUtf8(
+        "Nie zapisano wiedzy samoczynnie o HH:MM: zapis musi zapytać, co zrobić z plikami "
+        "wiedzy. Zapisz ją sam (Ctrl+S).")));
+    const int lines = LogLines().size();
+    SendLine("Hej");
+    FireQuietSave();
+    QCOMPARE(LogLines().size(), lines + 2);
+    QCOMPARE(FolderFiles(), before);
+
+    warning_answer_ = busy_load ? QMessageBox::No : QMessageBox::Cancel;
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zapisz wiedzę"));
+    QCOMPARE(FolderFiles(), before);
+  }
+
+ private:
+  enum class AtSessionEnd { kNothingUnsaved, kUnsaved, kAnotherCopySaved, kBusyLoad, kSaveFails };
+
+ private slots:
+  void sessionEndSavesWithoutAQuestion_data() {
+    QTest::addColumn<AtSessionEnd>("at_end");
+    QTest::newRow("nothing unsaved") << AtSessionEnd::kNothingUnsaved;
+    QTest::newRow("unsaved") << AtSessionEnd::kUnsaved;
+    QTest::newRow("another copy saved since: both kept") << AtSessionEnd::kAnotherCopySaved;
+    QTest::newRow("the load found the folder busy") << AtSessionEnd::kBusyLoad;
+    QTest::newRow("the save fails") << AtSessionEnd::kSaveFails;
+  }
+
+  // What the session manager's request runs: a save without a box, and a
+  // window that then closes without its exit question.
+  void sessionEndSavesWithoutAQuestion() {
+    QFETCH(AtSessionEnd, at_end);
+    SendLine("Czesc");
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    if (at_end == AtSessionEnd::kBusyLoad) {
+      LearnThenLoadABusyFolder();
+    } else if (at_end != AtSessionEnd::kNothingUnsaved) {
+      SendLine("Hej");
+    }
+    std::array<std::string, 3> other_copy;
+    if (at_end == AtSessionEnd::kAnotherCopySaved) {
+      QVERIFY(testing::AnotherCopyLearnsAndSaves(Dir(), "inna kopia"));
+      other_copy = KnowledgeFiles();
+    }
+    const auto before = FolderFiles();
+    if (at_end == AtSessionEnd::kSaveFails) {
+      std::filesystem::remove(Dir() / "slowa.dat");
+      std::filesystem::create_directory(Dir() / "slowa.dat");
+    }
+    const int lines = LogLines().size();
+    boxes_.clear();
+
+    const bool saved = window_->SaveAtSessionEnd();
+    QCOMPARE(saved, at_end != AtSessionEnd::kSaveFails && at_end != AtSessionEnd::kBusyLoad);
+    QVERIFY(boxes_.empty());
+    QVERIFY(!progres_->isVisible());
+    QCOMPARE(window_->isWindowModified(), !saved);
+    switch (at_end) {
+      case AtSessionEnd::kNothingUnsaved:
+        QCOMPARE(FolderFiles(), before);
+        QCOMPARE(LogLines().size(), lines);
+        break;
+      case AtSessionEnd::kAnotherCopySaved:
+        QCOMPARE(KnowledgeFiles(".kopia"), other_copy);
+        [[fallthrough]];
+      case AtSessionEnd::kUnsaved:
+        QVERIFY(LastLogLineIs(QString::fromUtf8("Wiedza zapisana przed końcem sesji o HH:MM.")));
+        QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
+        break;
+      case AtSessionEnd::kBusyLoad:
+        QVERIFY(LastLogLineIs(QString::fromUtf8(
+            "Nie zapisano wiedzy przed końcem sesji o HH:MM: zapis musi zapytać, co zrobić z "
+            "plikami wiedzy. Zapisz ją sam (Ctrl+S).")));
+        QCOMPARE(FolderFiles(), before);
+        break;
+      case AtSessionEnd::kSaveFails:
+        QVERIFY(LastLogLineIs(QString::fromUtf8(
+            "Nie zapisano wiedzy przed końcem sesji o HH:MM: Nie udało się utworzyc pliku z "
+            "listą słów! w tym miejscu jest folder")));
+        QCOMPARE(ReadFile(Dir() / "zdania.dat"), before.at("zdania.dat"));
+        QCOMPARE(ReadFile(Dir() / "odpwdz.dat"), before.at("odpwdz.dat"));
+        break;
+    }
+    if (saved) {
+      // Byte for byte what Ctrl+S writes.
+      const auto written = FolderFiles();
+      window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+      QCOMPARE(FolderFiles(), written);
+    }
+
+    window_->close();
+    if (saved) {
+      QVERIFY(boxes_.empty());
+      QVERIFY(!window_->isVisible());
+    } else {
+      QCOMPARE(boxes_.size(), 1);  // the exit question, answered "Nie"
+      QCOMPARE(boxes_[0].caption, QString::fromUtf8("Zakończyc GADKA?"));
+      QVERIFY(window_->isVisible());
+    }
   }
 };
 

@@ -11,11 +11,13 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,8 @@
 
 namespace gadak {
 namespace {
+
+using namespace std::chrono_literals;
 
 // ctest's SKIP_RETURN_CODE for this test.
 constexpr int kSkipped = 77;
@@ -105,10 +109,21 @@ class FmainX11Test : public QObject {
 
   // A window on the test directory, not shown yet, drawing stock reply 1
   // ("eee?") or answer position 0 at every draw.
-  void CreateWindow() {
+  void CreateWindow(std::chrono::milliseconds quiet_save_interval = Tmain::kQuietSaveInterval) {
     engine_ = std::make_unique<Engine>();
-    window_ = std::make_unique<Tmain>(*engine_, Dir());
+    window_ = std::make_unique<Tmain>(*engine_, Dir(), Tmain::kIdleInterval, quiet_save_interval);
     engine_->random.SetScript([](std::uint64_t n) { return n == 16 ? 1 : 0; });
+  }
+
+  // The window created, shown, loaded and active.
+  void StartWindow(std::chrono::milliseconds quiet_save_interval = Tmain::kQuietSaveInterval) {
+    CreateWindow(quiet_save_interval);
+    window_->show();
+    QTRY_VERIFY(!engine_->slowa.empty());  // the load at the first showing has run
+    // Activated as by a click; the window's own activation is tested in
+    // startsWithTheKeysInTheInputBox.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   }
 
   // Presses each chord, then waits until the program has handled them all:
@@ -177,13 +192,7 @@ class FmainX11Test : public QObject {
       return box.button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok : QMessageBox::No;
     });
     SetOpenFileAnswer([](const QString&) { return QString(); });
-    CreateWindow();
-    window_->show();
-    QTRY_VERIFY(!engine_->slowa.empty());  // the load at the first showing has run
-    // Activated as by a click; the window's own activation is tested in
-    // startsWithTheKeysInTheInputBox.
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    StartWindow();
   }
 
   void cleanup() {
@@ -482,6 +491,38 @@ class FmainX11Test : public QObject {
     QVERIFY2(Type("eee\n"), "the keys reached no window of the program");
     QTRY_COMPARE(Edit1()->text(), QString());
     QCOMPARE(LogLines().constLast(), QString::fromUtf8(yes ? " eee" : " jak się masz"));
+  }
+
+  // With a short wait: keys typed through the server keep the save waiting;
+  // once they stop, it saves with no box, and the server's title loses its
+  // mark.
+  void quietSaveComesOnceTheKeysStop() {
+    window_.reset();
+    StartWindow(1500ms);
+    dialogs_.clear();
+    auto* quiet = window_->findChild<QTimer*>("QuietSave1");
+    QSignalSpy saves(quiet, &QTimer::timeout);
+    QVERIFY(Type(QString::fromUtf8("Cześć\n")));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+    for (const char* key : {"a", "b"}) {
+      QTRY_VERIFY(quiet->remainingTime() < 1000);
+      QVERIFY(Type(key));
+      QVERIFY(quiet->remainingTime() > 1000);
+    }
+    QCOMPARE(saves.size(), 0);
+    QVERIFY(!std::filesystem::exists(Dir() / "zdania.dat"));
+
+    QVERIFY(saves.wait(10000));
+    QCOMPARE(dialogs_, QStringList());
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    QVERIFY2(
+        QRegularExpression(QString::fromUtf8("^Wiedza zapisana samoczynnie o \\d\\d:\\d\\d\\.$"))
+            .match(LogLines().last())
+            .hasMatch(),
+        qPrintable(LogLines().last()));
+    QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
+    QVERIFY2(Type("c"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("abc"));
   }
 
   void errorBoxClosesByKeysAndTheFocusComesBack_data() {

@@ -1,12 +1,15 @@
 #include "ui/fmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSessionManager>
+#include <QTime>
 #include <QTimer>
 #include <new>
 
@@ -30,6 +33,7 @@
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/unasked_save.h"
 #include "ui/version.h"
 
 namespace gadak {
@@ -88,11 +92,13 @@ class Tmain::MessageQuestion : public Question {
 };
 
 Tmain::Tmain(Engine& engine, std::filesystem::path directory,
-             std::chrono::milliseconds idle_interval, QWidget* parent)
+             std::chrono::milliseconds idle_interval, std::chrono::milliseconds quiet_save_interval,
+             QWidget* parent)
     : QMainWindow(parent),
       engine_(engine),
       directory_(std::move(directory)),
       idle_interval_(idle_interval),
+      quiet_save_interval_(quiet_save_interval),
       progress_(new Tprogres(this)) {
   CreateControls();
   CreateMenu();
@@ -142,6 +148,11 @@ void Tmain::CreateControls() {
   // interval is up.
   Timer1->setTimerType(Qt::PreciseTimer);
   Timer1->start();
+
+  QuietSave1 = new QTimer(this);
+  QuietSave1->setObjectName("QuietSave1");
+  QuietSave1->setInterval(quiet_save_interval_);
+  QuietSave1->setSingleShot(true);
 
   client->installEventFilter(this);
 }
@@ -210,6 +221,8 @@ void Tmain::ConnectSignals() {
   connect(Button1, &QPushButton::clicked, this, &Tmain::Button1Click);
   connect(Edit1, &QLineEdit::textChanged, this, &Tmain::Edit1Change);
   connect(Timer1, &QTimer::timeout, this, &Tmain::Timer1Timer);
+  connect(QuietSave1, &QTimer::timeout, this, &Tmain::QuietSave1Timer);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &Tmain::CommitData);
   connect(Wczytaj1, &QAction::triggered, this, &Tmain::Wczytaj1Click);
   connect(Zapiszwiedz1, &QAction::triggered, this, &Tmain::Zapiszwiedz1Click);
   connect(Przywrockopie1, &QAction::triggered, this, &Tmain::Przywrockopie1Click);
@@ -238,6 +251,11 @@ void Tmain::FormCreate() {
 bool Tmain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) FormResize();
   return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ModifiedChange && !isWindowModified()) QuietSave1->stop();
 }
 
 void Tmain::showEvent(QShowEvent* event) {
@@ -295,6 +313,9 @@ void Tmain::Button1Click() {
 void Tmain::Edit1Change() {
   Timer1->stop();
   Timer1->start();
+  WaitToSaveQuietly();
+  // Someone is here again: a session's end that did not come asks at exit.
+  session_ending_ = false;
 }
 
 void Tmain::Timer1Timer() {
@@ -322,33 +343,96 @@ void Tmain::Wczytaj1Click() {
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
     return;
   }
+  ReadFolder();
+}
+
+void Tmain::ReadFolder() {
   folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_);
   // A busy folder was not read, and the tables stay as they were.
-  if (!folder_unread_) setWindowModified(false);
+  if (!folder_unread_) {
+    setWindowModified(false);
+    quiet_failure_shown_ = false;
+  }
   KnowledgeChanged();
 }
 
-void Tmain::Zapiszwiedz1Click() { SaveToKnowledgeFolder(); }
+void Tmain::Zapiszwiedz1Click() { SaveToKnowledgeFolder(*question_, *errors_); }
 
-bool Tmain::SaveToKnowledgeFolder() {
+bool Tmain::SaveToKnowledgeFolder(Question& question, ErrorBox& errors) {
   // The user's data folder is made on the first save. When it cannot be made,
   // creating the first file fails and says so.
   // Saving over files this run never read would replace what another copy
   // taught with less; the user decides, and the safe answer is the default.
   if (folder_unread_ &&
-      AskMessageBox(this, QMessageBox::Warning, QString::fromUtf8("Zapisz wiedzę"),
-                    QString::fromUtf8("Wiedza nie została wczytana: folder był zajęty przez "
-                                      "inną kopię GADAKA.\nZapisać mimo to? To, co jest "
-                                      "w plikach, zostanie zastąpione."),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+      !question.AskYesNo("Wiedza nie została wczytana: folder był zajęty przez inną kopię "
+                         "GADAKA.\nZapisać mimo to? To, co jest w plikach, zostanie "
+                         "zastąpione."_cp1250,
+                         "Zapisz wiedzę"_cp1250)) {
     return false;
   }
   MakeKnowledgeFolder(directory_);
-  if (!SaveKnowledge(engine_, loaded_, directory_, *progress_, *errors_, *question_)) return false;
+  if (!SaveKnowledge(engine_, loaded_, directory_, *progress_, errors, question)) return false;
   // The files now hold what this run knows.
   folder_unread_ = false;
+  quiet_failure_shown_ = false;
   setWindowModified(false);
   return true;
+}
+
+void Tmain::WaitToSaveQuietly() {
+  if (isWindowModified()) QuietSave1->start();
+}
+
+void Tmain::QuietSave1Timer() {
+  if (!isWindowModified()) return;
+  // A box waiting for an answer, an open menu or long work (the progress
+  // window is up) may be in the middle of a change to the tables or a save:
+  // this one waits another interval.
+  if (QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr || progress_->isVisible()) {
+    QuietSave1->start();
+    return;
+  }
+  const std::string when = ToCp1250(QTime::currentTime().toString("HH:mm"));
+  UnaskedAnswers answers(UnaskedAnswers::Occasion::kQuiet);
+  if (SaveToKnowledgeFolder(answers, answers)) {
+    log_->Append(answers.Saved(when));
+    return;
+  }
+  // Nobody asked for this save, so nobody waits for its progress. It is
+  // tried again after the next change; the exit question still saves first.
+  progress_->Close();
+  if (!quiet_failure_shown_) log_->Append(answers.Failure(when));
+  quiet_failure_shown_ = true;
+}
+
+bool Tmain::SaveAtSessionEnd() {
+  if (isWindowModified()) {
+    const std::string when = ToCp1250(QTime::currentTime().toString("HH:mm"));
+    UnaskedAnswers answers(UnaskedAnswers::Occasion::kSessionEnd);
+    if (!SaveToKnowledgeFolder(answers, answers)) {
+      progress_->Close();
+      log_->Append(answers.Failure(when));
+      return false;
+    }
+    log_->Append(answers.Saved(when));
+  }
+  session_ending_ = true;
+  return true;
+}
+
+void Tmain::CommitData(QSessionManager& manager) {
+  if (SaveAtSessionEnd()) return;
+  // What was learnt since the last save would go with the session. Where the
+  // session manager lets this program take part, it is asked to stop the
+  // session's end, so the user can save after all; the log says why.
+  // Otherwise the session ends without waiting for anyone.
+  if (manager.allowsInteraction()) {
+    manager.cancel();
+    manager.release();
+    return;
+  }
+  session_ending_ = true;
 }
 
 void Tmain::Przywrockopie1Click() {
@@ -379,9 +463,7 @@ void Tmain::Przywrockopie1Click() {
                      *progress_, *errors_)) {
     return;
   }
-  folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_);
-  if (!folder_unread_) setWindowModified(false);
-  KnowledgeChanged();
+  ReadFolder();
 }
 
 void Tmain::Wyczy1Click() { Memo1->Clear(); }
@@ -488,7 +570,10 @@ bool Tmain::StillNamesLastAnswer() const {
 void Tmain::Przegladajwiedze1Click() {
   if (wiedza_ == nullptr) {
     wiedza_ = new Twiedza(engine_, this);
-    connect(wiedza_, &Twiedza::Forgot, this, [this] { setWindowModified(true); });
+    connect(wiedza_, &Twiedza::Forgot, this, [this] {
+      setWindowModified(true);
+      WaitToSaveQuietly();
+    });
   } else {
     wiedza_->Refresh();
   }
@@ -504,6 +589,7 @@ void Tmain::KnowledgeChanged() {
 
 void Tmain::MarkUnsaved() {
   setWindowModified(true);
+  WaitToSaveQuietly();
   KnowledgeChanged();
 }
 
@@ -567,6 +653,12 @@ void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view 
 }
 
 void Tmain::closeEvent(QCloseEvent* event) {
+  // The session manager has had its save; a question now would hold up the
+  // session's end.
+  if (session_ending_) {
+    event->accept();
+    return;
+  }
   const auto answer =
       AskMessageBox(this, QMessageBox::Information, QString::fromUtf8("Zakończyc GADKA?"),
                     QString::fromUtf8("Na pewno chcesz zakończyc działanie GADAKA?"),
@@ -577,7 +669,7 @@ void Tmain::closeEvent(QCloseEvent* event) {
   }
   // Closing after a failed save would lose everything learnt since the last
   // one, so the user decides, and the safe answer is the default.
-  if (!SaveToKnowledgeFolder() &&
+  if (!SaveToKnowledgeFolder(*question_, *errors_) &&
       AskMessageBox(this, QMessageBox::Warning, QString::fromUtf8("Zakończyc GADKA?"),
                     QString::fromUtf8("Nie udało się zapisać wiedzy. Zamknąć GADAKA mimo to?\n"
                                       "Wszystko, czego nauczył się od ostatniego zapisu, "

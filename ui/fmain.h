@@ -20,6 +20,7 @@ class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSessionManager;
 class QTimer;
 
 namespace gadak {
@@ -34,19 +35,33 @@ class Tmain : public QMainWindow {
  public:
   // How long the input box stays unchanged before the program speaks.
   static constexpr std::chrono::milliseconds kIdleInterval{7000};
+  // How long unsaved knowledge waits, with nothing typed, before it is saved
+  // unasked.
+  static constexpr std::chrono::milliseconds kQuietSaveInterval{5 * 60 * 1000};
 
   // `engine` outlives the window; the knowledge files live in `directory`.
   // The idle remark comes `idle_interval` after the last change of the input
-  // box (a test gives a short one). The window makes its own progress window,
-  // which goes with it.
+  // box, the quiet save `quiet_save_interval` after the last change of the
+  // input box or of the knowledge (a test gives short ones). The window makes
+  // its own progress window, which goes with it.
   Tmain(Engine& engine, std::filesystem::path directory,
-        std::chrono::milliseconds idle_interval = kIdleInterval, QWidget* parent = nullptr);
+        std::chrono::milliseconds idle_interval = kIdleInterval,
+        std::chrono::milliseconds quiet_save_interval = kQuietSaveInterval,
+        QWidget* parent = nullptr);
   ~Tmain() override;
+
+  // What the desktop session's end runs (its commitDataRequest): unsaved
+  // knowledge is saved without a question or a box, and the log says how it
+  // went. True when nothing is left unsaved; then the window closes at the
+  // session's end without its exit question.
+  bool SaveAtSessionEnd();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Once the mark goes, nothing waits for the quiet save.
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateControls();
@@ -59,10 +74,16 @@ class Tmain : public QMainWindow {
   void Button1Click();
   void Edit1Change();
   void Timer1Timer();
+  // Restarts the wait for the quiet save while anything is unsaved.
+  void WaitToSaveQuietly();
+  void QuietSave1Timer();
+  void CommitData(QSessionManager& manager);
   void Wczytaj1Click();
+  // Loads the folder into the tables, as Wczytaj and a restore do.
+  void ReadFolder();
   void Zapiszwiedz1Click();
-  // False once a failure has been shown.
-  bool SaveToKnowledgeFolder();
+  // False once a failure has been shown or a question declined.
+  bool SaveToKnowledgeFolder(Question& question, ErrorBox& errors);
   // Puts a backup the user chooses in place of the files, after a question,
   // and loads it.
   void Przywrockopie1Click();
@@ -99,6 +120,7 @@ class Tmain : public QMainWindow {
   Engine& engine_;
   const std::filesystem::path directory_;
   const std::chrono::milliseconds idle_interval_;
+  const std::chrono::milliseconds quiet_save_interval_;
   Tprogres* progress_;
   bool wczytano = false;
   // The last load found the folder busy with another copy and read nothing.
@@ -111,12 +133,19 @@ class Tmain : public QMainWindow {
   // The last reply was forgotten: the next line answers nothing, until the
   // program speaks again.
   bool reply_taken_back_ = false;
+  // A quiet save's failure has been logged; the next is not, until a save
+  // or a load works.
+  bool quiet_failure_shown_ = false;
+  // The session's end found nothing unsaved, or could not stop: closing
+  // asks nothing.
+  bool session_ending_ = false;
 
   QGroupBox* GroupBox1;
   ChatMemo* Memo1;
   QLineEdit* Edit1;
   QPushButton* Button1;
   QTimer* Timer1;
+  QTimer* QuietSave1;
   QAction* Wczytaj1;
   QAction* Zapiszwiedz1;
   QAction* Przywrockopie1;
