@@ -27,12 +27,16 @@
 #include "ui/qt_text.h"
 #include "ui/settings.h"
 #include "ui/version.h"
+#include "ui/window_place.h"
 
 namespace gadak {
 
 namespace {
 constexpr QSize kStartClientSize(461, 529);
 constexpr QPoint kStartPosition(291, 163);
+// The smallest client area in which the log still shows a few lines and the
+// input box has room beside "Wyslij" (see FormResize).
+constexpr QSize kMinimumClientSize(300, 200);
 constexpr std::string_view kListing = "Wypisywanie ... "_cp1250;
 }  // namespace
 
@@ -98,9 +102,10 @@ Tmain::Tmain(Engine& engine, std::filesystem::path directory,
   // height is known only now. It is the height the window's layout will give
   // the bar at this width: with the Windows style that is 1 px more than its
   // size hint.
-  resize(kStartClientSize.width(),
-         kStartClientSize.height() + menuBar()->heightForWidth(kStartClientSize.width()));
-  move(kStartPosition);
+  PlaceWindow(
+      *this, MainWindowGeometry(), kStartPosition,
+      QSize(kStartClientSize.width(),
+            kStartClientSize.height() + menuBar()->heightForWidth(kStartClientSize.width())));
 }
 
 Tmain::~Tmain() = default;
@@ -109,6 +114,7 @@ void Tmain::CreateControls() {
   setObjectName("main");
   auto* client = new QWidget(this);
   setCentralWidget(client);
+  client->setMinimumSize(kMinimumClientSize);
 
   GroupBox1 = new QGroupBox(client);
   GroupBox1->setObjectName("GroupBox1");
@@ -482,6 +488,7 @@ void Tmain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SetMainWindowGeometry(saveGeometry());
   event->accept();
 }
 

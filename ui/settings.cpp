@@ -8,6 +8,7 @@ namespace gadak {
 namespace {
 
 constexpr char kLearns[] = "UczSieZRozmowy";
+constexpr char kGeometry[] = "OknoGlowne";
 
 QSettings Settings() {
   return QSettings(QSettings::UserScope, "GADAK", QCoreApplication::applicationName());
@@ -18,5 +19,9 @@ QSettings Settings() {
 bool LearnsFromConversation() { return Settings().value(kLearns, true).toBool(); }
 
 void SetLearnsFromConversation(bool on) { Settings().setValue(kLearns, on); }
+
+QByteArray MainWindowGeometry() { return Settings().value(kGeometry).toByteArray(); }
+
+void SetMainWindowGeometry(const QByteArray& geometry) { Settings().setValue(kGeometry, geometry); }
 
 }  // namespace gadak

@@ -3,10 +3,17 @@
 // gives the application a name of its own, so it never reads the user's.
 #pragma once
 
+#include <QByteArray>
+
 namespace gadak {
 
 // Whether a turn learns from the conversation; true until switched off.
 bool LearnsFromConversation();
 void SetLearnsFromConversation(bool on);
+
+// The main window's size, place and maximised state when it was last closed,
+// as QWidget::saveGeometry gives them; empty until then.
+QByteArray MainWindowGeometry();
+void SetMainWindowGeometry(const QByteArray& geometry);
 
 }  // namespace gadak
