@@ -40,6 +40,7 @@
 #include "ui/polish.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/text_sizes.h"
 #include "ui/version.h"
 
 namespace gadak {
@@ -215,14 +216,28 @@ class FmainTest : public QObject {
                                      : item->text() + " " + item->shortcut().toString());
       }
     }
-    QCOMPARE(
-        menu,
-        (QStringList{"Program", "Wczytaj Ctrl+O", QString::fromUtf8("Zapisz wiedzę Ctrl+S"), "-",
-                     "Wyczysc okno Ctrl+E", "-", "O programie... ", "-",
-                     QString::fromUtf8("Zakończ Alt+F4"), "Baza", QString::fromUtf8("Pokaż słowa "),
-                     QString::fromUtf8("Pokaż zdania "), QString::fromUtf8("Pokaż odpowiedzi "),
-                     "Naucz z pliku... Ctrl+L", QString::fromUtf8("Ucz się z rozmowy "), "-",
-                     QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"), "Zapisz jako rozmowy... "}));
+    QCOMPARE(menu, (QStringList{"Program",
+                                "Wczytaj Ctrl+O",
+                                QString::fromUtf8("Zapisz wiedzę Ctrl+S"),
+                                "-",
+                                "Wyczysc okno Ctrl+E",
+                                "-",
+                                "O programie... ",
+                                "-",
+                                QString::fromUtf8("Zakończ Alt+F4"),
+                                "Baza",
+                                QString::fromUtf8("Pokaż słowa "),
+                                QString::fromUtf8("Pokaż zdania "),
+                                QString::fromUtf8("Pokaż odpowiedzi "),
+                                "Naucz z pliku... Ctrl+L",
+                                QString::fromUtf8("Ucz się z rozmowy "),
+                                "-",
+                                QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"),
+                                "Zapisz jako rozmowy... ",
+                                "Widok",
+                                QString::fromUtf8("Powiększ tekst Ctrl++"),
+                                "Pomniejsz tekst Ctrl+-",
+                                QString::fromUtf8("Zwykła wielkość tekstu Ctrl+0")}));
   }
 
   void layoutFollowsTheClientArea_data() {
@@ -1073,6 +1088,71 @@ class FmainTest : public QObject {
     StartWindow();
     QVERIFY(Uczsiezrozmowy1()->isChecked());
     QCOMPARE(ShownTitle(), QString("GADAK"));
+  }
+
+  // Wherever the focus is, the keys change the log's text and nothing else.
+  void textSizeKeysWorkWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("input box") << "Edit1";
+    QTest::newRow("log") << "Memo1";
+    QTest::newRow("button") << "Button1";
+  }
+
+  void textSizeKeysWorkWhereverTheFocusIs() {
+    QFETCH(QString, control);
+    SendLine("Czesc");
+    const QString log = Memo1()->Text();
+    Type(Edit1(), "ala");
+    auto* focus = window_->findChild<QWidget*>(control);
+    focus->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focus);
+    const int usual = Memo1()->TextSize();
+    QCOMPARE(usual, QApplication::font().pointSize());
+    const struct {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int points;
+    } kCases[] = {
+        {"Ctrl+plus", Qt::Key_Plus, Qt::ControlModifier, LargerTextSize(usual)},
+        {"Ctrl+plus on the keypad", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier,
+         LargerTextSize(LargerTextSize(usual))},
+        {"Ctrl+minus", Qt::Key_Minus, Qt::ControlModifier, LargerTextSize(usual)},
+        {"Ctrl+0", Qt::Key_0, Qt::ControlModifier, usual},
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, LargerTextSize(usual)},
+        {"Ctrl+minus on the keypad", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier,
+         usual},
+        {"Ctrl+minus again", Qt::Key_Minus, Qt::ControlModifier, SmallerTextSize(usual)},
+    };
+    for (const auto& c : kCases) {
+      QTest::keyClick(focus, c.key, c.modifiers);
+      QVERIFY2(Memo1()->TextSize() == c.points,
+               qPrintable(QString("case %1: %2 points").arg(c.name).arg(Memo1()->TextSize())));
+    }
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(Edit1()->text(), QString("ala"));
+    QCOMPARE(Memo1()->Text(), log);
+    // The input box and the button keep their size.
+    QCOMPARE(Edit1()->font().pointSize(), usual);
+  }
+
+  void textSizeIsKeptForTheNextRun() {
+    const int usual = Memo1()->TextSize();
+    auto* larger = window_->findChild<QAction*>("Powiekszenie1");
+    larger->trigger();
+    larger->trigger();
+    const int chosen = LargerTextSize(LargerTextSize(usual));
+    QCOMPARE(Memo1()->TextSize(), chosen);
+    window_.reset();
+    StartWindow();
+    QCOMPARE(Memo1()->TextSize(), chosen);
+    window_->findChild<QAction*>("Pomniejszenie1")->trigger();
+    QCOMPARE(Memo1()->TextSize(), LargerTextSize(usual));
+    window_->findChild<QAction*>("Zwyklyrozmiar1")->trigger();
+    QCOMPARE(Memo1()->TextSize(), usual);
+    window_.reset();
+    StartWindow();
+    QCOMPARE(Memo1()->TextSize(), usual);
   }
 
   void idleRemarkCanComeWhileABoxIsOpen() {

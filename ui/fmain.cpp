@@ -26,6 +26,7 @@
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/text_sizes.h"
 #include "ui/version.h"
 #include "ui/window_place.h"
 
@@ -182,6 +183,16 @@ void Tmain::CreateMenu() {
   Przegladajwiedze1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   Zapiszjakorozmowy1 = baza->addAction(QString::fromUtf8("Zapisz jako rozmowy..."));
 
+  QMenu* widok = MainMenu1->addMenu(QString::fromUtf8("Widok"));
+  Powiekszenie1 = widok->addAction(QString::fromUtf8("Powiększ tekst"));
+  // Ctrl+= too, for Ctrl+plus pressed without Shift.
+  Powiekszenie1->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  Pomniejszenie1 = widok->addAction(QString::fromUtf8("Pomniejsz tekst"));
+  Pomniejszenie1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  Zwyklyrozmiar1 = widok->addAction(QString::fromUtf8("Zwykła wielkość tekstu"));
+  Zwyklyrozmiar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+
   Wczytaj1->setObjectName("Wczytaj1");
   Zapiszwiedz1->setObjectName("Zapiszwiedz1");
   Wyczy1->setObjectName("Wyczy1");
@@ -194,6 +205,9 @@ void Tmain::CreateMenu() {
   Uczsiezrozmowy1->setObjectName("Uczsiezrozmowy1");
   Przegladajwiedze1->setObjectName("Przegladajwiedze1");
   Zapiszjakorozmowy1->setObjectName("Zapiszjakorozmowy1");
+  Powiekszenie1->setObjectName("Powiekszenie1");
+  Pomniejszenie1->setObjectName("Pomniejszenie1");
+  Zwyklyrozmiar1->setObjectName("Zwyklyrozmiar1");
 
   PutMenuShortcutsFirst(*this);
 }
@@ -217,6 +231,11 @@ void Tmain::ConnectSignals() {
   connect(Uczsiezrozmowy1, &QAction::toggled, this, &Tmain::Uczsiezrozmowy1Toggled);
   connect(Przegladajwiedze1, &QAction::triggered, this, &Tmain::Przegladajwiedze1Click);
   connect(Zapiszjakorozmowy1, &QAction::triggered, this, &Tmain::Zapiszjakorozmowy1Click);
+  connect(Powiekszenie1, &QAction::triggered, this,
+          [this] { ChangeTextSize(LargerTextSize(Memo1->TextSize())); });
+  connect(Pomniejszenie1, &QAction::triggered, this,
+          [this] { ChangeTextSize(SmallerTextSize(Memo1->TextSize())); });
+  connect(Zwyklyrozmiar1, &QAction::triggered, this, [this] { ChangeTextSize(0); });
 }
 
 void Tmain::FormCreate() {
@@ -225,6 +244,7 @@ void Tmain::FormCreate() {
   question_ = std::make_unique<MessageQuestion>(this);
   wczytano = false;
   engine_.random.SeedFromClock();
+  Memo1->SetTextSize(LogTextSize());
   ShowLearningMode();
 }
 
@@ -432,6 +452,11 @@ void Tmain::Oprogramie1Click() {
       QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
           .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary), PathText(directory_)),
       QMessageBox::Ok);
+}
+
+void Tmain::ChangeTextSize(int points) {
+  Memo1->SetTextSize(points);
+  SetLogTextSize(points == 0 ? 0 : Memo1->TextSize());
 }
 
 void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view label) {

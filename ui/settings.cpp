@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kLearns[] = "UczSieZRozmowy";
 constexpr char kGeometry[] = "OknoGlowne";
+constexpr char kTextSize[] = "RozmiarTekstu";
 
 QSettings Settings() {
   return QSettings(QSettings::UserScope, "GADAK", QCoreApplication::applicationName());
@@ -23,5 +24,9 @@ void SetLearnsFromConversation(bool on) { Settings().setValue(kLearns, on); }
 QByteArray MainWindowGeometry() { return Settings().value(kGeometry).toByteArray(); }
 
 void SetMainWindowGeometry(const QByteArray& geometry) { Settings().setValue(kGeometry, geometry); }
+
+int LogTextSize() { return Settings().value(kTextSize, 0).toInt(); }
+
+void SetLogTextSize(int points) { Settings().setValue(kTextSize, points); }
 
 }  // namespace gadak

@@ -16,4 +16,8 @@ void SetLearnsFromConversation(bool on);
 QByteArray MainWindowGeometry();
 void SetMainWindowGeometry(const QByteArray& geometry);
 
+// The log's text size in points; 0, the application's own, until changed.
+int LogTextSize();
+void SetLogTextSize(int points);
+
 }  // namespace gadak
