@@ -28,6 +28,8 @@ int main(int argc, char* argv[]) {
   icon.addFile(":/gadak-256.png");
   QApplication::setWindowIcon(icon);
   gadak::InstallPolishTranslation(app);
+  // Qt has taken its own options out by now; anything left is not the program's.
+  gadak::RefuseUnknownArguments(QApplication::arguments());
 
   gadak::Engine engine;
   // Chosen here, once: beside the executable, or the user's data folder
