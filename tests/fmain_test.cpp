@@ -4,8 +4,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -942,6 +944,89 @@ class FmainTest : public QObject {
     // The stock reply "eee?" was said to «Cześć!», and «Jak się masz?» answered it.
     QCOMPARE(QString::fromStdString(ReadFile(Dir() / "rozmowy.txt")),
              QString::fromUtf8("cześć\n\neee\n\njak się masz\n\neee\njak się masz\n\n"));
+  }
+
+  void fileDialogsOfferTheirKindsOfFile() {
+    FileQuestion teach, save;
+    SetOpenFileAnswer([&](const FileQuestion& question) {
+      teach = question;
+      return QString();
+    });
+    SetSaveFileAnswer([&](const FileQuestion& question) {
+      save = question;
+      return QString();
+    });
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    SetSaveFileAnswer(nullptr);
+    QCOMPARE(teach.filters, QString::fromUtf8("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    QVERIFY(teach.suggested_name.isEmpty());
+    QCOMPARE(save.filters, QString::fromUtf8("Pliki tekstowe (*.txt)"));
+    QCOMPARE(save.suggested_name,
+             "rozmowy-" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
+  }
+
+  // The folder of the file chosen last, in either dialog and in the next
+  // run, until it is gone.
+  void fileDialogsStartWhereTheLastFileWasChosen() {
+    const std::filesystem::path lessons = Dir() / "lekcje";
+    std::filesystem::create_directory(lessons);
+    std::ofstream(lessons / "rozmowa.txt", std::ios::binary) << "czesc\nsiema\n";
+    QStringList asked_in;
+    const auto answer = [&](const QString& file) {
+      return [&asked_in, file](const FileQuestion& question) {
+        asked_in << question.directory;
+        return file;
+      };
+    };
+    const QString chosen = QDir::toNativeSeparators(dir_->path() + "/lekcje");
+    SetOpenFileAnswer(answer(chosen + "/rozmowa.txt"));
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    SetSaveFileAnswer(answer(QString()));
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    window_.reset();
+    StartWindow();
+    SetOpenFileAnswer(answer(QString()));
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    std::filesystem::remove_all(lessons);
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    SetSaveFileAnswer(nullptr);
+    const QString knowledge = QDir::toNativeSeparators(dir_->path());
+    QCOMPARE(asked_in, (QStringList{knowledge, chosen, chosen, knowledge}));
+  }
+
+  // The real dialog: it suggests the dated name, and adds ".txt" to a name
+  // typed without one.
+  void savingAsDialoguesSuggestsADatedTextFile_data() {
+    QTest::addColumn<QString>("typed");  // empty: the suggestion taken
+    QTest::addColumn<QString>("written");
+    const QString today = "rozmowy-" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt";
+    QTest::newRow("suggested") << QString() << today;
+    QTest::newRow("without a suffix") << "moje"
+                                      << "moje.txt";
+    QTest::newRow("with its own suffix") << "moje.log"
+                                         << "moje.log";
+  }
+
+  void savingAsDialoguesSuggestsADatedTextFile() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    SendLine(QString::fromUtf8("Cześć!"));
+    QString suggested;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      suggested = name->text();
+      if (!typed.isEmpty()) name->setText(typed);
+      QTest::keyClick(name, Qt::Key_Return);
+      // A dialog that did not take the name stays open; the test ends it.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    QCOMPARE(suggested, "rozmowy-" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
+    QVERIFY2(std::filesystem::exists(Dir() / written.toStdString()), qPrintable(written));
   }
 
   // Pointed at the program's own file, the export says so and leaves it.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -373,8 +374,8 @@ void Tmain::Pokaodpowiedzi1Click() {
 }
 
 void Tmain::Nauczzpliku1Click() {
-  const QString file =
-      AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"), PathText(directory_));
+  const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
+                                       PathText(directory_), kTextFiles + ";;" + kAllFiles);
   if (file.isEmpty()) return;
   bool learnt = false;
   try {
@@ -431,7 +432,8 @@ void Tmain::MarkUnsaved() {
 
 void Tmain::Zapiszjakorozmowy1Click() {
   const QString file =
-      AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"), PathText(directory_));
+      AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"), PathText(directory_),
+                      kTextFiles, "rozmowy-" + QDate::currentDate().toString(Qt::ISODate) + ".txt");
   if (file.isEmpty()) return;
   try {
     SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), directory_, *progress_,

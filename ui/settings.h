@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace gadak {
 
@@ -15,6 +16,10 @@ void SetLearnsFromConversation(bool on);
 // as QWidget::saveGeometry gives them; empty until then.
 QByteArray MainWindowGeometry();
 void SetMainWindowGeometry(const QByteArray& geometry);
+
+// The folder of the file last chosen in a file dialog; empty until then.
+QString LastFileFolder();
+void SetLastFileFolder(const QString& folder);
 
 // The log's text size in points; 0, the application's own, until changed.
 int LogTextSize();
