@@ -1012,6 +1012,8 @@ class FmainTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, written);
     SendLine(QString::fromUtf8("Cześć!"));
+    // Qt's own dialog, which a test can drive, where the system has one of its own.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QString suggested;
     QTimer::singleShot(0, this, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -1025,6 +1027,7 @@ class FmainTest : public QObject {
       if (dialog->isVisible()) dialog->reject();
     });
     window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
     QCOMPARE(suggested, "rozmowy-" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
     QVERIFY2(std::filesystem::exists(Dir() / written.toStdString()), qPrintable(written));
   }

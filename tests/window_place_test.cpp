@@ -176,8 +176,8 @@ class WindowPlaceTest : public QObject {
     QVERIFY(!memo->geometry().intersects(edit->geometry()));
     QVERIFY(edit->width() >= 12 * edit->fontMetrics().averageCharWidth());
     QVERIFY(memo->viewport()->height() >= 5 * memo->fontMetrics().lineSpacing());
-    // The menu is one row, its titles whole.
-    QCOMPARE(window_->menuBar()->height(), window_->menuBar()->sizeHint().height());
+    // The menu is one row, its titles whole: as high as on a screen's width.
+    QCOMPARE(window_->menuBar()->height(), window_->menuBar()->heightForWidth(4000));
   }
 
   void laterStartsRestoreSizeAndPlace() {
