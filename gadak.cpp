@@ -1,6 +1,7 @@
 // Start-up: the command line answered first, the application with its icon
-// and Qt's texts in Polish, the knowledge folder chosen once, the main window
-// and the message loop; the tables go when the loop ends.
+// and Qt's texts in Polish, the knowledge folder chosen once, the hand-over to
+// a copy already running on it, the main window and the message loop; the
+// tables go when the loop ends.
 #include <QApplication>
 #include <QIcon>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include "knowledge/knowledge_folder.h"
 #include "ui/command_line.h"
 #include "ui/fmain.h"
+#include "ui/one_copy.h"
 #include "ui/polish.h"
 #include "ui/version.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char* argv[]) {
   icon.addFile(":/gadak-256.png");
   QApplication::setWindowIcon(icon);
   gadak::InstallPolishTranslation(app);
+  // Qt has taken its own options out by now; anything left is not the program's.
+  gadak::RefuseUnknownArguments(QApplication::arguments());
 
   gadak::Engine engine;
   // Chosen here, once: beside the executable, or the user's data folder
@@ -35,7 +39,11 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path directory = gadak::KnowledgeFolder(
       gadak::ExecutableFolder(),
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
+  // One copy per folder: a second start brings the first one's window forward.
+  gadak::OneCopy one_copy(directory);
+  if (one_copy.HandOver()) return 0;
   gadak::Tmain main_window(engine, directory);
+  one_copy.Serve(main_window);
   main_window.show();
   return app.exec();
 }

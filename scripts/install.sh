@@ -10,9 +10,9 @@
 set -euo pipefail
 
 declare -A groups=(
-  [run]="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core"
+  [run]="build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-dejavu-core"
   [test]="libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-format-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick x11-xkb-utils libx11-dev libxtst-dev"
-  [package]="dpkg-dev file desktop-file-utils appstream"
+  [package]="dpkg-dev file desktop-file-utils appstream man-db groff-base"
   [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth xdotool zip unzip jq"
 )
 
@@ -35,5 +35,21 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+# Another apt (often the desktop's automatic updater) may hold the locks:
+# waited for, up to 10 minutes, rather than failing at once. The install
+# waits by itself; the update of the package lists is tried again, since
+# its lock is not the one DPkg::Lock::Timeout waits for.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+for attempt in $(seq 60); do
+  if errors=$($sudo apt-get "${lock_wait[@]}" update -qq 2>&1 >/dev/null); then
+    break
+  fi
+  grep -q 'Could not get lock' <<<"$errors" && [ "$attempt" -lt 60 ] || {
+    echo "$errors" >&2
+    exit 1
+  }
+  echo "Waiting for another apt to finish..." >&2
+  sleep 10
+done
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock_wait[@]}" install -y -qq \
+  --no-install-recommends "${missing[@]}" </dev/null

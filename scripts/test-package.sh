@@ -44,6 +44,7 @@ sort >"$work/expected" <<'LIST'
 ./usr/share/icons/hicolor/64x64/apps/gadak.png
 ./usr/share/icons/hicolor/scalable/apps/gadak.svg
 ./usr/share/metainfo/io.github.gadak.gadak.metainfo.xml
+./usr/share/man/man6/gadak.6.gz
 LIST
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than these"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { exit 1 }' || fail "a file not owned by root"
@@ -56,6 +57,14 @@ desktop-file-validate "$root/usr/share/applications/io.github.gadak.gadak.deskto
 appstreamcli validate --no-net --strict "$root/usr/share/metainfo/io.github.gadak.gadak.metainfo.xml"
 icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/io.github.gadak.gadak.desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon '$icon' in the package"
+
+echo "== manual page"
+manual=$root/usr/share/man/man6/gadak.6.gz
+lexgrog "$manual" | grep -q 'gadak - mały program' || fail "the manual page has no NAME line man can index"
+warnings=$(zcat "$manual" | LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z 2>&1)
+[ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$manual" | grep -q 'Każdą inną opcję odrzuca' ||
+  fail "the manual page does not show"
 
 echo "== the unpacked program"
 [ "$("$root/usr/bin/gadak" --version)" = "GADAK $version" ] || fail "gadak --version is not 'GADAK $version'"
@@ -104,6 +113,8 @@ mkdir "$portable" "$other_home"
 cp "$root/usr/bin/gadak" "$portable/"
 talk_and_quit "$portable/gadak" "$other_home"
 expect_knowledge "$portable"
-[ -z "$(ls -A "$other_home")" ] || fail "a portable copy wrote into \$HOME"
+# Only the settings (the window's place, the text size) go to $HOME.
+written=$(cd "$other_home" && find . -type f | sort | tr '\n' ' ')
+[ "$written" = "./.config/GADAK/GADAK.conf " ] || fail "a portable copy wrote into \$HOME: $written"
 echo "portable copy: knowledge beside it: $(ls "$portable" | tr '\n' ' ')"
 echo "test-package: all checks passed"

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
 #include <string>
+
+#include "ui/text_sizes.h"
 
 namespace gadak {
 
@@ -36,6 +39,20 @@ class ChatMemoTest : public QObject {
     for (int n = 0; n < count; ++n) memo_->Append("w" + std::to_string(n));
   }
   void Settle() { QCoreApplication::processEvents(); }
+  // The height of what is drawn in the text's colour, as the log shows it.
+  int InkHeight() {
+    const QImage shown = memo_->viewport()->grab().toImage();
+    const QRgb text = memo_->palette().color(QPalette::Text).rgb();
+    int top = shown.height(), bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) != text) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    return bottom - top + 1;
+  }
 
  private slots:
   void init() {
@@ -97,6 +114,72 @@ class ChatMemoTest : public QObject {
     DoubleClick(InRow(1, 1));
     QVERIFY2(memo_->SelectedText().mid(1).toInt() < word.mid(1).toInt(),
              qPrintable(memo_->SelectedText()));
+  }
+
+  void textSizeSteps_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("larger");
+    QTest::addColumn<int>("smaller");
+    QTest::newRow("a step") << 9 << 10 << 8;
+    QTest::newRow("where the steps widen") << 12 << 14 << 11;
+    QTest::newRow("between steps") << 13 << 14 << 12;
+    QTest::newRow("the smallest") << kSmallestTextSize << 7 << kSmallestTextSize;
+    QTest::newRow("the largest") << kLargestTextSize << kLargestTextSize << 40;
+    QTest::newRow("below the steps") << 2 << kSmallestTextSize << kSmallestTextSize;
+    QTest::newRow("above the steps") << 100 << kLargestTextSize << kLargestTextSize;
+  }
+
+  void textSizeSteps() {
+    QFETCH(int, points);
+    QFETCH(int, larger);
+    QFETCH(int, smaller);
+    QCOMPARE(LargerTextSize(points), larger);
+    QCOMPARE(SmallerTextSize(points), smaller);
+  }
+
+  void textSizeIsKeptWithinTheSteps_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("points");
+    QTest::newRow("the application's") << 0 << QApplication::font().pointSize();
+    QTest::newRow("a step") << 20 << 20;
+    QTest::newRow("too small") << 1 << kSmallestTextSize;
+    QTest::newRow("too large") << 1000 << kLargestTextSize;
+  }
+
+  void textSizeIsKeptWithinTheSteps() {
+    QFETCH(int, asked);
+    QFETCH(int, points);
+    memo_->SetTextSize(asked);
+    QCOMPARE(memo_->TextSize(), points);
+    QCOMPARE(memo_->font().family(), QApplication::font().family());
+  }
+
+  // Larger text is drawn larger, fewer rows fit, and the end stays in view.
+  void largerTextIsDrawnLargerAndTheEndStaysInView() {
+    memo_->Append("MMMM");
+    Settle();
+    const int usual_ink = InkHeight();
+    QVERIFY(usual_ink > 0);
+    memo_->SetTextSize(memo_->TextSize() * 2);
+    Settle();
+    const int larger_ink = InkHeight();
+    QVERIFY2(larger_ink >= usual_ink * 3 / 2,
+             qPrintable(QString("%1 -> %2").arg(usual_ink).arg(larger_ink)));
+
+    memo_->Clear();
+    memo_->SetTextSize(0);
+    AppendNumbered(1000);
+    Settle();
+    const QScrollBar* bar = memo_->verticalScrollBar();
+    const int usual_page = bar->pageStep();
+    memo_->SetTextSize(memo_->TextSize() * 2);
+    Settle();
+    QVERIFY(bar->pageStep() < usual_page);
+    QCOMPARE(bar->value(), bar->maximum());
+    DoubleClick(InLastRow());
+    QCOMPARE(memo_->SelectedText(), QString("w999"));
+    DoubleClick(InRow(0));
+    QCOMPARE(memo_->SelectedText(), QString("w%1").arg(1000 - bar->pageStep()));
   }
 
   // Shown at its end, the log stays there as lines come; scrolled back, it

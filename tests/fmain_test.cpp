@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,7 @@
 #include "ui/polish.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/text_sizes.h"
 #include "ui/version.h"
 
 namespace gadak {
@@ -244,7 +246,11 @@ class FmainTest : public QObject {
                                 "-",
                                 QString::fromUtf8("Zła odpowiedź F8"),
                                 QString::fromUtf8("Przeglądaj wiedzę... Ctrl+P"),
-                                "Zapisz jako rozmowy... "}));
+                                "Zapisz jako rozmowy... ",
+                                "Widok",
+                                QString::fromUtf8("Powiększ tekst Ctrl++"),
+                                "Pomniejsz tekst Ctrl+-",
+                                QString::fromUtf8("Zwykła wielkość tekstu Ctrl+0")}));
   }
 
   void layoutFollowsTheClientArea_data() {
@@ -957,6 +963,92 @@ class FmainTest : public QObject {
              QString::fromUtf8("cześć\n\neee\n\njak się masz\n\neee\njak się masz\n\n"));
   }
 
+  void fileDialogsOfferTheirKindsOfFile() {
+    FileQuestion teach, save;
+    SetOpenFileAnswer([&](const FileQuestion& question) {
+      teach = question;
+      return QString();
+    });
+    SetSaveFileAnswer([&](const FileQuestion& question) {
+      save = question;
+      return QString();
+    });
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    SetSaveFileAnswer(nullptr);
+    QCOMPARE(teach.filters, QString::fromUtf8("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    QVERIFY(teach.suggested_name.isEmpty());
+    QCOMPARE(save.filters, QString::fromUtf8("Pliki tekstowe (*.txt)"));
+    QCOMPARE(save.suggested_name,
+             "rozmowy-" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
+  }
+
+  // The folder of the file chosen last, in either dialog and in the next
+  // run, until it is gone.
+  void fileDialogsStartWhereTheLastFileWasChosen() {
+    const std::filesystem::path lessons = Dir() / "lekcje";
+    std::filesystem::create_directory(lessons);
+    std::ofstream(lessons / "rozmowa.txt", std::ios::binary) << "czesc\nsiema\n";
+    QStringList asked_in;
+    const auto answer = [&](const QString& file) {
+      return [&asked_in, file](const FileQuestion& question) {
+        asked_in << question.directory;
+        return file;
+      };
+    };
+    const QString chosen = QDir::toNativeSeparators(dir_->path() + "/lekcje");
+    SetOpenFileAnswer(answer(chosen + "/rozmowa.txt"));
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    SetSaveFileAnswer(answer(QString()));
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    window_.reset();
+    StartWindow();
+    SetOpenFileAnswer(answer(QString()));
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    std::filesystem::remove_all(lessons);
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    SetSaveFileAnswer(nullptr);
+    const QString knowledge = QDir::toNativeSeparators(dir_->path());
+    QCOMPARE(asked_in, (QStringList{knowledge, chosen, chosen, knowledge}));
+  }
+
+  // The real dialog: it suggests the dated name, and adds ".txt" to a name
+  // typed without one.
+  void savingAsDialoguesSuggestsADatedTextFile_data() {
+    QTest::addColumn<QString>("typed");  // empty: the suggestion taken
+    QTest::addColumn<QString>("written");
+    const QString today = "rozmowy-" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt";
+    QTest::newRow("suggested") << QString() << today;
+    QTest::newRow("without a suffix") << "moje"
+                                      << "moje.txt";
+    QTest::newRow("with its own suffix") << "moje.log"
+                                         << "moje.log";
+  }
+
+  void savingAsDialoguesSuggestsADatedTextFile() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    SendLine(QString::fromUtf8("Cześć!"));
+    // Qt's own dialog, which a test can drive, where the system has one of its own.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QString suggested;
+    QTimer::singleShot(0, this, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      suggested = name->text();
+      if (!typed.isEmpty()) name->setText(typed);
+      QTest::keyClick(name, Qt::Key_Return);
+      // A dialog that did not take the name stays open; the test ends it.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+    QCOMPARE(suggested, "rozmowy-" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt");
+    QVERIFY2(std::filesystem::exists(Dir() / written.toStdString()), qPrintable(written));
+  }
+
   // Pointed at the program's own file, the export says so and leaves it.
   void savingAsDialoguesRefusesTheKnowledgeFiles() {
     SendLine(QString::fromUtf8("Cześć!"));
@@ -1344,6 +1436,71 @@ class FmainTest : public QObject {
     QCOMPARE(line.text(), QString("ala ma kota"));
     QCOMPARE(text.toPlainText(), QString("ala ma kota"));
     QCOMPARE(plain.toPlainText(), QString("ala ma kota"));
+  }
+
+  // Wherever the focus is, the keys change the log's text and nothing else.
+  void textSizeKeysWorkWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("input box") << "Edit1";
+    QTest::newRow("log") << "Memo1";
+    QTest::newRow("button") << "Button1";
+  }
+
+  void textSizeKeysWorkWhereverTheFocusIs() {
+    QFETCH(QString, control);
+    SendLine("Czesc");
+    const QString log = Memo1()->Text();
+    Type(Edit1(), "ala");
+    auto* focus = window_->findChild<QWidget*>(control);
+    focus->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focus);
+    const int usual = Memo1()->TextSize();
+    QCOMPARE(usual, QApplication::font().pointSize());
+    const struct {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int points;
+    } kCases[] = {
+        {"Ctrl+plus", Qt::Key_Plus, Qt::ControlModifier, LargerTextSize(usual)},
+        {"Ctrl+plus on the keypad", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier,
+         LargerTextSize(LargerTextSize(usual))},
+        {"Ctrl+minus", Qt::Key_Minus, Qt::ControlModifier, LargerTextSize(usual)},
+        {"Ctrl+0", Qt::Key_0, Qt::ControlModifier, usual},
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, LargerTextSize(usual)},
+        {"Ctrl+minus on the keypad", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier,
+         usual},
+        {"Ctrl+minus again", Qt::Key_Minus, Qt::ControlModifier, SmallerTextSize(usual)},
+    };
+    for (const auto& c : kCases) {
+      QTest::keyClick(focus, c.key, c.modifiers);
+      QVERIFY2(Memo1()->TextSize() == c.points,
+               qPrintable(QString("case %1: %2 points").arg(c.name).arg(Memo1()->TextSize())));
+    }
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(Edit1()->text(), QString("ala"));
+    QCOMPARE(Memo1()->Text(), log);
+    // The input box and the button keep their size.
+    QCOMPARE(Edit1()->font().pointSize(), usual);
+  }
+
+  void textSizeIsKeptForTheNextRun() {
+    const int usual = Memo1()->TextSize();
+    auto* larger = window_->findChild<QAction*>("Powiekszenie1");
+    larger->trigger();
+    larger->trigger();
+    const int chosen = LargerTextSize(LargerTextSize(usual));
+    QCOMPARE(Memo1()->TextSize(), chosen);
+    window_.reset();
+    StartWindow();
+    QCOMPARE(Memo1()->TextSize(), chosen);
+    window_->findChild<QAction*>("Pomniejszenie1")->trigger();
+    QCOMPARE(Memo1()->TextSize(), LargerTextSize(usual));
+    window_->findChild<QAction*>("Zwyklyrozmiar1")->trigger();
+    QCOMPARE(Memo1()->TextSize(), usual);
+    window_.reset();
+    StartWindow();
+    QCOMPARE(Memo1()->TextSize(), usual);
   }
 
   void idleRemarkCanComeWhileABoxIsOpen() {

@@ -34,6 +34,7 @@
 #include "ui/fmain.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/text_sizes.h"
 
 namespace gadak {
 namespace {
@@ -237,6 +238,41 @@ class FmainX11Test : public QObject {
     QVERIFY(keys_.Press(chord));
     QTRY_COMPARE(triggered.size(), 1);
     // The key ran the action alone: the input box did not take it as well.
+    QCOMPARE(Edit1()->text(), QString("ala ma kota"));
+    QCOMPARE(Edit1()->cursorPosition(), 4);
+  }
+
+  // The keys as a user presses them on the Polish layout: plus is Shift with
+  // the key of '='.
+  void textSizeKeysWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* control : {"Edit1", "Memo1", "Button1"}) QTest::newRow(control) << control;
+  }
+
+  void textSizeKeysWhereverTheFocusIs() {
+    QFETCH(QString, control);
+    Edit1()->setText("ala ma kota");
+    Edit1()->setCursorPosition(4);
+    window_->findChild<QWidget*>(control)->setFocus();
+    const int usual = Memo1()->TextSize();
+    const int larger = LargerTextSize(usual);
+    const struct {
+      const char* chord;
+      int points;
+    } kCases[] = {
+        {"Control_L+Shift_L+equal", larger},
+        {"Control_L+KP_Add", LargerTextSize(larger)},
+        {"Control_L+minus", larger},
+        {"Control_L+KP_Subtract", usual},
+        {"Control_L+equal", larger},
+        {"Control_L+0", usual},
+        {"Control_L+KP_Subtract", SmallerTextSize(usual)},
+    };
+    for (const auto& c : kCases) {
+      QVERIFY2(Keys({c.chord}), c.chord);
+      QVERIFY2(Memo1()->TextSize() == c.points,
+               qPrintable(QString("%1: %2 points").arg(c.chord).arg(Memo1()->TextSize())));
+    }
     QCOMPARE(Edit1()->text(), QString("ala ma kota"));
     QCOMPARE(Edit1()->cursorPosition(), 4);
   }

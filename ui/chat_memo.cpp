@@ -15,6 +15,7 @@
 
 #include "ui/qt_text.h"
 #include "ui/spare_room.h"
+#include "ui/text_sizes.h"
 
 namespace gadak {
 namespace {
@@ -280,12 +281,26 @@ void ChatMemo::paintEvent(QPaintEvent* event) {
 
 void ChatMemo::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  // The rows of each line change with the width.
+  Rewrap();
+}
+
+void ChatMemo::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) Rewrap();
+}
+
+void ChatMemo::Rewrap() {
   if (at_end_) {
     SyncScrollBar();
   } else {
     ScrollTo(top_);
   }
+}
+
+void ChatMemo::SetTextSize(int points) {
+  QFont text = QApplication::font(this);
+  if (points != 0) text.setPointSize(std::clamp(points, kSmallestTextSize, kLargestTextSize));
+  setFont(text);
 }
 
 void ChatMemo::keyPressEvent(QKeyEvent* event) {

@@ -42,6 +42,12 @@ class ChatMemo : public QAbstractScrollArea {
   // The selection to the clipboard; nothing when nothing is selected.
   void Copy() const;
 
+  // The text's size in points; 0 sets the application's own size, and others
+  // are kept between kSmallestTextSize and kLargestTextSize (text_sizes.h).
+  // The lines wrap anew, the end staying in view when it was.
+  int TextSize() const { return font().pointSize(); }
+  void SetTextSize(int points);
+
   // Brings the scroll bar up to date and draws now, without the event loop:
   // for long work that appends line after line.
   void ShowNow();
@@ -50,6 +56,7 @@ class ChatMemo : public QAbstractScrollArea {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -93,6 +100,8 @@ class ChatMemo : public QAbstractScrollArea {
   void ScrollTo(Row top);
   void ScrollRows(int rows);
   void SyncScrollBar();
+  // After the rows of every line changed: a new width or font.
+  void Rewrap();
   void RequestPaint();
   void Select(Place anchor, Place cursor);
   void SelectTo(QPoint point);

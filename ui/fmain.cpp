@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -33,14 +34,19 @@
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/text_sizes.h"
 #include "ui/unasked_save.h"
 #include "ui/version.h"
+#include "ui/window_place.h"
 
 namespace gadak {
 
 namespace {
 constexpr QSize kStartClientSize(461, 529);
 constexpr QPoint kStartPosition(291, 163);
+// The smallest client area in which the log still shows a few lines and the
+// input box has room beside "Wyslij" (see FormResize).
+constexpr QSize kMinimumClientSize(300, 200);
 constexpr std::string_view kListing = "Wypisywanie ... "_cp1250;
 }  // namespace
 
@@ -108,9 +114,10 @@ Tmain::Tmain(Engine& engine, std::filesystem::path directory,
   // height is known only now. It is the height the window's layout will give
   // the bar at this width: with the Windows style that is 1 px more than its
   // size hint.
-  resize(kStartClientSize.width(),
-         kStartClientSize.height() + menuBar()->heightForWidth(kStartClientSize.width()));
-  move(kStartPosition);
+  PlaceWindow(
+      *this, MainWindowGeometry(), kStartPosition,
+      QSize(kStartClientSize.width(),
+            kStartClientSize.height() + menuBar()->heightForWidth(kStartClientSize.width())));
 }
 
 Tmain::~Tmain() = default;
@@ -119,6 +126,7 @@ void Tmain::CreateControls() {
   setObjectName("main");
   auto* client = new QWidget(this);
   setCentralWidget(client);
+  client->setMinimumSize(kMinimumClientSize);
 
   GroupBox1 = new QGroupBox(client);
   GroupBox1->setObjectName("GroupBox1");
@@ -196,6 +204,16 @@ void Tmain::CreateMenu() {
   Przegladajwiedze1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   Zapiszjakorozmowy1 = baza->addAction(QString::fromUtf8("Zapisz jako rozmowy..."));
 
+  QMenu* widok = MainMenu1->addMenu(QString::fromUtf8("Widok"));
+  Powiekszenie1 = widok->addAction(QString::fromUtf8("Powiększ tekst"));
+  // Ctrl+= too, for Ctrl+plus pressed without Shift.
+  Powiekszenie1->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  Pomniejszenie1 = widok->addAction(QString::fromUtf8("Pomniejsz tekst"));
+  Pomniejszenie1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  Zwyklyrozmiar1 = widok->addAction(QString::fromUtf8("Zwykła wielkość tekstu"));
+  Zwyklyrozmiar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+
   Wczytaj1->setObjectName("Wczytaj1");
   Zapiszwiedz1->setObjectName("Zapiszwiedz1");
   Przywrockopie1->setObjectName("Przywrockopie1");
@@ -210,6 +228,9 @@ void Tmain::CreateMenu() {
   Zlaodpowiedz1->setObjectName("Zlaodpowiedz1");
   Przegladajwiedze1->setObjectName("Przegladajwiedze1");
   Zapiszjakorozmowy1->setObjectName("Zapiszjakorozmowy1");
+  Powiekszenie1->setObjectName("Powiekszenie1");
+  Pomniejszenie1->setObjectName("Pomniejszenie1");
+  Zwyklyrozmiar1->setObjectName("Zwyklyrozmiar1");
 
   PutMenuShortcutsFirst(*this);
 }
@@ -237,6 +258,11 @@ void Tmain::ConnectSignals() {
   connect(Zlaodpowiedz1, &QAction::triggered, this, &Tmain::Zlaodpowiedz1Click);
   connect(Przegladajwiedze1, &QAction::triggered, this, &Tmain::Przegladajwiedze1Click);
   connect(Zapiszjakorozmowy1, &QAction::triggered, this, &Tmain::Zapiszjakorozmowy1Click);
+  connect(Powiekszenie1, &QAction::triggered, this,
+          [this] { ChangeTextSize(LargerTextSize(Memo1->TextSize())); });
+  connect(Pomniejszenie1, &QAction::triggered, this,
+          [this] { ChangeTextSize(SmallerTextSize(Memo1->TextSize())); });
+  connect(Zwyklyrozmiar1, &QAction::triggered, this, [this] { ChangeTextSize(0); });
 }
 
 void Tmain::FormCreate() {
@@ -245,6 +271,7 @@ void Tmain::FormCreate() {
   question_ = std::make_unique<MessageQuestion>(this);
   wczytano = false;
   engine_.random.SeedFromClock();
+  Memo1->SetTextSize(LogTextSize());
   ShowLearningMode();
 }
 
@@ -481,8 +508,8 @@ void Tmain::Pokaodpowiedzi1Click() {
 }
 
 void Tmain::Nauczzpliku1Click() {
-  const QString file =
-      AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"), PathText(directory_));
+  const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
+                                       PathText(directory_), kTextFiles + ";;" + kAllFiles);
   if (file.isEmpty()) return;
   bool learnt = false;
   try {
@@ -595,7 +622,8 @@ void Tmain::MarkUnsaved() {
 
 void Tmain::Zapiszjakorozmowy1Click() {
   const QString file =
-      AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"), PathText(directory_));
+      AskSaveFileName(this, QString::fromUtf8("Zapisz jako rozmowy"), PathText(directory_),
+                      kTextFiles, "rozmowy-" + QDate::currentDate().toString(Qt::ISODate) + ".txt");
   if (file.isEmpty()) return;
   try {
     SaveAsDialogues(engine_, std::filesystem::path(file.toStdU16String()), directory_, *progress_,
@@ -616,6 +644,11 @@ void Tmain::Oprogramie1Click() {
       QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
           .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary), PathText(directory_)),
       QMessageBox::Ok);
+}
+
+void Tmain::ChangeTextSize(int points) {
+  Memo1->SetTextSize(points);
+  SetLogTextSize(points == 0 ? 0 : Memo1->TextSize());
 }
 
 void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view label) {
@@ -678,6 +711,7 @@ void Tmain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SetMainWindowGeometry(saveGeometry());
   event->accept();
 }
 

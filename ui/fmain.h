@@ -114,6 +114,8 @@ class Tmain : public QMainWindow {
   void MarkUnsaved();
   void Zapiszjakorozmowy1Click();
   void Oprogramie1Click();
+  // The log's text to `points` (0: the usual size), kept for the next run.
+  void ChangeTextSize(int points);
   // Every line of a listing of `count` entries, with the progress window.
   void AppendListing(std::size_t count, ListingLine line, std::string_view label);
 
@@ -160,6 +162,9 @@ class Tmain : public QMainWindow {
   QAction* Zlaodpowiedz1;
   QAction* Przegladajwiedze1;
   QAction* Zapiszjakorozmowy1;
+  QAction* Powiekszenie1;
+  QAction* Pomniejszenie1;
+  QAction* Zwyklyrozmiar1;
   Twiedza* wiedza_ = nullptr;  // made at its first opening, owned as a child
 
   class MemoLog;
