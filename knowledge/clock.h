@@ -2,6 +2,8 @@
 // a test can make any day come without waiting for midnight.
 #pragma once
 
+#include <compare>
+
 namespace gadak {
 
 struct Day {
