@@ -49,7 +49,13 @@ inline Tables RandomTables(std::mt19937_64& rng) {
   const std::size_t sentences = 20 + rng() % 60;
   for (std::size_t i = 0; i < sentences; ++i) {
     Tzdanie s{};
-    const std::size_t length = rng() % 9 == 0 ? 0 : 1 + rng() % (rng() % 5 == 0 ? 20 : 4);
+    // One draw per statement: the order in which the operands of an operator
+    // are evaluated is the compiler's, and differs between builds.
+    std::size_t length = 0;
+    if (rng() % 9 != 0) {
+      const std::uint64_t longest = rng() % 5 == 0 ? 20 : 4;
+      length = 1 + rng() % longest;
+    }
     for (std::size_t k = 0; k < length; ++k) s[k] = 1 + static_cast<std::uint32_t>(rng() % words);
     if (length + 2 < kSlotCount && rng() % 5 == 0) s[length + 1] = 1 + rng() % words;
     t.zdania.push_back(s);

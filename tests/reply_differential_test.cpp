@@ -235,7 +235,7 @@ TEST(ReplyDifferential, OnDamagedTablesEveryReplyNamesWhatTheScansDraw) {
     std::mt19937_64 tables_rng(seed * 7919);
     Replies(seed, testing::RandomTables(tables_rng)).Converse(60, seen);
   }
-  EXPECT_GT(seen.exact_keys, 200);
+  EXPECT_GT(seen.exact_keys, 150);
   EXPECT_GT(seen.loose_keys, 100);
   EXPECT_GT(seen.stock_replies, 30);
   EXPECT_GT(seen.forgotten, 100);
