@@ -70,6 +70,10 @@ void PassList::Finish() {
   within_.fill(0);
   for (const Group& group : groups_) within_[group.difference] += group.items.size();
   for (int t = 1; t <= kMaxDifference; ++t) within_[t] += within_[t - 1];
+  // Held once here: a draw asks for the length and then for one position.
+  for (std::uint64_t k = 1; k <= kPassPeriod; ++k) {
+    through_[k] = through_[k - 1] + Within(PassTolerance(k));
+  }
 }
 
 std::uint64_t PassList::Within(std::uint64_t tolerance) const {
@@ -77,28 +81,20 @@ std::uint64_t PassList::Within(std::uint64_t tolerance) const {
 }
 
 std::uint64_t PassList::Length(std::uint64_t passes) const {
-  // Passes repeat their tolerances every period: whole periods by one sum, then
-  // the passes of the last, partial period one by one.
-  std::uint64_t period = 0;
-  for (std::uint64_t k = 1; k <= kPassPeriod; ++k) period += Within(PassTolerance(k));
-  std::uint64_t length = passes / kPassPeriod * period;
-  for (std::uint64_t k = 1; k <= passes % kPassPeriod; ++k) length += Within(PassTolerance(k));
-  return length;
+  return passes / kPassPeriod * through_[kPassPeriod] + through_[passes % kPassPeriod];
 }
 
 std::uint32_t PassList::At(std::uint64_t passes, std::uint64_t position) const {
-  std::uint64_t period = 0;
-  for (std::uint64_t k = 1; k <= kPassPeriod; ++k) period += Within(PassTolerance(k));
+  // Passes repeat their tolerances every period: a position in the whole
+  // periods is the same position in the first.
+  const std::uint64_t period = through_[kPassPeriod];
   const std::uint64_t whole = passes / kPassPeriod * period;
-  std::uint64_t rest = position < whole ? position % period : position - whole;
-  for (std::uint64_t k = 1;; ++k) {
-    const std::uint64_t tolerance = PassTolerance(k);
-    const std::uint64_t count = Within(tolerance);
-    if (rest < count) {
-      return NthWithin(static_cast<int>(std::min<std::uint64_t>(tolerance, kMaxDifference)), rest);
-    }
-    rest -= count;
-  }
+  const std::uint64_t rest = position < whole ? position % period : position - whole;
+  // The first pass whose entries reach past `rest`.
+  const auto pass = static_cast<std::uint64_t>(
+      std::upper_bound(through_.begin() + 1, through_.end(), rest) - through_.begin());
+  return NthWithin(static_cast<int>(std::min<std::uint64_t>(PassTolerance(pass), kMaxDifference)),
+                   rest - through_[pass - 1]);
 }
 
 std::uint32_t PassList::NthWithin(int tolerance, std::uint64_t rank) const {

@@ -47,6 +47,8 @@ class PassList {
   std::vector<std::uint64_t> loose_;  // difference << 32 | index
   std::vector<std::uint32_t> sorted_loose_;
   std::array<std::uint64_t, kMaxDifference + 1> within_{};  // within_[t] = Within(t)
+  // through_[k]: the entries of passes 1 .. k, for k up to one period.
+  std::array<std::uint64_t, kPassPeriod + 1> through_{};
 };
 
 }  // namespace gadak
