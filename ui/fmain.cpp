@@ -420,29 +420,29 @@ void Tmain::QuietSave1Timer() {
     QuietSave1->start();
     return;
   }
+  // It is tried again after the next change; the exit question still saves
+  // first.
+  if (!SaveUnasked(UnaskedAnswers::Occasion::kQuiet, !quiet_failure_shown_)) {
+    quiet_failure_shown_ = true;
+  }
+}
+
+bool Tmain::SaveUnasked(UnaskedAnswers::Occasion occasion, bool show_failure) {
   const std::string when = ToCp1250(QTime::currentTime().toString("HH:mm"));
-  UnaskedAnswers answers(UnaskedAnswers::Occasion::kQuiet);
+  UnaskedAnswers answers(occasion);
   if (SaveToKnowledgeFolder(answers, answers)) {
     log_->Append(answers.Saved(when));
-    return;
+    return true;
   }
-  // Nobody asked for this save, so nobody waits for its progress. It is
-  // tried again after the next change; the exit question still saves first.
+  // Nobody asked for this save, so nobody waits for its progress.
   progress_->Close();
-  if (!quiet_failure_shown_) log_->Append(answers.Failure(when));
-  quiet_failure_shown_ = true;
+  if (show_failure) log_->Append(answers.Failure(when));
+  return false;
 }
 
 bool Tmain::SaveAtSessionEnd() {
-  if (isWindowModified()) {
-    const std::string when = ToCp1250(QTime::currentTime().toString("HH:mm"));
-    UnaskedAnswers answers(UnaskedAnswers::Occasion::kSessionEnd);
-    if (!SaveToKnowledgeFolder(answers, answers)) {
-      progress_->Close();
-      log_->Append(answers.Failure(when));
-      return false;
-    }
-    log_->Append(answers.Saved(when));
+  if (isWindowModified() && !SaveUnasked(UnaskedAnswers::Occasion::kSessionEnd, true)) {
+    return false;
   }
   session_ending_ = true;
   return true;

@@ -14,6 +14,7 @@
 #include "engine/turn.h"
 #include "knowledge/loaded_files.h"
 #include "knowledge/reporting.h"
+#include "ui/unasked_save.h"
 
 class QAction;
 class QGroupBox;
@@ -77,6 +78,9 @@ class Tmain : public QMainWindow {
   // Restarts the wait for the quiet save while anything is unsaved.
   void WaitToSaveQuietly();
   void QuietSave1Timer();
+  // Saves with nobody asked, through the Ctrl+S path; the log says that it
+  // saved, or why not when `show_failure`. True once the files hold the tables.
+  bool SaveUnasked(UnaskedAnswers::Occasion occasion, bool show_failure);
   void CommitData(QSessionManager& manager);
   void Wczytaj1Click();
   // Loads the folder into the tables, as Wczytaj and a restore do.
