@@ -6,9 +6,11 @@
 // focus back. It ends, as a closed window does, when its input ends.
 //   one_copy_driver FOLDER [ANSWER_WAIT_MS]
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +27,18 @@ void Say(const char* what) {
   std::fflush(stdout);
 }
 
+// The focus taken back as another program takes it, as of now: the main
+// window took it so, and a request Qt stamps with the last event it saw
+// would be older than that, which the X server ignores.
+void TakeFocus(QWidget& window) {
+  window.activateWindow();
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT,
+                      static_cast<xcb_window_t>(window.winId()), XCB_CURRENT_TIME);
+  xcb_flush(x11->connection());
+}
+
 class ForwardWatch : public QObject {
  public:
   ForwardWatch(QWidget& main_window, QWidget& other) : main_(main_window), other_(other) {
@@ -36,7 +50,7 @@ class ForwardWatch : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::WindowActivate && watched == &main_) {
       Say("forward");
-      QTimer::singleShot(0, &other_, [this] { other_.activateWindow(); });
+      QTimer::singleShot(0, &other_, [this] { TakeFocus(other_); });
     } else if (event->type() == QEvent::WindowActivate && watched == &other_) {
       Say("behind");
     }
