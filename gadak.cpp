@@ -1,7 +1,7 @@
-// Start-up: the command line answered first, the application with its icon
-// and Qt's texts in Polish, the knowledge folder chosen once, the hand-over to
-// a copy already running on it, the main window and the message loop; the
-// tables go when the loop ends.
+// Start-up: the command line answered first, the font engine chosen, the
+// application with its icon and Qt's texts in Polish, the knowledge folder
+// chosen once, the hand-over to a copy already running on it, the main window
+// and the message loop; the tables go when the loop ends.
 #include <QApplication>
 #include <QIcon>
 #include <QStandardPaths>
@@ -12,12 +12,14 @@
 #include "knowledge/knowledge_folder.h"
 #include "ui/command_line.h"
 #include "ui/fmain.h"
+#include "ui/font_engine.h"
 #include "ui/one_copy.h"
 #include "ui/polish.h"
 #include "ui/version.h"
 
 int main(int argc, char* argv[]) {
   gadak::AnswerCommandLine(argc, argv);
+  gadak::ChooseFontEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName("GADAK");
   // The window's icon and the menu entry it belongs to, also for a copy that
