@@ -5,7 +5,8 @@
 #   test     building and running every test, the sanitizers, the fuzzers,
 #            the benchmarks, and driving the real program under Xvfb
 #   package  making and checking the Debian package
-#   windows  cross-building for Windows, running it under Wine, zipping it
+#   windows  cross-building for Windows, running it under Wine, zipping it,
+#            reading its screenshots
 # Example: scripts/install.sh run test
 set -euo pipefail
 
@@ -13,7 +14,7 @@ declare -A groups=(
   [run]="build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-dejavu-core"
   [test]="libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-format-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick x11-xkb-utils libx11-dev libxtst-dev"
   [package]="dpkg-dev file desktop-file-utils appstream man-db groff-base"
-  [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth xdotool zip unzip jq"
+  [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth xdotool imagemagick python3 zip unzip jq"
 )
 
 [ $# -gt 0 ] || { echo "usage: $0 GROUP... (groups: ${!groups[*]})" >&2; exit 2; }

@@ -4,8 +4,10 @@
 # saves with Ctrl+S ("Zapisz wiedzę") and quits with "Tak"; the Linux build,
 # driven by the same keys, must save the very same bytes, the files being one
 # format on both systems. Started again, the Windows build loads without a
-# box, takes a typed line with Polish letters, saves it, and loads and saves it again unchanged
-# on its next start. Last, unpacked where it may not make files, it keeps its
+# box; typed letters, Polish ones too, show in the input box, the line typed
+# shows in the log once sent, and typed text shows in the browser's search
+# field; the line is saved, and loaded and saved again unchanged on its next
+# start. Last, unpacked where it may not make files, it keeps its
 # knowledge in %APPDATA%\GADAK.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +34,26 @@ start_xvfb
 start_wine
 
 line="dzien dobry, zażółć gęślą jaźń"
+
+# What the windows show, checked by scripts/text_pixels.py; kept, as PNG too,
+# in build-windows/seen/ to be looked at.
+seen=$PWD/build-windows/seen
+rm -rf "$seen"
+mkdir -p "$seen"
+pixels() { python3 scripts/text_pixels.py "$@"; }
+# Takes the picture $2 of window $1, once it holds still.
+picture() {
+  pixels steady "$1" "$seen/$2.ppm"
+  convert "$seen/$2.ppm" "$seen/$2.png"
+}
+# The main window's input box is in its bottom 64 pixels, below the
+# conversation (see conversation_picture); the browser's search field is at
+# its top left, and its clear button, shown once something is typed, further
+# right.
+box=0,-64,0,0
+search=0,0,360,36
+# The letters in $1, punctuation and spaces left out.
+letters_in() { printf '%s' "$1" | LC_ALL=C.UTF-8 tr -d ' ,.' | LC_ALL=C.UTF-8 wc -m; }
 
 # Quits the program $1 (a process) with "Tak", which saves.
 quit_with_yes() {
@@ -83,13 +105,44 @@ for file in slowa.dat zdania.dat odpwdz.dat; do
   echo "$file: $(stat -c %s "$work/taught/$file") bytes, the same from both builds"
 done
 
-echo "== the Windows build: a typed line, saved, found again"
+echo "== the Windows build: typed letters seen, a typed line, saved, found again"
 start_without_a_box wine "$exe"
 main=$(shown_window '^GADAK$')
 xdotool windowfocus --sync "$main"
+picture "$main" empty
+# Each Polish letter beside the letter it is built on: a font without it
+# would show a box, the same for all, or the bare letter.
+letters=()
+for letter in a ą c ć e ę l ł n ń o ó s ś z ż x ź; do
+  type_with_altgr "$letter"
+  picture "$main" "letter-$letter"
+  pixels typed "$seen/empty.ppm" "$seen/letter-$letter.ppm" 1 "$box"
+  letters+=("$letter=$seen/letter-$letter.ppm")
+  xdotool key BackSpace
+done
+pixels distinct "$box" "empty=$seen/empty.ppm" "${letters[@]}"
 type_with_altgr "$line"
+picture "$main" line
+pixels typed "$seen/empty.ppm" "$seen/line.ppm" "$(letters_in "$line")" "$box"
 send_line "$main"
+picture "$main" sent
+pixels sent "$seen/empty.ppm" "$seen/line.ppm" "$seen/sent.ppm" "$box"
 save_with_ctrl_s "$main" "$windows"
+
+echo "== the browser's search field shows what is typed"
+xdotool windowfocus --sync "$main" key ctrl+p
+browser=$(shown_window 'Przeglądaj wiedzę')
+xdotool windowfocus --sync "$browser"
+picture "$browser" search-empty
+for word in zazolc zażółć; do
+  type_with_altgr "$word"
+  picture "$browser" "search-$word"
+  pixels typed "$seen/search-empty.ppm" "$seen/search-$word.ppm" "$(letters_in "$word")" "$search"
+  xdotool key ctrl+a BackSpace
+done
+pixels distinct "$search" "zazolc=$seen/search-zazolc.ppm" "zażółć=$seen/search-zażółć.ppm"
+xdotool windowfocus --sync "$browser" key alt+F4
+wait_gone 'Przeglądaj wiedzę'
 quit_with_yes "$gadak"
 grep -qa dobry "$windows/slowa.dat" || fail "the typed line is not in slowa.dat"
 for word in zażółć gęślą jaźń; do
