@@ -9,9 +9,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -66,6 +69,7 @@ struct ShownBox {
   QString text;
   QStringList buttons;
   QString default_button;
+  QImage icon_picture;
 };
 
 // What a widget showed each time it was drawn.
@@ -164,7 +168,7 @@ class FmainTest : public QObject {
     question_answer_ = QMessageBox::Yes;
     while_question_open_ = nullptr;
     SetMessageBoxAnswer([this](QMessageBox& box) {
-      ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}, {}};
+      ShownBox shown{box.icon(), box.windowTitle(), box.text(), {}, {}, box.iconPixmap().toImage()};
       for (QAbstractButton* b : box.buttons()) shown.buttons << b->text().remove('&');
       if (box.defaultButton() != nullptr)
         shown.default_button = box.defaultButton()->text().remove('&');
@@ -741,7 +745,11 @@ class FmainTest : public QObject {
 
   void aboutBoxShowsTheVersionAndTheKnowledgeFolder() {
     boxes_.clear();
+    QPixmap red(64, 64);
+    red.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(red));
     window_->findChild<QAction*>("Oprogramie1")->trigger();
+    QApplication::setWindowIcon(QIcon());
     QCOMPARE(boxes_.size(), 1);
     QCOMPARE(boxes_[0].caption, QString::fromUtf8("O programie"));
     QVERIFY2(boxes_[0].text.startsWith(QString("GADAK ") + kVersion + "\n"),
@@ -749,6 +757,10 @@ class FmainTest : public QObject {
     QVERIFY2(boxes_[0].text.endsWith("\n" + QDir::toNativeSeparators(dir_->path())),
              qPrintable(boxes_[0].text));
     QCOMPARE(boxes_[0].buttons, QStringList{"OK"});
+    // The program's icon, where the Windows style would leave an empty gap.
+    const QImage& icon = boxes_[0].icon_picture;
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(Qt::red));
     QVERIFY(window_->isVisible());
   }
 

@@ -639,11 +639,10 @@ void Tmain::Zapiszjakorozmowy1Click() {
 void Tmain::Oprogramie1Click() {
   // The one place the program says where its knowledge is kept: beside it, or
   // in the user's data folder.
-  AskMessageBox(
-      this, QMessageBox::NoIcon, QString::fromUtf8("O programie"),
+  ShowAbout(
+      this, QString::fromUtf8("O programie"),
       QString::fromUtf8("GADAK %1\n\n%2\n\nWiedza jest zapisywana w folderze:\n%3")
-          .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary), PathText(directory_)),
-      QMessageBox::Ok);
+          .arg(QString::fromUtf8(kVersion), QString::fromUtf8(kSummary), PathText(directory_)));
 }
 
 void Tmain::ChangeTextSize(int points) {

@@ -1,6 +1,8 @@
 #include "ui/message_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QStyle>
 #include <QTimer>
 
 #include "knowledge/failure_reasons.h"
@@ -50,6 +52,15 @@ QMessageBox::StandardButton AskMessageBox(
     box.button(standard)->setText(button_text);
   }
   return Run(box, owner, default_button);
+}
+
+void ShowAbout(QWidget* owner, const QString& caption, const QString& text) {
+  // The Windows style keeps the icon's room even in a box without one, which
+  // would stand empty beside the text.
+  QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+  const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  box.setIconPixmap(QApplication::windowIcon().pixmap(size));
+  Run(box, owner, QMessageBox::NoButton);
 }
 
 void ShowNoMemory(QWidget* owner, const QString& caption, const QString& what) {

@@ -26,6 +26,10 @@ QMessageBox::StandardButton AskMessageBox(
     const QList<QPair<QMessageBox::StandardButton, QString>>& buttons,
     QMessageBox::StandardButton default_button);
 
+// Shows the program's own icon (the application's window icon) where another
+// box shows the icon of its kind, with an OK button.
+void ShowAbout(QWidget* owner, const QString& caption, const QString& text);
+
 // Says that `what` (a sentence in Polish) was not done for want of memory,
 // the reason on a line of its own, under `caption`.
 void ShowNoMemory(QWidget* owner, const QString& caption, const QString& what);
