@@ -96,6 +96,11 @@ class Tmain : public QMainWindow {
   void Pokazdania1Click();
   void Pokaodpowiedzi1Click();
   void Nauczzpliku1Click();
+  // Undoes the last teaching, and what the conversation learnt since after a
+  // question; the title's mark goes back to what it was before the teaching.
+  void Cofnijnauke1Click();
+  // The undo is offered while the engine holds a lesson.
+  void ShowLessonUndoable();
   // Teaching from a file is asked for each time and learns in either mode.
   void Uczsiezrozmowy1Toggled(bool on);
   // The title says when turns learn nothing.
@@ -145,6 +150,9 @@ class Tmain : public QMainWindow {
   // The session's end found nothing unsaved, or could not stop: closing
   // asks nothing.
   bool session_ending_ = false;
+  // The tables held what the files did not when the lesson the engine holds
+  // began.
+  bool unsaved_before_lesson_ = false;
 
   QGroupBox* GroupBox1;
   ChatMemo* Memo1;
@@ -162,6 +170,7 @@ class Tmain : public QMainWindow {
   QAction* Pokazdania1;
   QAction* Pokaodpowiedzi1;
   QAction* Nauczzpliku1;
+  QAction* Cofnijnauke1;
   QAction* Uczsiezrozmowy1;
   QAction* Zlaodpowiedz1;
   QAction* Przegladajwiedze1;
