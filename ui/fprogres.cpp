@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "ui/focus_back.h"
 #include "ui/qt_text.h"
 #include "ui/spare_room.h"
 
@@ -83,7 +84,10 @@ class Tprogres::StopFilter : public QObject {
       if (IsThisWindow(watched)) window_->Przerwij1Click();
       return true;
     }
-    return IsUserInput(type) && !IsThisWindow(watched);
+    if (!IsUserInput(type)) return false;
+    if (!IsThisWindow(watched)) return true;
+    if (type == QEvent::MouseButtonPress) window_->clicked_ = true;
+    return false;
   }
 
  private:
@@ -191,6 +195,9 @@ void Tprogres::Advance() {
 void Tprogres::Close() {
   ShowPosition();
   hide();
+  // A click gave this window the keyboard, which would fall to no window
+  // when it goes on an X server without a window manager.
+  if (std::exchange(clicked_, false)) GiveFocusBack(parentWidget());
   stop_offered_ = false;
   stop_requested_ = false;
   Przerwij1->hide();

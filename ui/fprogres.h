@@ -71,6 +71,7 @@ class Tprogres : public QWidget, public Progress {
   QPushButton* Przerwij1;  // "Przerwij", shown while stopping is offered
   bool stop_offered_ = false;
   bool stop_requested_ = false;
+  bool clicked_ = false;  // the user clicked this window while the work ran
 
   std::int64_t position_ = 0;
   Clock clock_;
