@@ -1126,6 +1126,31 @@ class FmainTest : public QObject {
     QVERIFY(Cofnijnauke1()->isEnabled());
   }
 
+  // The session's end may come while a teaching lets the user stop it: it
+  // saves nothing then, and the teaching goes on to its end, undoable.
+  void sessionEndDuringATeachingSavesNothing() {
+    StartSaved();
+    SendLine(QString::fromUtf8("Zażółć"));
+    const std::size_t before = engine_->zdania.size();
+    const std::string saved = ReadFile(Dir() / "zdania.dat");
+    std::string text;
+    for (int n = 0; n < 20'000; ++n) text += "zdanie " + std::to_string(n) + "\n";
+    auto* bar = progres_->findChild<QProgressBar*>("ProgressBar1");
+    int asked = 0;
+    bool answered = true;
+    PaintWatch<int> watch(bar, [&] {
+      if (asked++ == 1) answered = window_->SaveAtSessionEnd();
+      return bar->value();
+    });
+    TeachFile("duzo.txt", text);
+    QVERIFY(asked > 1);
+    QVERIFY(!answered);
+    QCOMPARE(ReadFile(Dir() / "zdania.dat"), saved);
+    QCOMPARE(engine_->zdania.size(), before + 20'000);
+    QVERIFY(window_->isWindowModified());
+    QVERIFY(Cofnijnauke1()->isEnabled());
+  }
+
   void ctrlPOpensTheKnowledgeBrowserBesideTheChat() {
     SendLine(QString::fromUtf8("Cześć!"));
     QTest::keyClick(Edit1(), Qt::Key_P, Qt::ControlModifier);

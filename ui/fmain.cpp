@@ -447,6 +447,10 @@ bool Tmain::SaveUnasked(UnaskedAnswers::Occasion occasion, bool show_failure) {
 }
 
 bool Tmain::SaveAtSessionEnd() {
+  // Long work lets the user stop it, and this request comes in with that: a
+  // save now would write the tables half-changed, and take the progress
+  // window from the work.
+  if (progress_->isVisible()) return false;
   if (isWindowModified() && !SaveUnasked(UnaskedAnswers::Occasion::kSessionEnd, true)) {
     return false;
   }

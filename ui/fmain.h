@@ -54,7 +54,8 @@ class Tmain : public QMainWindow {
   // What the desktop session's end runs (its commitDataRequest): unsaved
   // knowledge is saved without a question or a box, and the log says how it
   // went. True when nothing is left unsaved; then the window closes at the
-  // session's end without its exit question.
+  // session's end without its exit question. False, saving nothing, while
+  // long work runs.
   bool SaveAtSessionEnd();
 
  protected:
