@@ -18,20 +18,6 @@ source scripts/wine.sh
 fail() { echo "test-windows-installer: $*" >&2; exit 1; }
 
 work=$(mktemp -d)
-# Each packaging strips the program anew, which stamps it with the time: each
-# installer is checked against the zip made with it.
-package() {
-  local installer
-  installer=$(scripts/package-windows-installer.sh "$@")
-  mkdir "$work/$(basename "$installer" .exe)"
-  unzip -q build-windows/gadak-*-windows-x64.zip -d "$work/$(basename "$installer" .exe)"
-  echo "$installer"
-}
-older=$(package)
-version=$(built_version build-windows)
-newer_version=${version%.*}.$((${version##*.} + 1))
-newer=$(package "$newer_version")
-screenshot=build-windows/instalator-zainstalowany.png
 gadak=""
 cleanup() {
   [ -z "$gadak" ] || kill "$gadak" 2>/dev/null || true
@@ -40,6 +26,29 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Each packaging strips the program anew, which stamps it with the time: each
+# installer is checked against the zip made with it.
+package() {
+  local installer
+  installer=$(scripts/package-windows-installer.sh "$@")
+  mkdir "$work/$(basename "$installer" .exe)"
+  unzip -q build-windows/gadak-*-windows-x64.zip -d "$work/$(basename "$installer" .exe)"
+  dated_as_built "$work/$(basename "$installer" .exe)"
+  echo "$installer"
+}
+# Checks that every file under $1 but the uninstaller, which the install
+# writes, is dated when gadak.exe was built, to the 2 s a zip can hold.
+dated_as_built() {
+  find "$1" -type f ! -name odinstaluj.exe -printf '%T@ %p\n' |
+    awk -v built="$(stat -c %Y build-windows/gadak.exe)" '
+      { if ($1 - built < -2 || $1 - built > 2) { print "not dated as built: " substr($0, index($0, " ") + 1); bad = 1 } }
+      END { exit bad }' >&2 || fail "files not dated when gadak.exe was built, in $1"
+}
+older=$(package)
+version=$(built_version build-windows)
+newer_version=${version%.*}.$((${version##*.} + 1))
+newer=$(package "$newer_version")
+screenshot=build-windows/instalator-zainstalowany.png
 start_xvfb
 start_wine
 # Wine would also copy each Start-menu entry into this machine's own menus.
@@ -61,12 +70,13 @@ entry() {
 }
 
 # Checks what the installer $2 of version $1 left: the files of the zip made
-# with it and the installer's own two, the Start-menu entry, the list's entry,
+# with it and the installer's own two, dated as built, the Start-menu entry, the list's entry,
 # and nothing for all users.
 check_installed() {
   diff -r "$work/$(basename "$2" .exe)"/gadak-*-windows-x64 "$program_unix" >"$work/diff" || true
   printf 'Only in %s: %s\n' "$program_unix" odinstaluj.exe "$program_unix" zainstalowany.txt |
     diff - "$work/diff" || fail "the installed files are not the zip's and the installer's two"
+  dated_as_built "$program_unix"
   [ -f "$shortcut_unix" ] || fail "no Start-menu entry $shortcut"
   grep -qaF "$program\\gadak.exe" "$shortcut_unix" || fail "the Start-menu entry names no $program\\gadak.exe"
   local name expected
