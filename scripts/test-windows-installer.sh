@@ -6,6 +6,7 @@
 # that entry, the program takes a typed line and saves it in %APPDATA%\GADAK.
 # The same build offered as a newer version installs over it: one entry, the
 # new version, the knowledge untouched, loaded and saved again unchanged.
+# While it runs, an install and an uninstall refuse and change nothing.
 # Uninstalled silently by the entry's own command, it takes away the program,
 # the Start-menu entry and the list's entry, and keeps %APPDATA%\GADAK and a
 # file the user put beside the program.
@@ -153,6 +154,18 @@ done
 start_from_the_menu
 wait_work '^Wczytywanie'
 ! xdotool search --onlyvisible --name 'odczytu' >/dev/null 2>&1 || fail "a box came up after the new install"
+
+echo "== while it runs, an install and an uninstall give up and touch nothing"
+# Runs "$@" under Wine, which must end with 2: the installer's script gave up.
+gives_up() {
+  local status=0
+  wine "$@" </dev/null || status=$?
+  [ "$status" -eq 2 ] || fail "'$*' ended with $status, not 2, while GADAK ran"
+}
+gives_up "$older" /S
+# "_?=" keeps the uninstaller in place, so that it is waited for.
+gives_up "$program_unix/odinstaluj.exe" /S "_?=$program"
+check_installed "$newer_version" "$newer"
 save_with_ctrl_s "$main" "$knowledge"
 quit_with_yes
 for file in slowa.dat zdania.dat odpwdz.dat; do

@@ -67,7 +67,28 @@ Function un.onInit
   StrCpy $LANGUAGE ${LANG_POLISH}
 FunctionEnd
 
+; Windows refuses to open a running program's file for writing: while GADAK
+; runs from $INSTDIR, nothing may be replaced or removed, or the user would be
+; left with half a program. Silent, the answer is "Anuluj" and the exit status 2.
+!macro WaitWhileGadakRuns
+  ${If} ${FileExists} "$INSTDIR\gadak.exe"
+    ${Do}
+      ClearErrors
+      FileOpen $0 "$INSTDIR\gadak.exe" a
+      ${IfNot} ${Errors}
+        FileClose $0
+        ${Break}
+      ${EndIf}
+      ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+          "GADAK jest uruchomiony. Zamknij go i spróbuj ponownie." /SD IDCANCEL IDCANCEL`
+        Abort
+      ${EndIf}
+    ${Loop}
+  ${EndIf}
+!macroend
+
 Section
+  !insertmacro WaitWhileGadakRuns
   ; An older version goes first, by its own uninstaller, so that no file it
   ; had and this one has not is left behind. "_?=" makes it run in place and
   ; be waited for.
@@ -99,6 +120,7 @@ Section
 SectionEnd
 
 Section "Uninstall"
+  !insertmacro WaitWhileGadakRuns
   ; Only the files this version installed, by name: whatever else the folder
   ; holds stays, and so does the folder then.
   !include "${UNINSTALL}"
