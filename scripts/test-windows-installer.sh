@@ -8,8 +8,8 @@
 # new version, the knowledge untouched, loaded and saved again unchanged.
 # While it runs, an install and an uninstall refuse and change nothing.
 # Uninstalled silently by the entry's own command, it takes away the program,
-# the Start-menu entry and the list's entry, and keeps %APPDATA%\GADAK and a
-# file the user put beside the program.
+# the Start-menu entry and the list's entry, and keeps %APPDATA%\GADAK, the
+# settings and a file the user put beside the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -71,8 +71,8 @@ entry() {
 }
 
 # Checks what the installer $2 of version $1 left: the files of the zip made
-# with it and the installer's own two, dated as built, the Start-menu entry, the list's entry,
-# and nothing for all users.
+# with it and the installer's own two, dated as built, the Start-menu entry,
+# the list's entry, and nothing for all users.
 check_installed() {
   diff -r "$work/$(basename "$2" .exe)"/gadak-*-windows-x64 "$program_unix" >"$work/diff" || true
   printf 'Only in %s: %s\n' "$program_unix" odinstaluj.exe "$program_unix" zainstalowany.txt |
@@ -92,7 +92,8 @@ InstallLocation|$program
 UninstallString|"$program\\odinstaluj.exe"
 QuietUninstallString|"$program\\odinstaluj.exe" /S
 EOF
-  # Below Windows' own reg.exe, Wine's prints no other code page than ASCII.
+  # Wine's "reg query" prints no letter beyond ASCII as it is; its export, in
+  # UTF-16, keeps them.
   wine reg export "$key" "$work/entry.reg" /y >/dev/null 2>&1 </dev/null
   iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | grep -qF '"Comments"="Mały program do rozmowy po polsku' ||
     fail "the list's entry has no Polish description"
@@ -119,8 +120,14 @@ quit_with_yes() {
   gadak=""
 }
 
-echo "== the installer asks for no administrator"
+echo "== the installer asks for no administrator and says what it is, in Polish and in English"
 grep -qa 'level="asInvoker"' "$older" || fail "the installer's manifest does not ask to run as the user"
+# The version's texts are UTF-16, as Windows keeps them.
+iconv -c -f UTF-16LE -t UTF-8 <"$older" 2>/dev/null >"$work/texts" || true
+for description in "Instalator programu GADAK, małego programu do rozmowy po polsku" \
+    "Installer of GADAK, a small Polish chat program"; do
+  grep -aqF "$description" "$work/texts" || fail "no '$description' in the installer's version"
+done
 
 echo "== version $version, installed silently"
 wine "$older" /S </dev/null
@@ -192,5 +199,6 @@ wineserver -w
 for file in slowa.dat zdania.dat odpwdz.dat; do
   cmp "$work/taught/$file" "$knowledge/$file" || fail "$file changed by uninstalling"
 done
-echo "gone: the program, the Start-menu entry, the list's entry; kept: %APPDATA%\\GADAK and moje.txt"
+wine reg query 'HKCU\Software\GADAK\GADAK' </dev/null >/dev/null 2>&1 || fail "the settings went too"
+echo "gone: the program, the Start-menu entry, the list's entry; kept: %APPDATA%\\GADAK, the settings, moje.txt"
 echo "test-windows-installer: all checks passed"

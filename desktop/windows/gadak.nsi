@@ -1,12 +1,13 @@
 ; The Windows installer, made by scripts/package-windows-installer.sh with
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.0.0 -DSTAGE=<the zip's folder>
-;            -DMARK=zainstalowany.txt -DUNINSTALL=<its files' Delete and RMDir lines>
+;            -DMARK=<the mark's text> -DUNINSTALL=<its files' Delete and RMDir lines>
 ;            -DOUTFILE=<the installer> gadak.nsi
 ; It installs for this user alone, with no administrator's rights: the files
 ; of the zip in %LOCALAPPDATA%\Programs\GADAK, a Start-menu entry, and the
 ; entry of the list of installed programs, all under the user's own folders
 ; and HKCU. The knowledge is never the installer's: the mark it leaves beside
 ; the program sends it to %APPDATA%\GADAK, which nothing here touches.
+;
 ; A 64-bit installer for a 64-bit program: a 32-bit Windows refuses it before
 ; it starts, and Wine without its 32-bit half can run it.
 Target amd64-unicode
