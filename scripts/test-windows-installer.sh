@@ -97,8 +97,10 @@ EOF
   wine reg export "$key" "$work/entry.reg" /y >/dev/null 2>&1 </dev/null
   iconv -f UTF-16 -t UTF-8 "$work/entry.reg" | grep -qF '"Comments"="Mały program do rozmowy po polsku' ||
     fail "the list's entry has no Polish description"
-  [ "$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' </dev/null |
-       grep -ci 'Uninstall\\GADAK')" -eq 1 ] || fail "not exactly one entry in the list of installed programs"
+  # Wine's own "Add/Remove Programs" lists each entry as its key and name:
+  # this one, and no other GADAK.
+  [ "$(wine uninstaller --list </dev/null | tr -d '\r' | grep '|||GADAK$' || true)" = 'GADAK|||GADAK' ] ||
+    fail "not this entry alone as GADAK in the list of installed programs"
   ! wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\GADAK' </dev/null >/dev/null 2>&1 ||
     fail "an entry for all users"
   [ ! -e "$WINEPREFIX/drive_c/Program Files/GADAK" ] || fail "files in Program Files"
@@ -194,6 +196,7 @@ for _ in $(seq 100); do
 done
 wineserver -w
 ! entry DisplayName >/dev/null || fail "the list's entry is still there"
+! wine uninstaller --list </dev/null | grep -q '|||GADAK' || fail "GADAK is still in the list of installed programs"
 [ ! -e "$shortcut_unix" ] || fail "the Start-menu entry is still there"
 [ "$(ls -A "$program_unix")" = moje.txt ] || fail "left in the program's folder: $(ls -A "$program_unix")"
 for file in slowa.dat zdania.dat odpwdz.dat; do
