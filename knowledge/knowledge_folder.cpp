@@ -20,10 +20,14 @@ bool HoldsKnowledge(const std::filesystem::path& folder) {
 
 std::filesystem::path KnowledgeFolder(const std::filesystem::path& executable_folder,
                                       const std::filesystem::path& data_folder) {
-  // Files already beside the executable keep it the place even when it has
-  // become read-only: moving away would start the user from nothing.
   // An empty path would mean the current folder, which is nobody's choice.
   if (executable_folder.empty()) return data_folder;
+  // The mark wins even over knowledge files found there, so that an installed
+  // copy always keeps its knowledge where uninstalling and updating never reach.
+  std::error_code error;
+  if (std::filesystem::exists(executable_folder / kInstalledMark, error)) return data_folder;
+  // Files already beside the executable keep it the place even when it has
+  // become read-only: moving away would start the user from nothing.
   if (HoldsKnowledge(executable_folder) || MayCreateFilesIn(executable_folder)) {
     return executable_folder;
   }

@@ -37,5 +37,8 @@ cp "$windows_shared/qtbase-6.4.2-mingw-without-gl.patch" "$stage/licencje/"
 to_windows_text desktop/windows/CZYTAJ.txt >"$stage/CZYTAJ.txt"
 to_windows_text desktop/windows/ZRODLA.txt >"$stage/licencje/ZRODLA.txt"
 
-(cd "$build/zip" && TZ=UTC find "$name" -exec touch -d "@0" {} + && zip -qrX "../$name.zip" "$name")
+# Every file is dated when gadak.exe was built, which is what the user should
+# see in the zip; packaging the same build again gives the same dates. (A zip
+# holds a date from 1980 on, in the packing machine's local time.)
+(cd "$build/zip" && find "$name" -exec touch -r ../gadak.exe {} + && zip -qrX "../$name.zip" "$name")
 echo "$build/$name.zip: $(du -k "$build/$name.zip" | cut -f1) KiB"

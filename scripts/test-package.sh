@@ -31,6 +31,9 @@ for field in "Package: gadak" "Version: $version" "Architecture: amd64" "Section
     "Maintainer: .+ <.+@.+>" "Depends: .*libqt6widgets6" "Description: .+" "Homepage: https://"; do
   grep -Eq "^ $field" "$work/info" || fail "no '$field' in the package's control file"
 done
+# The one description's second paragraph is Polish: dpkg keeps no other.
+grep -A1 -x '  \.' "$work/info" | grep -q '^  GADAK na początku nic nie wie' ||
+  fail "no Polish paragraph in the package's description"
 
 echo "== contents: dpkg-deb -c $deb"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/files"

@@ -3,7 +3,8 @@
 # builds with warnings as errors and runs every test, the window tests also on
 # a real X server (Xvfb); builds the Debian package and checks it; then runs every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target for a short while; last,
-# cross-builds the Windows program and runs its suites and its zip under Wine.
+# cross-builds the Windows program and runs its suites, its zip and its
+# installer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -20,6 +21,7 @@ scripts/fuzz.sh "${GADAK_FUZZ_SECONDS:-60}"
 if [ -f "$qt_windows_tarball" ]; then
   scripts/test-windows.sh
   scripts/test-windows-zip.sh
+  scripts/test-windows-installer.sh
   scripts/test-windows-session-end.sh
 else
   echo "SKIPPED: the Windows build and its tests under Wine: no Qt for Windows in ../shared/windows"

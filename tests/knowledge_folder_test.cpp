@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "knowledge/executable_folder.h"
 #include "knowledge/folder_access.h"
@@ -25,6 +26,34 @@ TEST(KnowledgeFolderTest, AWritableFolderIsUsedAndTheCheckLeavesNoTrace) {
   testing::WriteBytes(executable / "slowa.dat", "x");
   EXPECT_FALSE(MayCreateFilesIn(executable / "slowa.dat")) << "a file is no folder";
   EXPECT_EQ(KnowledgeFolder(executable.path(), data / "GADAK"), executable.path());
+}
+
+TEST(KnowledgeFolderTest, AnInstalledCopyKeepsItsKnowledgeInTheDataFolder) {
+  // The installer's folder is the user's own and writable, unlike a portable
+  // copy's only in the mark.
+  struct Case {
+    std::string name;
+    std::vector<std::string> files;
+    bool beside_executable;
+  };
+  const std::vector<Case> cases = {
+      {"installed", {"gadak.exe", kInstalledMark}, false},
+      {"installed, knowledge files copied beside it",
+       {kInstalledMark, "slowa.dat", "zdania.dat"},
+       false},
+      {"portable, a look-alike name",
+       {"gadak.exe", "zainstalowany.txt.old", "zainstalowany"},
+       true},
+  };
+  for (const Case& c : cases) {
+    TempDir executable;
+    TempDir data;
+    for (const std::string& file : c.files) testing::WriteBytes(executable / file, "x");
+    ASSERT_TRUE(MayCreateFilesIn(executable.path())) << "case: " << c.name;
+    EXPECT_EQ(KnowledgeFolder(executable.path(), data / "GADAK"),
+              c.beside_executable ? executable.path() : data / "GADAK")
+        << "case: " << c.name;
+  }
 }
 
 TEST(KnowledgeFolderTest, TheExecutableFolderHoldsThisProgram) {
