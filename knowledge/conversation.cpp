@@ -1,14 +1,16 @@
 #include "knowledge/conversation.h"
 
 #include "knowledge/read_dialogue.h"
+#include "knowledge/read_whatsapp.h"
 
 namespace gadak {
 
 Conversation ReadConversation(std::string_view bytes, ConversationKind kind) {
   switch (kind) {
+    case ConversationKind::kWhatsApp:
+      return ReadWhatsApp(bytes);
     case ConversationKind::kDialogue:
     // Until their own readers come, the other kinds read as dialogue files.
-    case ConversationKind::kWhatsApp:
     case ConversationKind::kMessenger:
     case ConversationKind::kIrc:
     case ConversationKind::kSubtitles:
