@@ -1,6 +1,7 @@
 #include "knowledge/conversation.h"
 
 #include "knowledge/read_dialogue.h"
+#include "knowledge/read_irc.h"
 #include "knowledge/read_messenger.h"
 #include "knowledge/read_whatsapp.h"
 
@@ -12,9 +13,10 @@ Conversation ReadConversation(std::string_view bytes, ConversationKind kind) {
       return ReadWhatsApp(bytes);
     case ConversationKind::kMessenger:
       return ReadMessenger(bytes);
+    case ConversationKind::kIrc:
+      return ReadIrc(bytes);
     case ConversationKind::kDialogue:
     // Until their own readers come, the other kinds read as dialogue files.
-    case ConversationKind::kIrc:
     case ConversationKind::kSubtitles:
     case ConversationKind::kPlay: {
       Conversation conversation = ReadDialogue(bytes);
