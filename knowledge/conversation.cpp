@@ -3,6 +3,7 @@
 #include "knowledge/read_dialogue.h"
 #include "knowledge/read_irc.h"
 #include "knowledge/read_messenger.h"
+#include "knowledge/read_subtitles.h"
 #include "knowledge/read_whatsapp.h"
 
 namespace gadak {
@@ -15,9 +16,10 @@ Conversation ReadConversation(std::string_view bytes, ConversationKind kind) {
       return ReadMessenger(bytes);
     case ConversationKind::kIrc:
       return ReadIrc(bytes);
-    case ConversationKind::kDialogue:
-    // Until their own readers come, the other kinds read as dialogue files.
     case ConversationKind::kSubtitles:
+      return ReadSubtitles(bytes);
+    case ConversationKind::kDialogue:
+    // Until its own reader comes, a play reads as a dialogue file.
     case ConversationKind::kPlay: {
       Conversation conversation = ReadDialogue(bytes);
       conversation.kind = kind;
