@@ -3,6 +3,7 @@
 #include "knowledge/read_dialogue.h"
 #include "knowledge/read_irc.h"
 #include "knowledge/read_messenger.h"
+#include "knowledge/read_play.h"
 #include "knowledge/read_subtitles.h"
 #include "knowledge/read_whatsapp.h"
 
@@ -18,13 +19,10 @@ Conversation ReadConversation(std::string_view bytes, ConversationKind kind) {
       return ReadIrc(bytes);
     case ConversationKind::kSubtitles:
       return ReadSubtitles(bytes);
+    case ConversationKind::kPlay:
+      return ReadPlay(bytes);
     case ConversationKind::kDialogue:
-    // Until its own reader comes, a play reads as a dialogue file.
-    case ConversationKind::kPlay: {
-      Conversation conversation = ReadDialogue(bytes);
-      conversation.kind = kind;
-      return conversation;
-    }
+      break;
   }
   return ReadDialogue(bytes);
 }
