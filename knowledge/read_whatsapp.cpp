@@ -55,6 +55,11 @@ constexpr std::array kEditedNotes = {
 constexpr std::string_view kQuotes = "\"\x84\x94\x93";
 constexpr std::size_t kLongestName = 64;
 
+// `line` without the invisible marks an iPhone puts before some of its lines.
+std::string_view Unmarked(std::string_view line) {
+  return line.substr(std::min(line.find_first_not_of(kInvisibleMark), line.size()));
+}
+
 enum class Meridiem { kNone, kAm, kPm };
 
 struct Head {
@@ -124,9 +129,7 @@ bool DayFirst(std::string_view text) {
   bool decided = false, day_first = true;
   ForEachLine(text, [&](std::string_view line) {
     Head head;
-    if (decided) return;
-    line.remove_prefix(std::min(line.find_first_not_of(kInvisibleMark), line.size()));
-    if (!TakeHead(line, &head)) return;
+    if (decided || !TakeHead(Unmarked(line), &head)) return;
     twelve_hours = twelve_hours || head.meridiem != Meridiem::kNone;
     if (head.separator == '.' || IsIsoDate(head)) return;
     if (head.first > 12 || head.second > 12) {
@@ -180,6 +183,11 @@ struct Message {
 
 }  // namespace
 
+bool BeginsWhatsAppLine(std::string_view line) {
+  Head head;
+  return TakeHead(Unmarked(line), &head);
+}
+
 Conversation ReadWhatsApp(std::string_view bytes) {
   const ConversationText read = DecodeConversationText(bytes, InvisibleMarks::kFlag);
   const bool day_first = DayFirst(read.text);
@@ -201,8 +209,7 @@ Conversation ReadWhatsApp(std::string_view bytes) {
   ForEachLine(read.text, [&](std::string_view line) {
     Head head;
     // An iPhone marks the lines of its own notices, some at their start.
-    if (!TakeHead(line.substr(std::min(line.find_first_not_of(kInvisibleMark), line.size())),
-                  &head)) {
+    if (!TakeHead(Unmarked(line), &head)) {
       if (open) message.end = line.data() + line.size();
       return;
     }

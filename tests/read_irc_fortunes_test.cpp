@@ -196,6 +196,9 @@ TEST(FortunesPl, TheIrcReaderLearnsTheSpeechAndNoNickOrTime) {
                       std::string(name) + (weechat ? " as WeeChat logs it" : " as irssi logs it"));
     }
     ExpectNoNickOrTime(read, lines, name);
+    EXPECT_EQ(RecogniseConversation(std::string_view(text).substr(0, 65536), ""),
+              ConversationKind::kIrc)
+        << name;
     all_turns += turns.size();
     all_lines += lines.size();
   }
@@ -203,6 +206,9 @@ TEST(FortunesPl, TheIrcReaderLearnsTheSpeechAndNoNickOrTime) {
     const std::vector<std::string> lines = Lines(Cp1250File(folder / name));
     const Conversation read = ReadIrc(Cp1250File(folder / name));
     ASSERT_GT(read.turns.size(), 100u) << name;
+    EXPECT_EQ(RecogniseConversation(Cp1250File(folder / name).substr(0, 65536), ""),
+              ConversationKind::kIrc)
+        << name;
     ExpectNoNickOrTime(read, lines, name);
     all_turns += read.turns.size();
     all_lines += lines.size();
