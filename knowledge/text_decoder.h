@@ -32,6 +32,10 @@ class TextDecoder {
   std::string_view Decode(std::string_view bytes);
   // The end of the file: what was waiting, a character cut short included.
   std::string_view Finish();
+  // The text of a whole file at once, as Decode and Finish would give it, for
+  // a caller that holds the file: the text is handed over, not copied. The
+  // decoder reads nothing after.
+  std::string DecodeWhole(std::string_view bytes);
 
   // The encoding read so far: the unmarked one until a mark says otherwise.
   TextEncoding Encoding() const { return encoding_; }
@@ -44,11 +48,16 @@ class TextDecoder {
   // Windows-1250. UTF-16: units (or a lone last byte) that are no part of a
   // valid character, each read as '?'. Windows-1250: none.
   std::uint64_t Stray() const { return stray_; }
+  // Characters of valid UTF-8 or UTF-16 that Windows-1250 has no letter for,
+  // each read as one '?' (an emoji is one).
+  std::uint64_t Lost() const { return lost_; }
 
  private:
   std::string_view Convert(std::string_view bytes, bool last);
   void Utf8(std::string_view bytes, bool last);
   void Utf16(std::string_view bytes, bool last);
+  // The letter for `code`, or '?' counted as lost.
+  char Kept(char32_t code);
 
   TextEncoding encoding_;
   bool at_start_ = true;  // the mark, if any, is not yet read
@@ -57,6 +66,7 @@ class TextDecoder {
   std::string text_;      // the last chunk's text
   std::uint64_t utf8_characters_ = 0;
   std::uint64_t stray_ = 0;
+  std::uint64_t lost_ = 0;
 };
 
 }  // namespace gadak
