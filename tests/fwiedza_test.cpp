@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -871,6 +872,10 @@ int main(int argc, char* argv[]) {
     return 77;
   }
   QApplication app(argc, argv);
+  // Settings of its own, never the user's: the chat window keeps some.
+  QApplication::setApplicationName("GADAK-fwiedza-test");
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   if (!gadak::InstallPolishTranslation(app)) {
     qCritical("Qt's Polish translation is not installed");
     return 1;

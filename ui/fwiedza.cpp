@@ -171,6 +171,11 @@ void Twiedza::CreateControls() {
   UsunZdanie->setObjectName("UsunZdanie");
   Zamknij = new QPushButton(QString::fromUtf8("Zamknij"));
   Zamknij->setObjectName("Zamknij");
+  // Enter presses the button the keyboard is on, as Space does and as it
+  // would in a dialog.
+  for (QPushButton* button : {UsunOdpowiedz, UsunPowtorzenie, UsunZdanie, Zamknij}) {
+    button->setAutoDefault(true);
+  }
 
   auto* left = new QVBoxLayout;
   left->addWidget(Szukaj);
