@@ -247,7 +247,8 @@ class FwiedzaKeysX11Test : public QObject {
   // A line typed in the chat window shows in the browser's answers at once,
   // and the answer chosen there stays chosen.
   void aTypedLineShowsAtOnce() {
-    QVERIFY(Keys({"Down", "Tab", "Down"}));
+    // Tab marks the first answer as the keyboard's; Space chooses it.
+    QVERIFY(Keys({"Down", "Tab", "space"}));
     QCOMPARE(Selected(Odpowiedzi()), QString(" siema"));
     engine_->ostatnie = 0;  // as if the program had just said «cześć»
     main_->activateWindow();

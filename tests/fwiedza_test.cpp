@@ -468,7 +468,8 @@ class FwiedzaTest : public QObject {
     row("Down, nothing chosen, searched", "a", "", Qt::Key_Down, " siema", " spadaj");
     row("Down, a sentence chosen", "", " spadaj", Qt::Key_Down, " spadaj", " Łódź");
     row("Down, nothing found", "xyz", "", Qt::Key_Down, "", "");
-    row("Tab, nothing chosen", "", "", Qt::Key_Tab, "", " cześć");
+    // Tab marks the first row as the keyboard's, unchosen; Down moves on.
+    row("Tab, nothing chosen", "", "", Qt::Key_Tab, "", " siema");
     row("Tab, a sentence chosen", "", " spadaj", Qt::Key_Tab, " spadaj", " Łódź");
   }
 

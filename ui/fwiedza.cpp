@@ -2,7 +2,6 @@
 
 #include <QAbstractListModel>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -48,30 +47,20 @@ void Fill(QTreeWidget* tree, const Engine& engine, const std::vector<Taught>& ta
   tree->addTopLevelItems(items);
 }
 
-// A view whose keyboard row is a chosen row or none. Reached by the keyboard
-// with nothing chosen, a view makes its first row the current one without
-// choosing it: it would look half chosen, and the next Down would pass it by.
-//
-// Its rows read with their leading space, as the log shows them. Space, which
-// chooses the current row, also searches the rows for what it typed, and
-// would move on to the next row beginning with a space: every row.
+// A list whose rows read with their leading space, as the log shows them.
+// Space, which chooses the row the keyboard is on, also searches the rows for
+// what it typed, and would move on to the next row beginning with a space:
+// every row.
 template <class View>
-class ChoiceView : public View {
+class SentenceView : public View {
  public:
   void keyboardSearch(const QString& search) override {
     if (!search.trimmed().isEmpty()) View::keyboardSearch(search);
   }
-
- protected:
-  void focusInEvent(QFocusEvent* event) override {
-    View::focusInEvent(event);
-    QItemSelectionModel* selection = this->selectionModel();
-    if (!selection->hasSelection()) selection->clearCurrentIndex();
-  }
 };
 
 QTreeWidget* NewTree(const QString& object_name, const QString& heading) {
-  auto* tree = new ChoiceView<QTreeWidget>;
+  auto* tree = new SentenceView<QTreeWidget>;
   tree->setObjectName(object_name);
   tree->setColumnCount(2);
   tree->setHeaderLabels({heading, QString::fromUtf8("Razy")});
@@ -142,7 +131,7 @@ void Twiedza::CreateControls() {
   list_ = new SentenceList(engine_, this);
   // A table of one column: unlike a list view, it lays out no row it does
   // not draw, so a million rows cost what a thousand do.
-  Zdania = new ChoiceView<QTableView>;
+  Zdania = new SentenceView<QTableView>;
   Zdania->setObjectName("Zdania");
   Zdania->setModel(list_);
   Zdania->horizontalHeader()->hide();
@@ -250,6 +239,8 @@ void Twiedza::EnterList() {
   const QModelIndexList chosen = Zdania->selectionModel()->selectedRows();
   if (!chosen.isEmpty()) {
     Zdania->scrollTo(chosen.first());
+  } else if (Zdania->currentIndex().isValid()) {
+    Zdania->setCurrentIndex(Zdania->currentIndex());
   } else if (list_->rowCount({}) > 0) {
     Zdania->setCurrentIndex(list_->index(0));
   }

@@ -67,8 +67,8 @@ class Twiedza : public QWidget {
   void SzukajChange();
   // Lists the sentences holding the search text; chooses nothing.
   void Search();
-  // Down from the search field: into the list, choosing its first row when
-  // nothing is chosen yet.
+  // Down from the search field: into the list, choosing the row it shows as
+  // the keyboard's, or its first, when nothing is chosen yet.
   void EnterList();
   void ZdaniaSelect();
   void UsunOdpowiedzClick(Repeats repeats);
