@@ -647,38 +647,37 @@ class FwiedzaTest : public QObject {
     QCOMPARE(boxes_.size(), 0);
   }
 
-  void greyedUsunZdanieSaysWhy_data() {
-    QTest::addColumn<QString>("sentence");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<QString>("tip");
-    QTest::newRow("nothing chosen")
-        << "" << false << QString::fromUtf8("Najpierw wybierz zdanie z listy.");
-    QTest::newRow("sentence 0") << " cześć" << false
-                                << QString::fromUtf8(
-                                       "Zdania nr 0 nie można usunąć: pierwsza wypowiedź po "
-                                       "każdym uruchomieniu GADAKA jest zapamiętywana jako "
-                                       "odpowiedź na nie.");
-    QTest::newRow("a sentence that can go") << " spadaj" << true << QString();
-  }
-
-  // The reason shows where the pointer rests on the greyed button.
+  // The reason shows where the pointer rests on the greyed button, state
+  // after state in one window, as a user moving between the list and the
+  // button sees it.
   void greyedUsunZdanieSaysWhy() {
-    QFETCH(QString, sentence);
-    QFETCH(bool, enabled);
-    QFETCH(QString, tip);
+    const QString choose_first = QString::fromUtf8("Najpierw wybierz zdanie z listy.");
+    const QString sentence_0 = QString::fromUtf8(
+        "Zdania nr 0 nie można usunąć: pierwsza wypowiedź po każdym uruchomieniu GADAKA jest "
+        "zapamiętywana jako odpowiedź na nie.");
+    const struct {
+      const char* sentence;  // chosen first; empty: none
+      bool enabled;
+      QString tip;
+    } states[] = {{"", false, choose_first},
+                  {" cześć", false, sentence_0},
+                  {" spadaj", true, QString()},
+                  {" cześć", false, sentence_0}};
     ActivateBrowser();
-    if (!sentence.isEmpty()) Choose(sentence);
     QPushButton* button = Button("UsunZdanie");
-    QCOMPARE(button->isEnabled(), enabled);
-    QCOMPARE(button->toolTip(), tip);
-    if (tip.isEmpty()) return;
-    // Moved twice, as a hand resting there moves: on Xvfb the one move that
-    // follows a tooltip seen in an earlier window showed none.
-    QTest::mouseMove(button, button->rect().center());
-    QTest::mouseMove(button, button->rect().center() + QPoint(1, 0));
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), tip);
-    QToolTip::hideText();
+    for (const auto& state : states) {
+      const QByteArray name = QByteArray("chosen: ") + state.sentence;
+      if (*state.sentence != '\0') Choose(QString::fromUtf8(state.sentence));
+      QVERIFY2(button->isEnabled() == state.enabled, name);
+      QVERIFY2(button->toolTip() == state.tip, name);
+      if (state.tip.isEmpty()) continue;
+      // From the search field onto the button, so that the pointer really
+      // moves onto it.
+      QTest::mouseMove(Szukaj());
+      QTest::mouseMove(button);
+      QTRY_VERIFY2(QToolTip::isVisible() && QToolTip::text() == state.tip, name);
+      QToolTip::hideText();
+    }
     // Back off the windows, where scripts/test-x11.sh parks it: a key that
     // falls to the root window must reach no window under it.
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(10, 10));
