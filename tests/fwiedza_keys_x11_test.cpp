@@ -5,17 +5,22 @@
 // window as the server moves it, with no window manager to help.
 // scripts/test-x11.sh runs it under Xvfb; anywhere else it skips.
 #include <QApplication>
+#include <QColor>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -42,6 +47,22 @@ QStringList Texts(QTreeWidget* tree) {
   QStringList texts;
   for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(0);
   return texts;
+}
+
+// True when the X server shows the row of `index` in the colour of a chosen
+// row, looked at near its right end, past its text.
+bool DrawnChosen(const QAbstractItemView* view, const QModelIndex& index) {
+  const QRect row = view->visualRect(index);
+  const QPoint at = view->viewport()->mapToGlobal(QPoint(row.right() - 4, row.center().y()));
+  const QColor seen = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, at.x(), at.y(), 1, 1)
+                          .toImage()
+                          .pixelColor(0, 0);
+  const QColor chosen = view->palette().color(QPalette::Active, QPalette::Highlight);
+  constexpr int kTolerance = 8;
+  return std::abs(seen.red() - chosen.red()) <= kTolerance &&
+         std::abs(seen.green() - chosen.green()) <= kTolerance &&
+         std::abs(seen.blue() - chosen.blue()) <= kTolerance;
 }
 
 QString Selected(QTreeWidget* tree) {
@@ -242,6 +263,25 @@ class FwiedzaKeysX11Test : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(browser_));
     QCOMPARE(ChosenRow(), QString::fromUtf8(" cześć"));
     QCOMPARE(boxes_, QStringList{});
+  }
+
+  // What the buttons act on is what the screen shows chosen: the answer the
+  // keyboard is on after Tab is not drawn chosen and greys the buttons; Space
+  // draws it chosen and they wake.
+  void theButtonsWakeForWhatIsDrawnChosen() {
+    QVERIFY(Keys({"Down", "Tab"}));
+    QCOMPARE(FocusName(), QString("Odpowiedzi"));
+    const QModelIndex sentence = Zdania()->model()->index(0, 0);
+    const QModelIndex answer = Odpowiedzi()->model()->index(0, 0);
+    QTRY_VERIFY(DrawnChosen(Zdania(), sentence));
+    QVERIFY(!DrawnChosen(Odpowiedzi(), answer));
+    QVERIFY(!Button("UsunOdpowiedz")->isEnabled());
+    QVERIFY(!Button("UsunPowtorzenie")->isEnabled());
+    QVERIFY(Keys({"space"}));
+    QTRY_VERIFY(DrawnChosen(Odpowiedzi(), answer));
+    QVERIFY(DrawnChosen(Zdania(), sentence));
+    QVERIFY(Button("UsunOdpowiedz")->isEnabled());
+    QVERIFY(Button("UsunPowtorzenie")->isEnabled());
   }
 
   // A line typed in the chat window shows in the browser's answers at once,
