@@ -653,8 +653,8 @@ class FwiedzaTest : public QObject {
   void greyedUsunZdanieSaysWhy() {
     const QString choose_first = QString::fromUtf8("Najpierw wybierz zdanie z listy.");
     const QString sentence_0 = QString::fromUtf8(
-        "Zdania nr 0 nie można usunąć: pierwsza wypowiedź po każdym uruchomieniu GADAKA jest "
-        "zapamiętywana jako odpowiedź na nie.");
+        "Zdania nr 0 nie można usunąć:\npierwsza wypowiedź po każdym uruchomieniu GADAKA\n"
+        "jest zapamiętywana jako odpowiedź na nie.");
     const struct {
       const char* sentence;  // chosen first; empty: none
       bool enabled;

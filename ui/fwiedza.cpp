@@ -335,13 +335,14 @@ void Twiedza::ShowButtons() {
   UsunOdpowiedz->setToolTip(no_answer);
   UsunPowtorzenie->setToolTip(no_answer);
   // Sentence 0 keeps its place: it is what the first line of a run answers.
+  // A tooltip of plain text is not wrapped: short lines fit a small screen.
   UsunZdanie->setEnabled(chosen_ && *chosen_ > 0);
   UsunZdanie->setToolTip(
       !chosen_       ? QString::fromUtf8("Najpierw wybierz zdanie z listy.")
       : *chosen_ > 0 ? QString()
-                     : QString::fromUtf8("Zdania nr 0 nie można usunąć: pierwsza wypowiedź po "
-                                         "każdym uruchomieniu GADAKA jest zapamiętywana jako "
-                                         "odpowiedź na nie."));
+                     : QString::fromUtf8("Zdania nr 0 nie można usunąć:\n"
+                                         "pierwsza wypowiedź po każdym uruchomieniu GADAKA\n"
+                                         "jest zapamiętywana jako odpowiedź na nie."));
 }
 
 bool Twiedza::StillHolds(std::uint32_t s) const {
