@@ -58,12 +58,12 @@ xdotool windowfocus --sync "$main" key ctrl+p
 browser=$(shown_window 'Przeglądaj wiedzę')
 xdotool windowfocus --sync "$browser"
 xdotool type --delay 60 "ja"
-# Into the list, whose first sentence becomes the chosen one.
+# Down goes into the list, whose first sentence becomes the chosen one.
 # Taken once the browser is drawn anew and holds still: the search field's
 # cursor, which blinks, is gone with the focus.
 picture() { import -window "$browser" rgb:- | md5sum; }
 before=$(picture)
-xdotool key Tab
+xdotool key Down
 last=$before
 for _ in $(seq 50); do
   sleep 0.2

@@ -2,17 +2,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/browse.h"
@@ -21,6 +27,7 @@
 #include "knowledge/knowledge_files.h"
 #include "tests/quiet_screen.h"
 #include "tests/typing.h"
+#include "ui/file_dialog.h"
 #include "ui/fmain.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
@@ -79,7 +86,8 @@ class FwiedzaTest : public QObject {
   Q_OBJECT
 
  public:
-  enum class Change { kLoadSmaller, kLoadLarger, kTurn, kForgetInBrowser };
+  enum class Change { kLoadSmaller, kLoadLarger, kTurn, kTeach, kForgetInBrowser };
+  enum class Detail { kNothing, kTurn, kTeach, kWrongAnswer, kLoad };
 
  private:
   std::unique_ptr<Engine> engine_;
@@ -155,6 +163,11 @@ class FwiedzaTest : public QObject {
     for (const Taught& t : LearntAnswers(*engine_, s)) texts << Text(t.sentence);
     return texts;
   }
+  QStringList Times(std::uint32_t s) {
+    QStringList times;
+    for (const Taught& t : LearntAnswers(*engine_, s)) times << QString::number(t.times);
+    return times;
+  }
   // The sentence the browser shows, read back from its label.
   std::uint32_t ShownNumber() {
     const QString label = Zdanie()->text();
@@ -166,6 +179,84 @@ class FwiedzaTest : public QObject {
     // would not tell.
     main_->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), main_.get());
+  }
+  QLineEdit* Edit1() { return main_->findChild<QLineEdit*>("Edit1"); }
+
+  // The chat window on the knowledge that `lessons` teach, with the browser
+  // opened from it by Ctrl+P; the browser is the one under test.
+  void OpenFromMain(std::string_view lessons) {
+    window_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    SaveSet(lessons);
+    engine_ = std::make_unique<Engine>();
+    main_ = std::make_unique<Tmain>(*engine_, Dir());
+    main_->show();
+    QTRY_VERIFY(!engine_->zdania.empty());  // the load at the first showing has run
+    ActivateMain();
+    QTest::keyClick(Edit1(), Qt::Key_P, Qt::ControlModifier);
+    browser_ = main_->findChild<Twiedza*>();
+    QVERIFY(browser_ != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(browser_));
+  }
+
+  // Teaches the chat window the dialogues of `lessons` (UTF-8) with Ctrl+L.
+  void TeachFromFile(const QByteArray& lessons) {
+    const QString file = dir_->filePath("lekcja.txt");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(lessons), lessons.size());
+    out.close();
+    SetOpenFileAnswer([file](const QString&) { return file; });
+    ActivateMain();
+    QTest::keyClick(Edit1(), Qt::Key_L, Qt::ControlModifier);
+  }
+
+  void ActivateBrowser() {
+    browser_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), browser_);
+  }
+
+  // A key pressed where the keyboard is.
+  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+  }
+  QString FocusName() {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? QString("(none)") : focus->objectName();
+  }
+
+  // The listed sentence that is chosen, as its row reads; empty for none.
+  QString ChosenRow() {
+    const QModelIndexList rows = Zdania()->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : rows.first().data().toString();
+  }
+  // What the label above the answers says when the sentence reading `text`
+  // is chosen (empty: none).
+  QString LabelFor(const QString& text) {
+    if (text.isEmpty()) return QString::fromUtf8("Wybierz zdanie z listy.");
+    const QStringList every = EveryText();
+    return Shown(static_cast<std::uint32_t>(every.indexOf(text)));
+  }
+  // Everything a key might change by mistake: what is chosen, what it shows,
+  // and which buttons would act.
+  QStringList Choices() {
+    const auto selected = [](QTreeWidget* tree) {
+      QStringList texts;
+      for (const QTreeWidgetItem* item : tree->selectedItems()) texts << item->text(0);
+      return texts.join('|');
+    };
+    return {"row: " + ChosenRow(),
+            "label: " + Zdanie()->text(),
+            "answers: " + Column(Odpowiedzi(), 0).join('|'),
+            "answer: " + selected(Odpowiedzi()),
+            "question: " + selected(Pytania()),
+            QString("buttons: %1%2%3")
+                .arg(Button("UsunOdpowiedz")->isEnabled())
+                .arg(Button("UsunPowtorzenie")->isEnabled())
+                .arg(Button("UsunZdanie")->isEnabled())};
   }
 
  private slots:
@@ -196,6 +287,7 @@ class FwiedzaTest : public QObject {
     engine_.reset();
     dir_.reset();
     SetMessageBoxAnswer(nullptr);
+    SetOpenFileAnswer(nullptr);
   }
 
   void filterAsYouType_data() {
@@ -319,6 +411,347 @@ class FwiedzaTest : public QObject {
                                           : (QStringList{" siema", " spadaj"}));
   }
 
+  void tabGoesRoundAndChoosesNothing_data() {
+    QTest::addColumn<QString>("sentence");  // chosen first; empty: none
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("order");  // from the search field round to it
+    const QStringList lists = {"Zdania", "Odpowiedzi", "Pytania"};
+    const auto row = [&](const char* name, const char* sentence, const char* answer,
+                         const QStringList& buttons) {
+      QTest::newRow(name) << QString(sentence) << QString(answer)
+                          << lists + buttons + QStringList{"Zamknij", "Szukaj"};
+    };
+    row("nothing chosen", "", "", {});
+    row("sentence 0", " cześć", "", {});
+    row("a sentence that can go", " co tam", "", {"UsunZdanie"});
+    row("an answer", " cześć", " spadaj", {"UsunOdpowiedz", "UsunPowtorzenie"});
+  }
+
+  // Round the window both ways from the search field: through every list,
+  // over every greyed button, and nothing chosen changes on the way.
+  void tabGoesRoundAndChoosesNothing() {
+    QFETCH(QString, sentence);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, order);
+    ActivateBrowser();
+    if (!sentence.isEmpty()) Choose(sentence);
+    if (!answer.isEmpty()) ChooseAnswer(answer);
+    Szukaj()->setFocus();
+    const QStringList before = Choices();
+    QStringList forward, backward;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      Press(Qt::Key_Tab);
+      forward << FocusName();
+    }
+    QCOMPARE(forward, order);
+    QCOMPARE(Choices(), before);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+      Press(Qt::Key_Backtab, Qt::ShiftModifier);
+      backward.prepend(FocusName());
+    }
+    QCOMPARE(backward, QStringList{"Szukaj"} + order.first(order.size() - 1));
+    QCOMPARE(Choices(), before);
+  }
+
+  void downFromTheSearchGoesIntoTheList_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");   // before the key
+    QTest::addColumn<int>("key");          // that leaves the search field
+    QTest::addColumn<QString>("entered");  // chosen once in the list
+    QTest::addColumn<QString>("next");     // chosen after a Down there
+    const auto row = [](const char* name, const char* typed, const char* chosen, Qt::Key key,
+                        const char* entered, const char* next) {
+      QTest::newRow(name) << QString(typed) << QString(chosen) << int(key) << QString(entered)
+                          << QString(next);
+    };
+    row("Down, nothing chosen", "", "", Qt::Key_Down, " cześć", " siema");
+    row("Down, nothing chosen, searched", "a", "", Qt::Key_Down, " siema", " spadaj");
+    row("Down, a sentence chosen", "", " spadaj", Qt::Key_Down, " spadaj", " Łódź");
+    row("Down, nothing found", "xyz", "", Qt::Key_Down, "", "");
+    // Tab marks the first row as the keyboard's, unchosen; Down moves on.
+    row("Tab, nothing chosen", "", "", Qt::Key_Tab, "", " siema");
+    row("Tab, a sentence chosen", "", " spadaj", Qt::Key_Tab, " spadaj", " Łódź");
+  }
+
+  // The list shows as chosen what is chosen, on entering it and on the next
+  // key: no row is passed by or chosen unseen.
+  void downFromTheSearchGoesIntoTheList() {
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(int, key);
+    QFETCH(QString, entered);
+    QFETCH(QString, next);
+    ActivateBrowser();
+    if (!chosen.isEmpty()) Choose(chosen);
+    Szukaj()->setFocus();
+    testing::Type(Szukaj(), typed);
+    Press(key);
+    QCOMPARE(FocusName(), QString("Zdania"));
+    QCOMPARE(ChosenRow(), entered);
+    QCOMPARE(Zdanie()->text(), LabelFor(entered));
+    Press(Qt::Key_Down);
+    QCOMPARE(ChosenRow(), next);
+    QCOMPARE(Zdanie()->text(), LabelFor(next));
+    QCOMPARE(Szukaj()->text(), typed);
+  }
+
+  // Reached by the keyboard, the answers choose none; the buttons wait for
+  // one to be chosen, act on it, and grey again as it is let go.
+  void buttonsActOnlyOnWhatIsSelected() {
+    ActivateBrowser();
+    Choose(" cześć");
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QString("Odpowiedzi"));
+    QVERIFY(!Button("UsunOdpowiedz")->isEnabled());
+    QVERIFY(!Button("UsunPowtorzenie")->isEnabled());
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    // Space chooses the row it is on; every row begins with a space, which a
+    // view would take for a search and move on to the next.
+    Press(Qt::Key_Space);
+    QCOMPARE(Odpowiedzi()->selectedItems().size(), 1);
+    QCOMPARE(Odpowiedzi()->selectedItems()[0]->text(0), QString(" spadaj"));
+    QVERIFY(Button("UsunOdpowiedz")->isEnabled());
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QString("UsunOdpowiedz"));
+    Press(Qt::Key_Space);
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].text.contains(QString::fromUtf8("„spadaj” na zdanie „cześć”")),
+             qPrintable(boxes_[0].text));
+
+    // Ctrl+Space lets the chosen answer go, then the chosen sentence.
+    ActivateBrowser();
+    Odpowiedzi()->setFocus();
+    Press(Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(Odpowiedzi()->selectedItems().isEmpty());
+    QVERIFY(!Button("UsunOdpowiedz")->isEnabled());
+    QVERIFY(!Button("UsunPowtorzenie")->isEnabled());
+    Choose(" spadaj");
+    QVERIFY(Button("UsunZdanie")->isEnabled());
+    Press(Qt::Key_Space);
+    QCOMPARE(ChosenRow(), QString(" spadaj"));
+    Press(Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(ChosenRow(), QString());
+    QCOMPARE(Zdanie()->text(), LabelFor(QString()));
+    QVERIFY(!Button("UsunZdanie")->isEnabled());
+    QCOMPARE(boxes_.size(), 1);
+  }
+
+  void deleteAsksWhatTheButtonAsks_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("button");  // whose question Delete asks; empty: none
+    QTest::addColumn<int>("reply");
+    const auto row = [](const char* name, const char* where, const char* sentence,
+                        const char* answer, const char* button, QMessageBox::StandardButton reply) {
+      QTest::newRow(name) << QString(where) << QString(sentence) << QString(answer)
+                          << QString(button) << int(reply);
+    };
+    row("in the list, Nie", "Zdania", " spadaj", "", "UsunZdanie", QMessageBox::No);
+    row("in the list, Tak", "Zdania", " spadaj", "", "UsunZdanie", QMessageBox::Yes);
+    row("in the list, sentence 0", "Zdania", " cześć", "", "", QMessageBox::Yes);
+    row("in the list, nothing chosen", "Zdania", "", "", "", QMessageBox::Yes);
+    row("in the answers, Nie", "Odpowiedzi", " cześć", " spadaj", "UsunOdpowiedz", QMessageBox::No);
+    row("in the answers, every time", "Odpowiedzi", " cześć", " spadaj", "UsunOdpowiedz",
+        QMessageBox::Yes);
+    row("in the answers, none chosen", "Odpowiedzi", " cześć", "", "", QMessageBox::Yes);
+    row("in the questions", "Pytania", " spadaj", "", "", QMessageBox::Yes);
+  }
+
+  void deleteAsksWhatTheButtonAsks() {
+    QFETCH(QString, where);
+    QFETCH(QString, sentence);
+    QFETCH(QString, answer);
+    QFETCH(QString, button);
+    QFETCH(int, reply);
+    ActivateBrowser();
+    if (!sentence.isEmpty()) Choose(sentence);
+    if (!answer.isEmpty()) ChooseAnswer(answer);
+    auto* questions = Pytania();
+    if (where == "Pytania") questions->setCurrentItem(questions->topLevelItem(0));
+    // The button's own question, declined.
+    std::optional<ShownBox> asked;
+    if (!button.isEmpty()) {
+      QTest::mouseClick(Button(qPrintable(button)), Qt::LeftButton);
+      QCOMPARE(boxes_.size(), 1);
+      asked = boxes_.takeFirst();
+      ActivateBrowser();
+    }
+    const Tables before{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    answer_ = static_cast<QMessageBox::StandardButton>(reply);
+    browser_->findChild<QWidget*>(where)->setFocus();
+    Press(Qt::Key_Delete);
+
+    QCOMPARE(boxes_.size(), asked ? 1 : 0);
+    const Tables after{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    QCOMPARE(after != before, asked && reply == QMessageBox::Yes);
+    if (!asked) return;
+    QCOMPARE(boxes_[0].caption, asked->caption);
+    QCOMPARE(boxes_[0].text, asked->text);
+    QCOMPARE(boxes_[0].buttons, asked->buttons);
+    QCOMPARE(boxes_[0].default_button, asked->default_button);
+    if (reply == QMessageBox::Yes) {
+      const QString gone = answer.isEmpty() ? sentence : answer;
+      QVERIFY(answer.isEmpty() ? !EveryText().contains(gone) : !Answers(kCzesc).contains(gone));
+      QVERIFY(!Column(Odpowiedzi(), 0).contains(gone));
+      QCOMPARE(ListedTexts(), EveryText());
+    }
+  }
+
+  void deleteInTheSearchFieldDeletesALetter() {
+    ActivateBrowser();
+    Szukaj()->setFocus();
+    testing::Type(Szukaj(), "ic");
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete);
+    QCOMPARE(Szukaj()->text(), QString("c"));
+    QCOMPARE(ListedTexts(), (QStringList{" cześć", " co tam", " nic"}));
+    QCOMPARE(boxes_.size(), 0);
+  }
+
+  void escapeAndZamknijClose_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");  // 0: a click
+    QTest::newRow("Escape in the search field") << "Szukaj" << int(Qt::Key_Escape);
+    QTest::newRow("Escape in the list") << "Zdania" << int(Qt::Key_Escape);
+    QTest::newRow("Escape in the answers") << "Odpowiedzi" << int(Qt::Key_Escape);
+    QTest::newRow("Escape in the questions") << "Pytania" << int(Qt::Key_Escape);
+    QTest::newRow("Escape on a button") << "UsunZdanie" << int(Qt::Key_Escape);
+    QTest::newRow("Space on Zamknij") << "Zamknij" << int(Qt::Key_Space);
+    QTest::newRow("a click on Zamknij") << "Zamknij" << 0;
+  }
+
+  // Closed, the browser gives the keyboard back to the chat window, and opens
+  // again as it was.
+  void escapeAndZamknijClose() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    OpenFromMain(kLessons);
+    ActivateBrowser();
+    Choose(" spadaj");
+    browser_->findChild<QWidget*>(from)->setFocus();
+    const QStringList before = Choices();
+    if (key == 0) {
+      QTest::mouseClick(Button("Zamknij"), Qt::LeftButton);
+    } else {
+      Press(key);
+    }
+    QVERIFY(!browser_->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), main_.get());
+    QCOMPARE(QApplication::focusWidget(), Edit1());
+    QTest::keyClick(Edit1(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowExposed(browser_));
+    QCOMPARE(Choices(), before);
+    QCOMPARE(boxes_.size(), 0);
+  }
+
+  // The reason shows where the pointer rests on the greyed button, state
+  // after state in one window, as a user moving between the list and the
+  // button sees it.
+  void greyedUsunZdanieSaysWhy() {
+    const QString choose_first = QString::fromUtf8("Najpierw wybierz zdanie z listy.");
+    const QString sentence_0 = QString::fromUtf8(
+        "Zdania nr 0 nie można usunąć:\npierwsza wypowiedź po każdym uruchomieniu GADAKA\n"
+        "jest zapamiętywana jako odpowiedź na nie.");
+    const struct {
+      const char* sentence;  // chosen first; empty: none
+      bool enabled;
+      QString tip;
+    } states[] = {{"", false, choose_first},
+                  {" cześć", false, sentence_0},
+                  {" spadaj", true, QString()},
+                  {" cześć", false, sentence_0}};
+    ActivateBrowser();
+    QPushButton* button = Button("UsunZdanie");
+    for (const auto& state : states) {
+      const QByteArray name = QByteArray("chosen: ") + state.sentence;
+      if (*state.sentence != '\0') Choose(QString::fromUtf8(state.sentence));
+      QVERIFY2(button->isEnabled() == state.enabled, name);
+      QVERIFY2(button->toolTip() == state.tip, name);
+      if (state.tip.isEmpty()) continue;
+      // From the search field onto the button, so that the pointer really
+      // moves onto it.
+      QTest::mouseMove(Szukaj());
+      QTest::mouseMove(button);
+      QTRY_VERIFY2(QToolTip::isVisible() && QToolTip::text() == state.tip, name);
+      QToolTip::hideText();
+    }
+    // Back off the windows, where scripts/test-x11.sh parks it: a key that
+    // falls to the root window must reach no window under it.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(10, 10));
+  }
+
+  void theDetailsFollowEveryChange_data() {
+    QTest::addColumn<Detail>("change");
+    QTest::newRow("nothing changed, as after an idle remark") << Detail::kNothing;
+    QTest::newRow("a turn answering it") << Detail::kTurn;
+    QTest::newRow("Ctrl+L, teaching it an answer") << Detail::kTeach;
+    QTest::newRow("F8, Zła odpowiedź") << Detail::kWrongAnswer;
+    QTest::newRow("Ctrl+O, other answers") << Detail::kLoad;
+  }
+
+  // The answers of the chosen sentence follow each change made in the chat
+  // window at once, and the reader keeps the place: the sentence and the
+  // answer chosen, and the keyboard on the button that forgets it.
+  void theDetailsFollowEveryChange() {
+    QFETCH(Detail, change);
+    OpenFromMain(kLessons);
+    engine_->random.SetScript([](std::uint64_t) { return 0; });
+    answer_ = QMessageBox::Yes;
+    QString wrong;  // what the program answered to «cześć»
+    if (change == Detail::kWrongAnswer) {
+      ActivateMain();
+      testing::Type(Edit1(), QString::fromUtf8("cześć"));
+      QTest::keyClick(Edit1(), Qt::Key_Return);
+      wrong = Text(static_cast<std::uint32_t>(engine_->ostatnie));
+      QVERIFY2(Answers(kCzesc).contains(wrong), qPrintable(wrong));
+    }
+    const QString kept = wrong == " siema" ? " spadaj" : " siema";
+    ActivateBrowser();
+    Choose(" cześć");
+    ChooseAnswer(kept);
+    Button("UsunOdpowiedz")->setFocus();
+    const QStringList answers = Column(Odpowiedzi(), 0) + Column(Odpowiedzi(), 1);
+
+    switch (change) {
+      case Detail::kNothing:
+        browser_->Refresh();
+        break;
+      case Detail::kTurn:
+        engine_->ostatnie = kCzesc;  // as if the program had just said «cześć»
+        ActivateMain();
+        testing::Type(Edit1(), "witaj");
+        QTest::keyClick(Edit1(), Qt::Key_Return);
+        break;
+      case Detail::kTeach:
+        TeachFromFile("cześć\nwitaj\n");
+        break;
+      case Detail::kWrongAnswer:
+        ActivateMain();
+        QTest::keyClick(Edit1(), Qt::Key_F8);
+        QCOMPARE(boxes_.size(), 1);
+        break;
+      case Detail::kLoad:
+        SaveSet("cze\234\346\nsiema\n\ncze\234\346\nwitaj\n");
+        ActivateMain();
+        QTest::keyClick(Edit1(), Qt::Key_O, Qt::ControlModifier);
+        break;
+    }
+
+    QCOMPARE(Column(Odpowiedzi(), 0), Answers(kCzesc));
+    QCOMPARE(Column(Odpowiedzi(), 1), Times(kCzesc));
+    QCOMPARE(Column(Odpowiedzi(), 0) + Column(Odpowiedzi(), 1) != answers,
+             change != Detail::kNothing);
+    QCOMPARE(ChosenRow(), QString::fromUtf8(" cześć"));
+    QCOMPARE(Zdanie()->text(), Shown(kCzesc));
+    QCOMPARE(Odpowiedzi()->selectedItems().size(), 1);
+    QCOMPARE(Odpowiedzi()->selectedItems()[0]->text(0), kept);
+    QVERIFY(Button("UsunOdpowiedz")->isEnabled());
+    QCOMPARE(browser_->focusWidget(), Button("UsunOdpowiedz"));
+  }
+
   void refreshKeepsTheSearchAndSeesNewSentences() {
     testing::Type(Szukaj(), "nowe");
     QCOMPARE(ListedTexts(), QStringList{});
@@ -336,6 +769,7 @@ class FwiedzaTest : public QObject {
     QTest::newRow("Ctrl+O, a smaller set") << Change::kLoadSmaller << true << false;
     QTest::newRow("Ctrl+O, a larger set") << Change::kLoadLarger << false << false;
     QTest::newRow("a turn") << Change::kTurn << true << true;
+    QTest::newRow("Ctrl+L, teaching") << Change::kTeach << true << true;
     QTest::newRow("forgetting in the browser") << Change::kForgetInBrowser << true << false;
   }
 
@@ -345,21 +779,9 @@ class FwiedzaTest : public QObject {
     QFETCH(Change, change);
     QFETCH(bool, starts_large);
     QFETCH(bool, keeps_choice);
-    window_.reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
     answer_ = QMessageBox::Yes;
     const std::string many = ManyLessons();
-    SaveSet(starts_large ? std::string_view(many) : kLessons);
-    engine_ = std::make_unique<Engine>();
-    main_ = std::make_unique<Tmain>(*engine_, Dir());
-    main_->show();
-    QTRY_VERIFY(!engine_->zdania.empty());  // the load at the first showing has run
-    ActivateMain();
-    QTest::keyClick(main_->findChild<QLineEdit*>("Edit1"), Qt::Key_P, Qt::ControlModifier);
-    browser_ = main_->findChild<Twiedza*>();
-    QVERIFY(browser_ != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(browser_));
+    OpenFromMain(starts_large ? std::string_view(many) : kLessons);
     QCOMPARE(ListedTexts(), EveryText());
 
     // A sentence chosen in the middle of the list, scrolled away from its top.
@@ -385,6 +807,10 @@ class FwiedzaTest : public QObject {
         testing::Type(main_->findChild<QLineEdit*>("Edit1"), QString::fromUtf8("całkiem nowe"));
         QTest::keyClick(main_->findChild<QLineEdit*>("Edit1"), Qt::Key_Return);
         QVERIFY(engine_->zdania.size() > 2 * kManyQuestions);
+        break;
+      case Change::kTeach:
+        TeachFromFile("nowe pytanie\nnowa odpowiedz\n");
+        QCOMPARE(engine_->zdania.size(), 2 * kManyQuestions + 2);
         break;
       case Change::kForgetInBrowser:
         QTest::mouseClick(Button("UsunZdanie"), Qt::LeftButton);
@@ -446,6 +872,10 @@ int main(int argc, char* argv[]) {
     return 77;
   }
   QApplication app(argc, argv);
+  // Settings of its own, never the user's: the chat window keeps some.
+  QApplication::setApplicationName("GADAK-fwiedza-test");
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   if (!gadak::InstallPolishTranslation(app)) {
     qCritical("Qt's Polish translation is not installed");
     return 1;

@@ -637,11 +637,7 @@ bool Tmain::StillNamesLastAnswer() const {
 void Tmain::Przegladajwiedze1Click() {
   if (wiedza_ == nullptr) {
     wiedza_ = new Twiedza(engine_, this);
-    connect(wiedza_, &Twiedza::Forgot, this, [this] {
-      ShowLessonUndoable();
-      setWindowModified(true);
-      WaitToSaveQuietly();
-    });
+    connect(wiedza_, &Twiedza::Forgot, this, &Tmain::MarkUnsaved);
   } else {
     wiedza_->Refresh();
   }

@@ -1,20 +1,27 @@
 #include "ui/fwiedza.h"
 
 #include <QAbstractListModel>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/browse.h"
 #include "engine/sentence_search.h"
+#include "ui/focus_back.h"
 #include "ui/forget_answer.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
@@ -40,8 +47,20 @@ void Fill(QTreeWidget* tree, const Engine& engine, const std::vector<Taught>& ta
   tree->addTopLevelItems(items);
 }
 
+// A list whose rows read with their leading space, as the log shows them.
+// Space, which chooses the row the keyboard is on, also searches the rows for
+// what it typed, and would move on to the next row beginning with a space:
+// every row.
+template <class View>
+class SentenceView : public View {
+ public:
+  void keyboardSearch(const QString& search) override {
+    if (!search.trimmed().isEmpty()) View::keyboardSearch(search);
+  }
+};
+
 QTreeWidget* NewTree(const QString& object_name, const QString& heading) {
-  auto* tree = new QTreeWidget;
+  auto* tree = new SentenceView<QTreeWidget>;
   tree->setObjectName(object_name);
   tree->setColumnCount(2);
   tree->setHeaderLabels({heading, QString::fromUtf8("Razy")});
@@ -112,7 +131,7 @@ void Twiedza::CreateControls() {
   list_ = new SentenceList(engine_, this);
   // A table of one column: unlike a list view, it lays out no row it does
   // not draw, so a million rows cost what a thousand do.
-  Zdania = new QTableView;
+  Zdania = new SentenceView<QTableView>;
   Zdania->setObjectName("Zdania");
   Zdania->setModel(list_);
   Zdania->horizontalHeader()->hide();
@@ -124,6 +143,8 @@ void Twiedza::CreateControls() {
   Zdania->setWordWrap(false);
   Zdania->setSelectionBehavior(QAbstractItemView::SelectRows);
   Zdania->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Tab leaves the list; in a table it would choose the next row.
+  Zdania->setTabKeyNavigation(false);
 
   Zdanie = new QLabel;
   Zdanie->setObjectName("Zdanie");
@@ -137,6 +158,13 @@ void Twiedza::CreateControls() {
   UsunPowtorzenie->setObjectName("UsunPowtorzenie");
   UsunZdanie = new QPushButton(QString::fromUtf8("Usuń zdanie"));
   UsunZdanie->setObjectName("UsunZdanie");
+  Zamknij = new QPushButton(QString::fromUtf8("Zamknij"));
+  Zamknij->setObjectName("Zamknij");
+  // Enter presses the button the keyboard is on, as Space does and as it
+  // would in a dialog.
+  for (QPushButton* button : {UsunOdpowiedz, UsunPowtorzenie, UsunZdanie, Zamknij}) {
+    button->setAutoDefault(true);
+  }
 
   auto* left = new QVBoxLayout;
   left->addWidget(Szukaj);
@@ -151,38 +179,102 @@ void Twiedza::CreateControls() {
   right->addWidget(Odpowiedzi, 2);
   right->addWidget(Pytania, 1);
   right->addLayout(buttons);
-  auto* columns = new QHBoxLayout(this);
+  auto* columns = new QHBoxLayout;
   columns->addLayout(left, 1);
   columns->addLayout(right, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(Zamknij);
+  auto* window = new QVBoxLayout(this);
+  window->addLayout(columns);
+  window->addLayout(bottom);
+
+  // Along the window as it reads, whatever the order the controls were made.
+  QWidget* const order[] = {Szukaj,        Zdania,          Odpowiedzi, Pytania,
+                            UsunOdpowiedz, UsunPowtorzenie, UsunZdanie, Zamknij};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void Twiedza::ConnectSignals() {
   connect(Szukaj, &QLineEdit::textChanged, this, &Twiedza::SzukajChange);
-  connect(Zdania->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  Szukaj->installEventFilter(this);
+  connect(Zdania->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &Twiedza::ZdaniaSelect);
-  connect(Odpowiedzi, &QTreeWidget::currentItemChanged, this, [this] {
-    UsunOdpowiedz->setEnabled(Odpowiedzi->currentItem() != nullptr);
-    UsunPowtorzenie->setEnabled(Odpowiedzi->currentItem() != nullptr);
-  });
+  connect(Odpowiedzi, &QTreeWidget::itemSelectionChanged, this, &Twiedza::ShowButtons);
   connect(UsunOdpowiedz, &QPushButton::clicked, this,
           [this] { UsunOdpowiedzClick(Repeats::kAll); });
   connect(UsunPowtorzenie, &QPushButton::clicked, this,
           [this] { UsunOdpowiedzClick(Repeats::kOne); });
   connect(UsunZdanie, &QPushButton::clicked, this, &Twiedza::UsunZdanieClick);
+  connect(Zamknij, &QPushButton::clicked, this, &QWidget::close);
+  // Delete asks what the button beside the list it is pressed in asks; in the
+  // search field it deletes a letter. A greyed button does nothing.
+  for (const auto& [view, button] :
+       {std::pair<QWidget*, QPushButton*>{Zdania, UsunZdanie}, {Odpowiedzi, UsunOdpowiedz}}) {
+    auto* shortcut = new QShortcut(QKeySequence::Delete, view);
+    shortcut->setContext(Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+  }
+  connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
+}
+
+bool Twiedza::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Szukaj && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == 0) {
+      EnterList();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Twiedza::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  GiveFocusBack(parentWidget());
+}
+
+void Twiedza::EnterList() {
+  Zdania->setFocus(Qt::OtherFocusReason);
+  const QModelIndexList chosen = Zdania->selectionModel()->selectedRows();
+  if (!chosen.isEmpty()) {
+    Zdania->scrollTo(chosen.first());
+  } else if (Zdania->currentIndex().isValid()) {
+    Zdania->setCurrentIndex(Zdania->currentIndex());
+  } else if (list_->rowCount({}) > 0) {
+    Zdania->setCurrentIndex(list_->index(0));
+  }
 }
 
 void Twiedza::Refresh() {
   const std::optional<std::uint32_t> kept =
       chosen_ && StillHolds(*chosen_) ? chosen_ : std::nullopt;
+  const auto chosen_in = [](QTreeWidget* tree) -> std::optional<ChosenRow> {
+    const QList<QTreeWidgetItem*> items = tree->selectedItems();
+    if (items.isEmpty()) return std::nullopt;
+    return ChosenRow{items.first()->data(0, kSentenceRole).toUInt(), items.first()->text(0)};
+  };
+  const std::optional<ChosenRow> answer = chosen_in(Odpowiedzi);
+  const std::optional<ChosenRow> question = chosen_in(Pytania);
   // The view keeps its scroll position over the reset, and a turn only adds
   // sentences after the rows it had: the list does not move under the reader.
   found_.clear();
-  SzukajChange();
+  Search();
   const int row = kept ? list_->RowOf(*kept) : -1;
+  // Chosen before it is selected, so that the selection shows nothing twice.
+  chosen_ = row >= 0 ? kept : std::nullopt;
   if (row >= 0) Zdania->setCurrentIndex(list_->index(row));
+  // At once, with nothing greyed meanwhile: a button that greys with the
+  // keyboard on it would pass the keyboard on to the next control.
+  ShowSentence(chosen_, answer, question);
 }
 
 void Twiedza::SzukajChange() {
+  Search();
+  ShowSentence(std::nullopt);
+}
+
+void Twiedza::Search() {
   const std::string piece = FoldCase(ToCp1250(Szukaj->text()));
   while (!found_.empty() && piece.find(found_.back().first) == std::string::npos) found_.pop_back();
   if (found_.empty()) {
@@ -192,33 +284,65 @@ void Twiedza::SzukajChange() {
     found_.emplace_back(piece, FindSentences(engine_, piece, found_.back().second));
   }
   list_->Show(found_.back().second);
-  ShowSentence(std::nullopt);
 }
 
 void Twiedza::ZdaniaSelect() {
-  const QModelIndex current = Zdania->currentIndex();
-  const std::uint32_t s = current.isValid() ? current.data(kSentenceRole).toUInt() : 0;
+  const QModelIndexList rows = Zdania->selectionModel()->selectedRows();
+  std::optional<std::uint32_t> s;
+  if (!rows.isEmpty()) s = rows.first().data(kSentenceRole).toUInt();
   // A row past the table belongs to tables that are gone: it shows nothing.
-  if (!current.isValid() || s >= engine_.zdania.size()) return ShowSentence(std::nullopt);
-  ShowSentence(s);
+  if (s && *s >= engine_.zdania.size()) s.reset();
+  if (s != chosen_) ShowSentence(s);
 }
 
-void Twiedza::ShowSentence(std::optional<std::uint32_t> s) {
+void Twiedza::ShowSentence(std::optional<std::uint32_t> s, const std::optional<ChosenRow>& answer,
+                           const std::optional<ChosenRow>& question) {
   chosen_ = s;
-  Odpowiedzi->clear();
-  Pytania->clear();
-  if (s) {
-    chosen_record_ = engine_.zdania[*s];
-    Zdanie->setText(QString::fromUtf8("Zdanie nr %1: %2").arg(*s).arg(Quoted(engine_, *s)));
-    Fill(Odpowiedzi, engine_, LearntAnswers(engine_, *s));
-    Fill(Pytania, engine_, AnsweredSentences(engine_, *s));
-  } else {
-    Zdanie->setText(QString::fromUtf8("Wybierz zdanie z listy."));
+  {
+    // The buttons follow once the lists are whole.
+    const QSignalBlocker quiet_answers(Odpowiedzi);
+    Odpowiedzi->clear();
+    Pytania->clear();
+    if (s) {
+      chosen_record_ = engine_.zdania[*s];
+      Zdanie->setText(QString::fromUtf8("Zdanie nr %1: %2").arg(*s).arg(Quoted(engine_, *s)));
+      Fill(Odpowiedzi, engine_, LearntAnswers(engine_, *s));
+      Fill(Pytania, engine_, AnsweredSentences(engine_, *s));
+    } else {
+      Zdanie->setText(QString::fromUtf8("Wybierz zdanie z listy."));
+    }
+    const auto choose_again = [](QTreeWidget* tree, const std::optional<ChosenRow>& row) {
+      if (!row) return;
+      for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->data(0, kSentenceRole).toUInt() == row->sentence && item->text(0) == row->text) {
+          tree->setCurrentItem(item);
+          return;
+        }
+      }
+    };
+    choose_again(Odpowiedzi, answer);
+    choose_again(Pytania, question);
   }
-  UsunOdpowiedz->setEnabled(false);
-  UsunPowtorzenie->setEnabled(false);
+  ShowButtons();
+}
+
+void Twiedza::ShowButtons() {
+  const bool answer = !Odpowiedzi->selectedItems().isEmpty();
+  UsunOdpowiedz->setEnabled(answer);
+  UsunPowtorzenie->setEnabled(answer);
+  const QString no_answer = answer ? QString() : QString::fromUtf8("Najpierw wybierz odpowiedź.");
+  UsunOdpowiedz->setToolTip(no_answer);
+  UsunPowtorzenie->setToolTip(no_answer);
   // Sentence 0 keeps its place: it is what the first line of a run answers.
-  UsunZdanie->setEnabled(s && *s > 0);
+  // A tooltip of plain text is not wrapped: short lines fit a small screen.
+  UsunZdanie->setEnabled(chosen_ && *chosen_ > 0);
+  UsunZdanie->setToolTip(
+      !chosen_       ? QString::fromUtf8("Najpierw wybierz zdanie z listy.")
+      : *chosen_ > 0 ? QString()
+                     : QString::fromUtf8("Zdania nr 0 nie można usunąć:\n"
+                                         "pierwsza wypowiedź po każdym uruchomieniu GADAKA\n"
+                                         "jest zapamiętywana jako odpowiedź na nie."));
 }
 
 bool Twiedza::StillHolds(std::uint32_t s) const {
@@ -237,15 +361,17 @@ bool Twiedza::Confirm(const QString& caption, const QString& text) {
 }
 
 void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
-  QTreeWidgetItem* item = Odpowiedzi->currentItem();
-  if (item == nullptr || !chosen_ || !StillChosen(*chosen_)) return;
+  const QList<QTreeWidgetItem*> chosen = Odpowiedzi->selectedItems();
+  if (chosen.isEmpty() || !chosen_ || !StillChosen(*chosen_)) return;
+  const QTreeWidgetItem* item = chosen.first();
   const std::uint32_t k = *chosen_;
   const std::uint32_t v = item->data(0, kSentenceRole).toUInt();
   const std::uint64_t times = item->data(1, kTimesRole).toULongLong();
   // The question's loop runs timers: the idle remark may have changed the tables.
   if (!AskForgetAnswer(this, engine_, k, v, times, repeats) || !StillChosen(k)) return;
   const std::size_t forgotten = ForgetAnswerAsked(this, engine_, k, v, repeats);
-  ShowSentence(k);
+  // An answer left with repeats stays chosen, for the next one to go.
+  Refresh();
   if (forgotten > 0) emit Forgot();
 }
 
@@ -267,9 +393,9 @@ void Twiedza::UsunZdanieClick() {
                  QString::fromUtf8("Zdanie nie zostało zapomniane."));
     return;
   }
-  // Every sentence found above `s` has a new number.
-  found_.clear();
-  SzukajChange();
+  // Every sentence found above `s` has a new number, and `s` holds another
+  // sentence or none: nothing stays chosen.
+  Refresh();
   // The list stays where it was, with nothing chosen, so that a second click
   // cannot remove the next sentence unasked.
   if (list_->rowCount({}) > 0)
