@@ -53,6 +53,8 @@ void Tprogres::CreateControls() {
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
+  // The label says what the work is; the bar, whose value is read out, how far it is.
+  ProgressBar1->setAccessibleName(QString::fromUtf8("Postęp"));
 }
 
 void Tprogres::SetCaption(std::string_view caption) { setWindowTitle(FromCp1250(caption)); }
