@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -284,6 +285,38 @@ class AccessibilityTest : public QObject {
     QVERIFY(ReadLines(text).isEmpty());
     SendLine("jeszcze raz");
     QCOMPARE(ReadLines(text).value(0), QString(" <TY> jeszcze raz"));
+  }
+
+  // The same from outside, over AT-SPI, as Orca reads it: through Qt's
+  // bridge, which is active only with an accessibility bus.
+  void readerOutsideFindsTheNamesAndTheConversation() {
+#ifndef GADAK_ATSPI_READER
+    QSKIP("AT-SPI is Linux's");
+#else
+    if (!qEnvironmentVariableIsSet("GADAK_NEEDS_ACCESSIBILITY")) {
+      QSKIP("no accessibility bus: scripts/with-accessibility-bus.sh makes one");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    SendLine(QString::fromUtf8("Zażółć gęślą jaźń"));
+    SendLine(QString::fromUtf8("dzień dobry"));
+    // The reader's questions are answered by this process's event loop.
+    QProcess reader;
+    reader.start(GADAK_ATSPI_READER);
+    QVERIFY(reader.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(reader.exitCode(), 0);
+    const QString tree = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char* name : {"Przebieg rozmowy", "Twoja wypowiedź", "Wyślij", "Zapisz wiedzę"}) {
+      QVERIFY2(tree.contains("] " + QString::fromUtf8(name) + "\n"), qPrintable(tree));
+    }
+    // The log's node, and on the line under it its whole text.
+    const QString logged = Memo1()->Text().replace('\n', "\\n");
+    QVERIFY2(logged.startsWith(QString::fromUtf8(" <TY> zażółć gęślą jaźń\\n")),
+             qPrintable(logged));
+    const QRegularExpression log(
+        "\\[text\\] Przebieg rozmowy\n *text: " + QRegularExpression::escape(logged) + "\n");
+    QVERIFY2(log.match(tree).hasMatch(), qPrintable(tree));
+#endif
   }
 };
 
