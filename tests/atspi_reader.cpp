@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -48,19 +48,30 @@ QTextStream& Out() {
   return out;
 }
 
+// A call and its first answer, as Orca makes it: no introspection first.
+QVariant Call(const QDBusConnection& bus, const Reference& node, const char* interface,
+              const char* method, const QVariantList& arguments = {}) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(node.service, node.path.path(), interface, method);
+  call.setArguments(arguments);
+  const QDBusMessage reply = bus.call(call);
+  return reply.arguments().value(0);
+}
+
 void Read(const QDBusConnection& bus, const Reference& node, int depth) {
-  QDBusInterface accessible(node.service, node.path.path(), kAccessible, bus);
-  const QDBusReply<QString> role = accessible.call("GetRoleName");
-  const QString name = accessible.property("Name").toString();
-  Out() << QString(depth, ' ') << "[" << role.value() << "] " << name << "\n";
-  const QDBusReply<QStringList> interfaces = accessible.call("GetInterfaces");
-  if (interfaces.value().contains(kText)) {
-    QDBusInterface text(node.service, node.path.path(), kText, bus);
-    const QDBusReply<QString> whole = text.call("GetText", 0, -1);
-    Out() << QString(depth, ' ') << "text: " << QString(whole.value()).replace('\n', "\\n") << "\n";
+  const QString role = Call(bus, node, kAccessible, "GetRoleName").toString();
+  const QString name =
+      Call(bus, node, "org.freedesktop.DBus.Properties", "Get", {kAccessible, "Name"})
+          .value<QDBusVariant>()
+          .variant()
+          .toString();
+  Out() << QString(depth, ' ') << "[" << role << "] " << name << "\n";
+  if (Call(bus, node, kAccessible, "GetInterfaces").toStringList().contains(kText)) {
+    const QString text = Call(bus, node, kText, "GetText", {0, -1}).toString();
+    Out() << QString(depth, ' ') << "text: " << QString(text).replace('\n', "\\n") << "\n";
   }
-  const QDBusReply<QList<Reference>> children = accessible.call("GetChildren");
-  for (const Reference& child : children.value()) Read(bus, child, depth + 1);
+  const auto children = qdbus_cast<QList<Reference>>(Call(bus, node, kAccessible, "GetChildren"));
+  for (const Reference& child : children) Read(bus, child, depth + 1);
 }
 
 }  // namespace
@@ -69,9 +80,9 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   qDBusRegisterMetaType<Reference>();
   qDBusRegisterMetaType<QList<Reference>>();
-  QDBusInterface launcher("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                          QDBusConnection::sessionBus());
-  const QDBusReply<QString> address = launcher.call("GetAddress");
+  const QDBusReply<QString> address =
+      QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+          "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
   if (!address.isValid()) {
     std::fprintf(stderr, "atspi_reader: no accessibility bus: %s\n",
                  qPrintable(address.error().message()));
@@ -83,5 +94,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   Read(bus, {"org.a11y.atspi.Registry", QDBusObjectPath("/org/a11y/atspi/accessible/root")}, 0);
+  Out().flush();
+  QDBusConnection::disconnectFromBus("atspi");
   return 0;
 }
