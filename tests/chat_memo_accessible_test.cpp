@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/screen_reader.h"
 #include "ui/chat_memo.h"
 #include "ui/qt_text.h"
 
@@ -255,7 +256,9 @@ class ChatMemoAccessibleTest : public QObject {
   // one event, and of the text going when the log is cleared.
   void tellsReadersOfAppendedAndClearedText() {
     if (!QAccessible::isActive()) {
-      if (qEnvironmentVariableIsSet("GADAK_NEEDS_ACCESSIBILITY")) {
+      if (testing::AskAsAScreenReader(memo_.get())) {
+        QVERIFY(QAccessible::isActive());
+      } else if (qEnvironmentVariableIsSet("GADAK_NEEDS_ACCESSIBILITY")) {
         QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
       } else {
         QSKIP("no accessibility bridge is active, and Qt passes no events on without one");
