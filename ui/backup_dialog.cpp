@@ -58,6 +58,9 @@ int AskBackup(QWidget* owner, const std::vector<Backup>& backups) {
   list->setObjectName("Kopie");
   for (const Backup& backup : backups) list->addItem(BackupLine(backup));
   list->setCurrentRow(0);
+  list->setAccessibleName(QString::fromUtf8("Kopie wiedzy"));
+  list->setAccessibleDescription(
+      QString::fromUtf8("Data i wielkość każdej kopii, od najnowszej. Enter przywraca wybraną."));
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("Przywróć"));

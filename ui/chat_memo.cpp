@@ -1,5 +1,6 @@
 #include "ui/chat_memo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/chat_memo_accessible.h"
 #include "ui/qt_text.h"
 #include "ui/spare_room.h"
 #include "ui/text_sizes.h"
@@ -38,6 +40,7 @@ QString MenuText(const char* text, QKeySequence::StandardKey keys) {
 }  // namespace
 
 ChatMemo::ChatMemo(QWidget* parent) : QAbstractScrollArea(parent) {
+  InstallChatMemoAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -68,6 +71,13 @@ void ChatMemo::Append(std::string_view text) {
 }
 
 void ChatMemo::Clear() {
+  if (QAccessible::isActive() && lines_.Size() > 0) {
+    // Every line goes, and a reader that heard of them all hears them go.
+    AnnounceAppended();
+    QAccessibleTextRemoveEvent removed(this, 0, Text());
+    QAccessible::updateAccessibility(&removed);
+  }
+  announced_ = 0;
   lines_.Clear();
   at_end_ = true;
   top_ = {};
@@ -83,6 +93,73 @@ QString ChatMemo::Text() const {
     text += FromCp1250(lines_[n]);
   }
   return text;
+}
+
+QString ChatMemo::Line(std::size_t n) const { return FromCp1250(lines_[n]); }
+
+std::size_t ChatMemo::TextLength() const {
+  return lines_.Size() == 0 ? 0 : LineStart(lines_.Size()) - 1;
+}
+
+std::size_t ChatMemo::LineAt(std::size_t offset) const {
+  // The first line that starts past `offset`, less one; line 0 starts at 0.
+  std::size_t low = 1, high = lines_.Size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (LineStart(middle) <= offset) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low - 1;
+}
+
+ChatMemo::Place ChatMemo::PlaceOf(std::size_t offset) const {
+  if (lines_.Size() == 0) return {};
+  const std::size_t line = LineAt(offset);
+  return {line, static_cast<int>(std::min(offset - LineStart(line), lines_[line].size()))};
+}
+
+std::pair<std::size_t, std::size_t> ChatMemo::SelectionOffsets() const {
+  const auto [begin, end] = std::minmax(anchor_, cursor_);
+  return {OffsetOf(begin), OffsetOf(end)};
+}
+
+void ChatMemo::SelectOffsets(std::size_t anchor, std::size_t cursor) {
+  Select(PlaceOf(anchor), PlaceOf(cursor));
+}
+
+QRect ChatMemo::CharacterRect(std::size_t offset) const {
+  const Place place = PlaceOf(offset);
+  for (const Shown& shown : Page()) {
+    if (shown.line != place.line || shown.layout->lineCount() == 0) continue;
+    const QTextLine row = shown.layout->lineForTextPosition(place.column);
+    const qreal x = row.cursorToX(place.column);
+    const qreal next = place.column < row.textStart() + row.textLength()
+                           ? row.cursorToX(place.column + 1)
+                           : x + fontMetrics().averageCharWidth();
+    return QRectF(kMargin + x, shown.top + row.y(), next - x, row.height()).toAlignedRect();
+  }
+  return {};
+}
+
+void ChatMemo::ScrollToOffset(std::size_t offset) { ScrollTo({PlaceOf(offset).line, 0}); }
+
+void ChatMemo::AnnounceAppended() {
+  const std::size_t from = announced_;
+  announced_ = lines_.Size();
+  if (from == announced_ || !QAccessible::isActive()) return;
+  // One event for all the lines since the last: a listing appends a million,
+  // and each event is a message to the screen reader.
+  QString text;
+  for (std::size_t n = from; n < lines_.Size(); ++n) {
+    if (n > 0) text += QChar('\n');
+    text += Line(n);
+  }
+  const std::size_t at = from == 0 ? 0 : LineStart(from) - 1;
+  QAccessibleTextInsertEvent inserted(this, ToAccessibleOffset(at), text);
+  QAccessible::updateAccessibility(&inserted);
 }
 
 QString ChatMemo::SelectedText() const {
@@ -224,6 +301,7 @@ void ChatMemo::SyncScrollBar() {
   bar->setPageStep(PageRows());
   bar->setValue(ToScrollValue(at_end_ ? last.line : top_.line));
   syncing_ = false;
+  AnnounceAppended();
 }
 
 void ChatMemo::scrollContentsBy(int, int) {
@@ -243,6 +321,13 @@ void ChatMemo::Select(Place anchor, Place cursor) {
   anchor_ = anchor;
   cursor_ = cursor;
   RequestPaint();
+  if (QAccessible::isActive()) {
+    const auto [begin, end] = SelectionOffsets();
+    QAccessibleTextSelectionEvent selected(this, ToAccessibleOffset(begin),
+                                           ToAccessibleOffset(end));
+    selected.setCursorPosition(ToAccessibleOffset(CursorOffset()));
+    QAccessible::updateAccessibility(&selected);
+  }
 }
 
 void ChatMemo::SelectTo(QPoint point) { Select(anchor_, PlaceAt(point)); }

@@ -10,11 +10,13 @@
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <compare>
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/memo_lines.h"
@@ -51,6 +53,30 @@ class ChatMemo : public QAbstractScrollArea {
   // Brings the scroll bar up to date and draws now, without the event loop:
   // for long work that appends line after line.
   void ShowNow();
+
+  // The text as Text() joins it, read a line at a time, for screen readers
+  // (chat_memo_accessible.h): a listing is never copied whole. Offsets count
+  // Text()'s characters, one per byte and one per '\n'.
+  // REQUIRES: n < LineCount().
+  QString Line(std::size_t n) const;
+  // Where line n starts; n == LineCount() gives TextLength() + 1.
+  std::size_t LineStart(std::size_t n) const { return lines_.BytesBefore(n) + n; }
+  std::size_t TextLength() const;
+  // The line that holds `offset`, its '\n' counted as its end; the last line
+  // for an offset past the end. REQUIRES: LineCount() > 0.
+  std::size_t LineAt(std::size_t offset) const;
+  // The selection as [begin, end), empty when nothing is selected, and the
+  // end the selection was made towards.
+  std::pair<std::size_t, std::size_t> SelectionOffsets() const;
+  std::size_t CursorOffset() const { return OffsetOf(cursor_); }
+  // Selects from `anchor` to `cursor`; offsets past the end mean the end.
+  void SelectOffsets(std::size_t anchor, std::size_t cursor);
+  // The character's box in the viewport; empty when it is not on screen.
+  QRect CharacterRect(std::size_t offset) const;
+  // The offset of the character under `point` of the viewport.
+  std::size_t OffsetAt(QPoint point) const { return OffsetOf(PlaceAt(point)); }
+  // Scrolls so that the line holding `offset` is shown at the top.
+  void ScrollToOffset(std::size_t offset);
 
  protected:
   bool event(QEvent* event) override;
@@ -95,6 +121,10 @@ class ChatMemo : public QAbstractScrollArea {
   Row TopRow() const;
   std::vector<Shown> Page() const;
   Place PlaceAt(QPoint point) const;
+  std::size_t OffsetOf(Place place) const { return LineStart(place.line) + place.column; }
+  Place PlaceOf(std::size_t offset) const;
+  // Tells screen readers of the lines appended since it last ran, at once.
+  void AnnounceAppended();
 
   // Clamped to the text; reaching the last page makes the view follow the end.
   void ScrollTo(Row top);
@@ -115,6 +145,7 @@ class ChatMemo : public QAbstractScrollArea {
   QPoint drag_point_;
   bool syncing_ = false;
   bool paint_requested_ = false;
+  std::size_t announced_ = 0;  // lines that screen readers were told of
   // Brings the scroll bar up to date once the event loop runs: appending a
   // line must not cost a layout.
   QTimer sync_;

@@ -145,6 +145,18 @@ void Tmain::CreateControls() {
   Button1->setGeometry(336, 488, 97, 25);
   Button1->setDefault(true);
 
+  // What a screen reader says for each control. "Wyslij" is read as written,
+  // so its name carries the letter its label lacks.
+  GroupBox1->setAccessibleName(QString::fromUtf8("Rozmowa z GADAKIEM"));
+  Memo1->setAccessibleName(QString::fromUtf8("Przebieg rozmowy"));
+  Memo1->setAccessibleDescription(
+      QString::fromUtf8("Twoje wypowiedzi i odpowiedzi GADAKA, najnowsze na końcu."));
+  Edit1->setAccessibleName(QString::fromUtf8("Twoja wypowiedź"));
+  Edit1->setAccessibleDescription(
+      QString::fromUtf8("Napisz zdanie i naciśnij Enter, aby je wysłać GADAKOWI."));
+  Button1->setAccessibleName(QString::fromUtf8("Wyślij"));
+  Button1->setAccessibleDescription(QString::fromUtf8("Wysyła napisane zdanie GADAKOWI."));
+
   setTabOrder(Edit1, Button1);
   setTabOrder(Button1, Memo1);
   Edit1->setFocus();

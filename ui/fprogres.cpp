@@ -131,6 +131,8 @@ void Tprogres::CreateControls() {
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
+  // The label says what the work is; the bar, whose value is read out, how far it is.
+  ProgressBar1->setAccessibleName(QString::fromUtf8("Postęp"));
 
   Przerwij1 = new QPushButton(QString::fromUtf8("Przerwij"), this);
   Przerwij1->setObjectName("Przerwij1");

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -165,6 +166,30 @@ void Twiedza::CreateControls() {
   for (QPushButton* button : {UsunOdpowiedz, UsunPowtorzenie, UsunZdanie, Zamknij}) {
     button->setAutoDefault(true);
   }
+
+  // What a screen reader says for each control; the buttons and the label
+  // are read by their texts.
+  Szukaj->setAccessibleName(QString::fromUtf8("Szukaj w zdaniach"));
+  Szukaj->setAccessibleDescription(
+      QString::fromUtf8("Lista pokazuje zdania, w których jest wpisany fragment."));
+  for (QToolButton* clear : Szukaj->findChildren<QToolButton*>()) {
+    clear->setAccessibleName(QString::fromUtf8("Wyczyść wyszukiwanie"));
+  }
+  Zdania->setAccessibleName(QString::fromUtf8("Zdania"));
+  Zdania->setAccessibleDescription(
+      QString::fromUtf8("Wybrane zdanie pokazuje obok swoje odpowiedzi."));
+  Odpowiedzi->setAccessibleName(QString::fromUtf8("Nauczone odpowiedzi"));
+  Odpowiedzi->setAccessibleDescription(
+      QString::fromUtf8("Odpowiedzi na wybrane zdanie i ile razy ich nauczono."));
+  Pytania->setAccessibleName(QString::fromUtf8("Jest odpowiedzią na"));
+  Pytania->setAccessibleDescription(
+      QString::fromUtf8("Zdania, na które wybrane zdanie było odpowiedzią, i ile razy."));
+  UsunOdpowiedz->setAccessibleDescription(
+      QString::fromUtf8("Zapomina wybraną odpowiedź za każdym razem, gdy jej nauczono."));
+  UsunPowtorzenie->setAccessibleDescription(
+      QString::fromUtf8("Zapomina wybraną odpowiedź tylko raz."));
+  UsunZdanie->setAccessibleDescription(
+      QString::fromUtf8("Zapomina wybrane zdanie razem z jego odpowiedziami."));
 
   auto* left = new QVBoxLayout;
   left->addWidget(Szukaj);

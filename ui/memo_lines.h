@@ -24,6 +24,12 @@ class MemoLines {
     const Line& line = lines_[n];
     return {chunks_[line.chunk].get() + line.begin, line.size};
   }
+  // The bytes of the lines before line n; n == Size() gives all of them.
+  // REQUIRES: n <= Size().
+  std::size_t BytesBefore(std::size_t n) const {
+    if (n == lines_.size()) return bytes_;
+    return chunk_starts_[lines_[n].chunk] + lines_[n].begin;
+  }
 
  private:
   // Two mebibytes, aligned to their size, so that a chunk can be one large
@@ -44,6 +50,10 @@ class MemoLines {
   };
 
   std::vector<Chunk> chunks_;
+  // The bytes of the lines before each chunk's first; a chunk left with room
+  // at its end does not count that room.
+  std::vector<std::size_t> chunk_starts_;
+  std::size_t bytes_ = 0;
   std::size_t last_capacity_ = 0;  // of chunks_.back()
   std::size_t last_used_ = 0;
   std::vector<Line> lines_;
