@@ -15,7 +15,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "knowledge/file_layer.h"
@@ -87,7 +86,7 @@ class MemoryFiles : public FileLayer {
                    std::vector<std::filesystem::path>* names) override {
     names->clear();
     for (const auto& [path, bytes] : files) {
-      if (InFolder(path, folder)) names->push_back(path.filename());
+      if (path.parent_path().native() == folder.native()) names->push_back(path.filename());
     }
     return {};
   }
@@ -118,13 +117,13 @@ class MemoryFiles : public FileLayer {
                      std::vector<std::filesystem::path>* names) override {
     names->clear();
     for (const std::filesystem::path& path : folders) {
-      if (InFolder(path, folder)) names->push_back(path.filename());
+      if (path.parent_path().native() == folder.native()) names->push_back(path.filename());
     }
     return {};
   }
   Status RemoveFolder(const std::filesystem::path& folder) override {
     for (const auto& [path, bytes] : files) {
-      if (InFolder(path, folder)) return Status::Failure();
+      if (path.parent_path().native() == folder.native()) return Status::Failure();
     }
     folders.erase(folder);
     return {};
@@ -154,22 +153,6 @@ class MemoryFiles : public FileLayer {
   std::map<std::filesystem::path, int, ByName> given;
 
  private:
-  // Whether `path` is `folder` / a name, compared as strings: building each
-  // file's parent path allocates, and every save lists the folder.
-  static bool InFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    using Char = std::filesystem::path::value_type;
-    const auto separator = [](Char c) {
-      return c == '/' || c == std::filesystem::path::preferred_separator;
-    };
-    const std::basic_string_view<Char> name = path.native(), in = folder.native();
-    if (name.size() <= in.size() || !name.starts_with(in)) return false;
-    std::size_t at = in.size();
-    if (!in.empty() && !separator(in.back()) && !separator(name[at++])) return false;
-    const std::basic_string_view<Char> rest = name.substr(at);
-    return !rest.empty() && rest.find(Char{'/'}) == rest.npos &&
-           rest.find(std::filesystem::path::preferred_separator) == rest.npos;
-  }
-
   class Lock : public FolderLock {
    public:
     Lock(MemoryFiles& layer, std::filesystem::path folder)
