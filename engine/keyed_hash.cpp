@@ -1,6 +1,7 @@
 #include "engine/keyed_hash.h"
 
 #include <bit>
+#include <cstring>
 #include <random>
 
 namespace gadak {
@@ -40,22 +41,25 @@ std::uint64_t KeyedHash(std::string_view text) {
   std::uint64_t v1 = key.k1 ^ 0x646f72616e646f6dull;
   std::uint64_t v2 = key.k0 ^ 0x6c7967656e657261ull;
   std::uint64_t v3 = key.k1 ^ 0x7465646279746573ull;
-  const auto absorb = [&](std::uint64_t m) {
+  // Words are read in the machine's byte order: SipHash's little-endian on
+  // every platform the program is built for, and nothing depends on the
+  // value but how evenly it spreads. One copy a word, not a step a byte; the
+  // last word holds what is left and the length. Absorbed in one place, so
+  // that the state stays in registers.
+  const std::size_t whole = text.size() / 8;
+  for (std::size_t w = 0; w <= whole; ++w) {
+    std::uint64_t m = 0;
+    if (w < whole) {
+      std::memcpy(&m, text.data() + 8 * w, sizeof m);
+    } else {
+      // An empty view may point nowhere, which memcpy may not be given.
+      if (text.size() > 8 * w) std::memcpy(&m, text.data() + 8 * w, text.size() - 8 * w);
+      m |= static_cast<std::uint64_t>(text.size()) << 56;
+    }
     v3 ^= m;
     SipRound(v0, v1, v2, v3);
     v0 ^= m;
-  };
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t m = 0;
-    for (int i = 7; i >= 0; --i) m = (m << 8) | static_cast<unsigned char>(text[at + i]);
-    absorb(m);
   }
-  std::uint64_t last = static_cast<std::uint64_t>(text.size()) << 56;
-  for (std::size_t i = 0; at + i < text.size(); ++i) {
-    last |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
-  }
-  absorb(last);
   v2 ^= 0xff;
   for (int i = 0; i < 3; ++i) SipRound(v0, v1, v2, v3);
   return v0 ^ v1 ^ v2 ^ v3;

@@ -11,6 +11,22 @@ namespace {
 // the radix sort's counts costs more than it saves.
 constexpr std::size_t kRadixFrom = 512;
 
+// Within a period, pass k below kPassPeriod has tolerance k and the last one
+// 0, and every tolerance from kMaxDifference up admits every item. So the
+// passes from kMaxDifference up to the period's last hold the same items,
+// and a period's entries follow from kMaxDifference + 1 prefix sums, not one
+// per pass.
+static_assert(
+    [] {
+      for (std::uint64_t k = 1; k < kPassPeriod; ++k) {
+        if (PassTolerance(k) != k) return false;
+      }
+      return PassTolerance(kPassPeriod) == 0 &&
+             static_cast<std::uint64_t>(kMaxDifference) + 1 < kPassPeriod;
+    }(),
+    "the passes of a period rise one tolerance at a time, past every difference");
+constexpr auto kLastRising = static_cast<std::uint64_t>(kMaxDifference);
+
 // Sorts `keys` (difference << 32 | index) by digits, lowest first, with
 // `scratch` as room. A digit every key shares is passed over: indices seldom
 // reach the high bits.
@@ -71,7 +87,7 @@ void PassList::Finish() {
   for (const Group& group : groups_) within_[group.difference] += group.items.size();
   for (int t = 1; t <= kMaxDifference; ++t) within_[t] += within_[t - 1];
   // Held once here: a draw asks for the length and then for one position.
-  for (std::uint64_t k = 1; k <= kPassPeriod; ++k) {
+  for (std::uint64_t k = 1; k <= kLastRising; ++k) {
     through_[k] = through_[k - 1] + Within(PassTolerance(k));
   }
 }
@@ -80,26 +96,47 @@ std::uint64_t PassList::Within(std::uint64_t tolerance) const {
   return within_[std::min<std::uint64_t>(tolerance, kMaxDifference)];
 }
 
+std::uint64_t PassList::Through(std::uint64_t k) const {
+  if (k <= kLastRising) return through_[k];
+  const std::uint64_t level =
+      through_[kLastRising] + (std::min(k, kPassPeriod - 1) - kLastRising) * Within(kMaxDifference);
+  return k < kPassPeriod ? level : level + Within(PassTolerance(kPassPeriod));
+}
+
+std::uint64_t PassList::FirstPassPast(std::uint64_t rest) const {
+  if (rest < through_[kLastRising]) {
+    return static_cast<std::uint64_t>(std::upper_bound(through_.begin() + 1, through_.end(), rest) -
+                                      through_.begin());
+  }
+  if (rest < Through(kPassPeriod - 1)) {
+    return kLastRising + (rest - through_[kLastRising]) / Within(kMaxDifference) + 1;
+  }
+  return kPassPeriod;
+}
+
 std::uint64_t PassList::Length(std::uint64_t passes) const {
-  return passes / kPassPeriod * through_[kPassPeriod] + through_[passes % kPassPeriod];
+  return passes / kPassPeriod * Through(kPassPeriod) + Through(passes % kPassPeriod);
 }
 
 std::uint32_t PassList::At(std::uint64_t passes, std::uint64_t position) const {
   // Passes repeat their tolerances every period: a position in the whole
   // periods is the same position in the first.
-  const std::uint64_t period = through_[kPassPeriod];
+  const std::uint64_t period = Through(kPassPeriod);
   const std::uint64_t whole = passes / kPassPeriod * period;
   const std::uint64_t rest = position < whole ? position % period : position - whole;
-  // The first pass whose entries reach past `rest`.
-  const auto pass = static_cast<std::uint64_t>(
-      std::upper_bound(through_.begin() + 1, through_.end(), rest) - through_.begin());
+  const std::uint64_t pass = FirstPassPast(rest);
   return NthWithin(static_cast<int>(std::min<std::uint64_t>(PassTolerance(pass), kMaxDifference)),
-                   rest - through_[pass - 1]);
+                   rest - Through(pass - 1));
 }
 
 std::uint32_t PassList::NthWithin(int tolerance, std::uint64_t rank) const {
-  // The smallest index with more than `rank` items at or below it.
-  std::uint64_t low = 0, high = 0xFFFFFFFFull;
+  // The smallest index with more than `rank` items at or below it: at most
+  // the highest of them, so that the search takes as many steps as the
+  // indices have bits.
+  std::uint64_t low = 0, high = 0;
+  for (const Group& group : groups_) {
+    if (group.difference <= tolerance) high = std::max<std::uint64_t>(high, group.items.back());
+  }
   while (low < high) {
     const std::uint64_t middle = low + (high - low) / 2;
     std::uint64_t at_or_below = 0;

@@ -40,6 +40,11 @@ class PassList {
   };
   // Items with difference at most `tolerance`.
   std::uint64_t Within(std::uint64_t tolerance) const;
+  // The entries of passes 1 .. k. REQUIRES: k <= kPassPeriod.
+  std::uint64_t Through(std::uint64_t k) const;
+  // The first pass whose entries, with those before it, number more than
+  // `rest`. REQUIRES: rest < Through(kPassPeriod).
+  std::uint64_t FirstPassPast(std::uint64_t rest) const;
   // The `rank`-th lowest index among the items with difference at most `tolerance`.
   std::uint32_t NthWithin(int tolerance, std::uint64_t rank) const;
 
@@ -47,8 +52,8 @@ class PassList {
   std::vector<std::uint64_t> loose_;  // difference << 32 | index
   std::vector<std::uint32_t> sorted_loose_;
   std::array<std::uint64_t, kMaxDifference + 1> within_{};  // within_[t] = Within(t)
-  // through_[k]: the entries of passes 1 .. k, for k up to one period.
-  std::array<std::uint64_t, kPassPeriod + 1> through_{};
+  // through_[k] = Through(k), for the passes whose tolerances still rise.
+  std::array<std::uint64_t, kMaxDifference + 1> through_{};
 };
 
 }  // namespace gadak

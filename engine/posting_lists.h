@@ -71,7 +71,9 @@ class PostingLists {
 
  private:
   std::vector<T> rebuilt_;
-  std::vector<Start> starts_{0};  // word w's list is rebuilt_[starts_[w] .. starts_[w + 1])
+  // Word w's list is rebuilt_[starts_[w] .. starts_[w + 1]); empty before the
+  // first Place, so that an index over empty tables allocates nothing.
+  std::vector<Start> starts_;
   WordKeyed<Grown> grown_;
 };
 

@@ -210,6 +210,9 @@ void SentenceIndex::AddToGrowing(std::uint32_t word, std::size_t words, std::uin
                                  int count) {
   Growing& list = lists_.Grow(word, words);
   if (list.next == sentence + 1) return;  // a repeated word of the same sentence
+  // Room for a few postings at once: growing from nothing a byte at a time
+  // would allocate at the first, second, third and fifth.
+  if (list.bytes.capacity() == 0) list.bytes.reserve(8);
   // Byte by byte: a range insert of one to three bytes costs a call and a copy.
   EncodeVarint(Packed(sentence, list.next, count),
                [&list](std::uint8_t byte) { list.bytes.push_back(byte); });

@@ -181,10 +181,15 @@ bool Engine::BuildIndexes() noexcept {
   const std::size_t aside_size = std::exchange(aside_size_, 0);
   try {
     auto fresh = std::make_unique<Indexes>();
-    fresh->words.Rebuild(tables_.slowa);
-    SignatureWords rarest;
-    fresh->sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
-    fresh->answers.Rebuild(tables_.odpowiedzi, fresh->sentences, tables_.slowa.size(), rarest);
+    // New indexes are already those of empty tables, as in a new engine; a
+    // rebuild over nothing would cost each load (TakeTables) a few dozen
+    // allocations.
+    if (!tables_.slowa.empty() || !tables_.zdania.empty() || !tables_.odpowiedzi.empty()) {
+      fresh->words.Rebuild(tables_.slowa);
+      SignatureWords rarest;
+      fresh->sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
+      fresh->answers.Rebuild(tables_.odpowiedzi, fresh->sentences, tables_.slowa.size(), rarest);
+    }
     index_ = std::move(fresh);
   } catch (const std::bad_alloc&) {
     return false;

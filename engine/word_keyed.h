@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace gadak {
 
@@ -20,7 +21,8 @@ class WordKeyed {
   // Forgets every record; words from `first_new` up are the ones learnt since.
   void Reset(std::size_t first_new) {
     first_new_ = first_new;
-    fresh_.clear();
+    blocks_.clear();
+    fresh_ = 0;
     older_.clear();
     lowest_far_ = SIZE_MAX;
   }
@@ -29,11 +31,11 @@ class WordKeyed {
   T& Get(std::uint32_t word, std::size_t words) {
     if (word >= first_new_) {
       const std::size_t at = word - first_new_;
-      if (at < fresh_.size()) return fresh_[at];
+      if (at < fresh_) return Fresh(at);
       if (word < words && word < lowest_far_) {
-        // A deque, so that growing never moves the records already there.
-        fresh_.resize(at + 1);
-        return fresh_[at];
+        while (blocks_.size() * kBlock <= at) blocks_.push_back(std::make_unique<T[]>(kBlock));
+        fresh_ = at + 1;
+        return Fresh(at);
       }
       // The array never grows over a number filed in the map.
       lowest_far_ = std::min<std::size_t>(lowest_far_, word);
@@ -42,14 +44,21 @@ class WordKeyed {
   }
   // The record of `word`: nullptr, or an empty record, when it has none.
   const T* Find(std::uint32_t word) const {
-    if (word >= first_new_ && word - first_new_ < fresh_.size()) return &fresh_[word - first_new_];
+    if (word >= first_new_ && word - first_new_ < fresh_) return &Fresh(word - first_new_);
     const auto found = older_.find(word);
     return found != older_.end() ? &found->second : nullptr;
   }
 
  private:
+  // Blocks, so that growing never moves the records already there, and none
+  // until a word is learnt, so that an index over tables that learn nothing
+  // allocates nothing: the fuzz targets make thousands of them a second.
+  static constexpr std::size_t kBlock = 64;
+  T& Fresh(std::size_t at) const { return blocks_[at / kBlock][at % kBlock]; }
+
   std::size_t first_new_ = 0;
-  std::deque<T> fresh_;  // word first_new_ + i
+  std::vector<std::unique_ptr<T[]>> blocks_;  // word first_new_ + i
+  std::size_t fresh_ = 0;                     // records by number
   std::unordered_map<std::uint32_t, T> older_;
   std::size_t lowest_far_ = SIZE_MAX;  // the lowest number from first_new_ up in older_
 };

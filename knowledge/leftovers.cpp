@@ -34,6 +34,9 @@ bool IsLeftoverText(std::string_view name) {
 }  // namespace
 
 bool IsLeftoverName(const std::filesystem::path& name) {
+  // The knowledge files' own names are shorter than any leftover's: told
+  // apart before a unit is copied.
+  if (name.native().size() < 1 + kDigits + kSuffix.size()) return false;
   // Such a name is ASCII whole, in the system's own units on every system.
   std::string text;
   for (const auto unit : name.native()) {

@@ -62,7 +62,7 @@ TEST(PassList, LengthsAndItemsAgreeWithTheListWrittenOut) {
     }
     list.Finish();
 
-    for (std::uint64_t passes : {1, 2, 20, 255, 256, 259}) {
+    for (std::uint64_t passes : {1, 2, 20, 21, 100, 255, 256, 259, 512, 513}) {
       const std::string where = std::string(c.name) + ", passes " + std::to_string(passes);
       const std::vector<std::uint32_t> expected = WrittenOut(items, passes);
       ASSERT_EQ(list.Length(passes), expected.size()) << where;
