@@ -70,6 +70,12 @@ std::string_view TextDecoder::Convert(std::string_view bytes, bool last) {
   return text_;
 }
 
+char TextDecoder::Keep(char32_t code) {
+  char byte = '?';
+  if (!Cp1250Holds(code, &byte)) ++lost_;
+  return byte;
+}
+
 void TextDecoder::Utf8(std::string_view bytes, bool last) {
   text_.reserve(bytes.size());
   std::size_t i = 0;
@@ -93,7 +99,7 @@ void TextDecoder::Utf8(std::string_view bytes, bool last) {
       ++i;
       continue;
     }
-    text_ += UnicodeToCp1250(code);
+    text_ += Keep(code);
     ++utf8_characters_;
     i += length;
   }
@@ -113,13 +119,14 @@ void TextDecoder::Utf16(std::string_view bytes, bool last) {
     if (IsHighSurrogate(unit) && bytes.size() - i < 4 && !last) break;
     if (IsHighSurrogate(unit) && bytes.size() - i >= 4 && IsLowSurrogate(unit_at(i + 2))) {
       text_ += '?';  // every character of a pair lies outside the code page
+      ++lost_;
       i += 4;
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
       text_ += '?';
       ++stray_;
       i += 2;
     } else {
-      text_ += UnicodeToCp1250(unit);
+      text_ += Keep(unit);
       i += 2;
     }
   }

@@ -923,8 +923,8 @@ class FmainTest : public QObject {
     QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(asked_in, QDir::toNativeSeparators(dir_->path()));
     QCOMPARE(LogLines().value(0),
-             QString::fromUtf8("Nauka z pliku rozmowa.txt: wiersze 2, nowe słowa 4, nowe zdania 2, "
-                               "odpowiedzi 1"));
+             QString::fromUtf8("Nauka z pliku rozmowa.txt: wierszy: 2, nowych słów: 4, nowych "
+                               "zdań: 2, odpowiedzi: 1"));
     QVERIFY(!progres_->isVisible());
 
     // «Cześć!» now has an answer.

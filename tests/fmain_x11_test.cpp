@@ -656,7 +656,7 @@ class FmainX11Test : public QObject {
     QVERIFY(keys_.Press("Control_L+l"));
     QTRY_COMPARE(dialogs_, QStringList{"Naucz z pliku"});
     QTRY_COMPARE(LogLines().size(), 1);
-    QVERIFY(LogLines()[0].startsWith("Nauka z pliku rozmowa.txt: wiersze 2,"));
+    QVERIFY(LogLines()[0].startsWith("Nauka z pliku rozmowa.txt: wierszy: 2,"));
     QVERIFY2(Type("hej"), "the keys reached no window of the program");
     QCOMPARE(Edit1()->text(), QString("hej"));
   }
