@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kNoSpeaker = 0xFFFFFFFFu;
 // What one speaker said before another spoke: a run of messages by one
 // person is one turn.
 struct SpokenTurn {
-  std::string text;  // Windows-1250, one line without '\n'
+  std::string text;                    // Windows-1250, one line without '\n'
   std::uint32_t speaker = kNoSpeaker;  // into Conversation::speakers; kNoSpeaker in a dialogue file
   bool opens_dialogue = false;         // the first turn of a dialogue
 

@@ -70,7 +70,7 @@ std::string_view TextDecoder::Convert(std::string_view bytes, bool last) {
   return text_;
 }
 
-char TextDecoder::Keep(char32_t code) {
+char TextDecoder::Kept(char32_t code) {
   char byte = '?';
   if (!Cp1250Holds(code, &byte)) ++lost_;
   return byte;
@@ -99,7 +99,7 @@ void TextDecoder::Utf8(std::string_view bytes, bool last) {
       ++i;
       continue;
     }
-    text_ += Keep(code);
+    text_ += Kept(code);
     ++utf8_characters_;
     i += length;
   }
@@ -126,7 +126,7 @@ void TextDecoder::Utf16(std::string_view bytes, bool last) {
       ++stray_;
       i += 2;
     } else {
-      text_ += Keep(unit);
+      text_ += Kept(unit);
       i += 2;
     }
   }

@@ -44,15 +44,16 @@ class TextDecoder {
   // Windows-1250. UTF-16: units (or a lone last byte) that are no part of a
   // valid character, each read as '?'. Windows-1250: none.
   std::uint64_t Stray() const { return stray_; }
-  // Valid characters that Windows-1250 has no letter for, each read as '?'.
+  // Characters of valid UTF-8 or UTF-16 that Windows-1250 has no letter for,
+  // each read as one '?' (an emoji is one).
   std::uint64_t Lost() const { return lost_; }
 
  private:
   std::string_view Convert(std::string_view bytes, bool last);
   void Utf8(std::string_view bytes, bool last);
   void Utf16(std::string_view bytes, bool last);
-  // The byte of `code`, or '?', counted, when the code page has none.
-  char Keep(char32_t code);
+  // The letter for `code`, or '?' counted as lost.
+  char Kept(char32_t code);
 
   TextEncoding encoding_;
   bool at_start_ = true;  // the mark, if any, is not yet read

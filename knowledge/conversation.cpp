@@ -1,0 +1,24 @@
+#include "knowledge/conversation.h"
+
+#include "knowledge/read_dialogue.h"
+
+namespace gadak {
+
+Conversation ReadConversation(std::string_view bytes, ConversationKind kind) {
+  switch (kind) {
+    case ConversationKind::kDialogue:
+    // Until their own readers come, the other kinds read as dialogue files.
+    case ConversationKind::kWhatsApp:
+    case ConversationKind::kMessenger:
+    case ConversationKind::kIrc:
+    case ConversationKind::kSubtitles:
+    case ConversationKind::kPlay: {
+      Conversation conversation = ReadDialogue(bytes);
+      conversation.kind = kind;
+      return conversation;
+    }
+  }
+  return ReadDialogue(bytes);
+}
+
+}  // namespace gadak

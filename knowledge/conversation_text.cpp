@@ -1,0 +1,65 @@
+#include "knowledge/conversation_text.h"
+
+#include "knowledge/text_decoder.h"
+
+namespace gadak {
+namespace {
+
+// The length of the invisible mark `bytes` start with in UTF-8, or 0.
+std::size_t InvisibleMarkLength(std::string_view bytes) {
+  if (bytes.size() < 3) return 0;
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  const auto third = static_cast<unsigned char>(bytes[2]);
+  if (bytes[0] == '\xE2' && second == 0x80 &&
+      ((third >= 0x8B && third <= 0x8F) || (third >= 0xAA && third <= 0xAE))) {
+    return 3;
+  }
+  if (bytes[0] == '\xE2' && second == 0x81 && third == 0xA0) return 3;
+  if (bytes[0] == '\xEF' && second == 0xBB && third == 0xBF) return 3;
+  return 0;
+}
+
+// `bytes` without the marks, or `bytes` themselves when they hold none.
+// A byte-order mark at the very start stays, for the decoder to read.
+std::string_view WithoutInvisibleMarks(std::string_view bytes, std::string& kept) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return bytes;
+  const std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::size_t copied = 0;
+  for (std::size_t at = bytes.find_first_of("\xE2\xEF", start); at != std::string_view::npos;
+       at = bytes.find_first_of("\xE2\xEF", at)) {
+    const std::size_t length = InvisibleMarkLength(bytes.substr(at));
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    kept.append(bytes.substr(copied, at - copied));
+    at += length;
+    copied = at;
+  }
+  if (copied == 0) return bytes;
+  kept.append(bytes.substr(copied));
+  return kept;
+}
+
+}  // namespace
+
+ConversationText DecodeConversationText(std::string_view bytes, InvisibleMarks marks) {
+  std::string without_marks;
+  const std::string_view unmarked =
+      marks == InvisibleMarks::kDrop ? WithoutInvisibleMarks(bytes, without_marks) : bytes;
+  // The whole file is at hand, so one reading as UTF-8 gives both its text
+  // and its verdict; a file read as UTF-8 with stray bytes reads them as
+  // Windows-1250, as a second reading would.
+  TextDecoder decoder(TextEncoding::kUtf8);
+  ConversationText read;
+  read.text.assign(decoder.Decode(unmarked));
+  read.text.append(decoder.Finish());
+  if (decoder.Verdict() == TextEncoding::kWindows1250) {
+    read.text.assign(bytes);
+    return read;
+  }
+  read.lost = decoder.Lost();
+  return read;
+}
+
+}  // namespace gadak
