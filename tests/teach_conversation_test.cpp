@@ -150,27 +150,6 @@ TEST(LearnConversation, KnownTurnsAloneChangeNothing) {
             "odpowiedzi: 0");
 }
 
-// A dialogue file's lines as a conversation of no speakers: a blank line
-// opens the next dialogue.
-Conversation AsDialogue(std::string_view text) {
-  Conversation c;
-  bool opens = true;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
-      opens = true;
-    } else {
-      c.turns.push_back({std::string(line), kNoSpeaker, opens});
-      opens = false;
-    }
-    start = end + 1;
-  }
-  return c;
-}
-
 TEST(LearnConversation, ADialogueFileIsFiledAsLearnFromFileFilesIt) {
   const std::string text = Cp1250(
       "Cześć!\nJak się masz?\nDobrze, a ty?\n\nJak się masz?\r\n...\nDobrze, a ty?\n \t\n"
@@ -184,7 +163,7 @@ TEST(LearnConversation, ADialogueFileIsFiledAsLearnFromFileFilesIt) {
   }
   LearnFromFile(from_file.engine, dir / "czat.txt", from_file.progress, from_file.errors,
                 from_file.log);
-  Teach(from_turns, AsDialogue(text), {});
+  Teach(from_turns, ReadConversation(text, ConversationKind::kDialogue), {});
   EXPECT_EQ(testing::TablesOf(from_turns.engine), testing::TablesOf(from_file.engine));
   EXPECT_EQ(from_turns.engine.ostatnie, 1);
   EXPECT_EQ(from_turns.log.lines, from_file.log.lines);
