@@ -20,7 +20,6 @@ namespace {
 using messages::WithLine;
 
 const std::string_view& kReadError = messages::kReadCaption;
-constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
 constexpr std::string_view kReadFailedAtLine =
     "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
 
@@ -196,7 +195,7 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
                    ErrorBox& errors, ChatLog& log, FileLayer& files) {
   std::unique_ptr<ReadableFile> input;
   if (!files.OpenForReading(file, &input).ok()) {
-    errors.ShowError(kCannotOpen, kReadError);
+    errors.ShowError(messages::kCannotOpenLesson, kReadError);
     return false;
   }
   // Read twice, so that neither the file nor a line of it is ever held whole:
@@ -205,7 +204,7 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   survey.read_whole = input->Close().ok() && survey.read_whole;
   input.reset();
   if (!files.OpenForReading(file, &input).ok()) {
-    errors.ShowError(kCannotOpen, kReadError);
+    errors.ShowError(messages::kCannotOpenLesson, kReadError);
     return false;
   }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -48,6 +49,7 @@
 #include "ui/polish.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/teach_preview.h"
 #include "ui/text_sizes.h"
 #include "ui/version.h"
 
@@ -103,6 +105,9 @@ class FmainTest : public QObject {
   std::unique_ptr<Tmain> window_;
   Tprogres* progres_ = nullptr;
   QList<ShownBox> boxes_;
+  // The previews before teaching, by the counts they showed; each is taught
+  // with "Naucz" unless a test answers them otherwise.
+  QStringList previews_;
   // How the exit question is answered, and the question after a failed save;
   // other boxes get OK.
   QMessageBox::StandardButton exit_answer_ = QMessageBox::No;
@@ -176,6 +181,11 @@ class FmainTest : public QObject {
       if (while_question_open_) while_question_open_();
       return exit_answer_;
     });
+    previews_.clear();
+    SetLessonPreviewAnswer([this](QDialog& preview) {
+      previews_ << preview.findChild<QLabel*>("Liczby")->text();
+      preview.findChild<QPushButton*>("Naucz")->click();
+    });
     StartWindow();
   }
 
@@ -185,6 +195,7 @@ class FmainTest : public QObject {
     engine_.reset();
     SetMessageBoxAnswer(nullptr);
     SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
   }
 
   void firstStartReportsTheMissingWordFile() {
@@ -922,6 +933,7 @@ class FmainTest : public QObject {
     });
     QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(asked_in, QDir::toNativeSeparators(dir_->path()));
+    QCOMPARE(previews_, QStringList{QString::fromUtf8("dialogów: 1, wierszy: 2")});
     QCOMPARE(LogLines().value(0),
              QString::fromUtf8("Nauka z pliku rozmowa.txt: wierszy: 2, nowych słów: 4, nowych "
                                "zdań: 2, odpowiedzi: 1"));
@@ -930,6 +942,53 @@ class FmainTest : public QObject {
     // «Cześć!» now has an answer.
     SendLine(QString::fromUtf8("Cześć!"));
     QCOMPARE(LogLines().value(2), QString::fromUtf8(" jak się masz"));
+  }
+
+  // Nothing is learnt from a file that is not text, nor after "Anuluj".
+  void teachingRefusedOrCancelledLeavesTheTablesAsTheyWere_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("previewed");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption");
+    const QString not_text = QString::fromUtf8(
+        "Plik x.txt nie jest plikiem tekstowym, więc program nie może się z niego uczyć. Nic nie "
+        "zostało zapamiętane.");
+    QTest::newRow("NUL bytes") << QByteArray("ELF\0\0\0\1\2ok\n", 11) << false << not_text
+                               << QString("Nauka z pliku");
+    QTest::newRow("not UTF-8, control bytes") << QByteArray("\xFF\x01\x02").repeated(100) << false
+                                              << not_text << QString("Nauka z pliku");
+    QTest::newRow("Anuluj") << QByteArray("Nowe zdanie\nI odpowiedz\n") << true << QString()
+                            << QString();
+  }
+  void teachingRefusedOrCancelledLeavesTheTablesAsTheyWere() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, previewed);
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    SendLine(QString::fromUtf8("Cześć!"));
+    SendLine(QString::fromUtf8("Jak się masz?"));
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    const Tables before{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    const QStringList log = LogLines();
+    std::ofstream(Dir() / "x.txt", std::ios::binary).write(bytes.data(), bytes.size());
+    SetOpenFileAnswer([](const QString& directory) { return directory + "/x.txt"; });
+    SetLessonPreviewAnswer([this](QDialog& preview) {
+      previews_ << preview.findChild<QLabel*>("Liczby")->text();
+      preview.findChild<QPushButton*>("Anuluj")->click();
+    });
+    boxes_.clear();
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(previews_.size(), previewed ? 1 : 0);
+    QCOMPARE(boxes_.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+      QCOMPARE(boxes_[0].text, box);
+      QCOMPARE(boxes_[0].caption, caption);
+      QCOMPARE(boxes_[0].icon, QMessageBox::Critical);
+    }
+    QVERIFY(Tables({engine_->slowa, engine_->zdania, engine_->odpowiedzi}) == before);
+    QCOMPARE(LogLines(), log);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
   }
 
   void ctrlPOpensTheKnowledgeBrowserBesideTheChat() {
@@ -976,7 +1035,9 @@ class FmainTest : public QObject {
     window_->findChild<QAction*>("Nauczzpliku1")->trigger();
     window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
     SetSaveFileAnswer(nullptr);
-    QCOMPARE(teach.filters, QString::fromUtf8("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    QCOMPARE(teach.filters,
+             QString::fromUtf8("Rozmowy, czaty, logi i napisy (*.txt *.json *.log *.srt *.vtt);;"
+                               "Wszystkie pliki (*)"));
     QVERIFY(teach.suggested_name.isEmpty());
     QCOMPARE(save.filters, QString::fromUtf8("Pliki tekstowe (*.txt)"));
     QCOMPARE(save.suggested_name,

@@ -148,15 +148,18 @@ class FmainX11Test : public QObject {
   // Presses `chords` on the next modal dialog once it has the keyboard focus,
   // from inside the dialog's own event loop, and notes its text. A dialog
   // that does not get the focus in time is rejected, and the test fails.
-  void AnswerNextDialogWith(const QStringList& chords) {
+  // With a `title`, the dialog waited for is the one of that title (a box's
+  // text), and others are left alone.
+  void AnswerNextDialogWith(const QStringList& chords, const QString& title = {}) {
     auto* poll = new QTimer(this);
     QElapsedTimer waited;
     waited.start();
-    connect(poll, &QTimer::timeout, this, [this, poll, waited, chords] {
+    connect(poll, &QTimer::timeout, this, [this, poll, waited, chords, title] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       auto* box = qobject_cast<QMessageBox*>(dialog);
       const QString text = box != nullptr ? box->text() : dialog->windowTitle();
+      if (!title.isEmpty() && text != title) return;
       if (dialog->isActiveWindow()) {
         dialogs_ << text;
         for (const QString& chord : chords) QVERIFY2(keys_.Press(chord), qPrintable(chord));
@@ -653,8 +656,9 @@ class FmainX11Test : public QObject {
     SetOpenFileAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith(ChordsFor(dir_->filePath("rozmowa.txt") + "\n"));
+    AnswerNextDialogWith({"Return"}, QString::fromUtf8("Podgląd nauki"));
     QVERIFY(keys_.Press("Control_L+l"));
-    QTRY_COMPARE(dialogs_, QStringList{"Naucz z pliku"});
+    QTRY_COMPARE(dialogs_, (QStringList{"Naucz z pliku", QString::fromUtf8("Podgląd nauki")}));
     QTRY_COMPARE(LogLines().size(), 1);
     QVERIFY(LogLines()[0].startsWith("Nauka z pliku rozmowa.txt: wierszy: 2,"));
     QVERIFY2(Type("hej"), "the keys reached no window of the program");
