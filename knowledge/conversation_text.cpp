@@ -5,6 +5,9 @@
 namespace gadak {
 namespace {
 
+constexpr std::string_view kFlagUtf8 = "\xC2\x81";  // kInvisibleMark as UTF-8
+constexpr std::string_view kNarrowSpace = "\xE2\x80\xAF";
+
 // The length of the invisible mark `bytes` start with in UTF-8, or 0.
 std::size_t InvisibleMarkLength(std::string_view bytes) {
   if (bytes.size() < 3) return 0;
@@ -19,34 +22,40 @@ std::size_t InvisibleMarkLength(std::string_view bytes) {
   return 0;
 }
 
-// `bytes` without the marks, or `bytes` themselves when they hold none.
+// `bytes` with each mark flagged, or `bytes` themselves when they hold none.
 // A byte-order mark at the very start stays, for the decoder to read.
-std::string_view WithoutInvisibleMarks(std::string_view bytes, std::string& kept) {
+std::string_view WithMarksFlagged(std::string_view bytes, std::string& flagged) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return bytes;
   const std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::size_t copied = 0;
+  bool changed = false;
   for (std::size_t at = bytes.find_first_of("\xE2\xEF", start); at != std::string_view::npos;
        at = bytes.find_first_of("\xE2\xEF", at)) {
-    const std::size_t length = InvisibleMarkLength(bytes.substr(at));
-    if (length == 0) {
+    const std::string_view rest = bytes.substr(at);
+    const std::string_view replacement = rest.starts_with(kNarrowSpace)   ? " "
+                                         : InvisibleMarkLength(rest) != 0 ? kFlagUtf8
+                                                                          : std::string_view();
+    if (replacement.empty()) {
       ++at;
       continue;
     }
-    kept.append(bytes.substr(copied, at - copied));
-    at += length;
+    flagged.append(bytes.substr(copied, at - copied));
+    flagged.append(replacement);
+    at += 3;
     copied = at;
+    changed = true;
   }
-  if (copied == 0) return bytes;
-  kept.append(bytes.substr(copied));
-  return kept;
+  if (!changed) return bytes;
+  flagged.append(bytes.substr(copied));
+  return flagged;
 }
 
 }  // namespace
 
 ConversationText DecodeConversationText(std::string_view bytes, InvisibleMarks marks) {
-  std::string without_marks;
+  std::string flagged;
   const std::string_view unmarked =
-      marks == InvisibleMarks::kDrop ? WithoutInvisibleMarks(bytes, without_marks) : bytes;
+      marks == InvisibleMarks::kFlag ? WithMarksFlagged(bytes, flagged) : bytes;
   // The whole file is at hand, so one reading as UTF-8 gives both its text
   // and its verdict; a file read as UTF-8 with stray bytes reads them as
   // Windows-1250, as a second reading would.

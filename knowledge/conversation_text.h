@@ -14,12 +14,17 @@ struct ConversationText {
   std::uint64_t lost = 0;  // characters Windows-1250 has no letter for, each read as '?'
 };
 
-// Whether the invisible marks that set the direction of writing or join
-// characters (U+200B..U+200F, U+202A..U+202E, U+2060, U+FEFF past the start)
-// are dropped: a phone's export puts them before its own lines, where they
-// would read as '?' and keep a line's start from being recognised. A
-// dialogue file keeps them, as it always has.
-enum class InvisibleMarks { kKeep, kDrop };
+// What becomes of the invisible marks that set the direction of writing or
+// join characters (U+200B..U+200F, U+202A..U+202E, U+2060, U+FEFF past the
+// start) in a UTF-8 file: kept as teaching a dialogue file keeps them, each a
+// lost '?', or flagged, each read as kInvisibleMark, for a reader to whom
+// they say something (a phone's export puts one before its own lines) and
+// who drops the rest. Flagging also reads U+202F, the narrow space some
+// phones put before "PM", as a plain space.
+enum class InvisibleMarks { kKeep, kFlag };
+
+// A byte no Windows-1250 text holds (the code page leaves it undefined).
+inline constexpr char kInvisibleMark = '\x81';
 
 ConversationText DecodeConversationText(std::string_view bytes, InvisibleMarks marks);
 
