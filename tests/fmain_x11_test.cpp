@@ -664,6 +664,53 @@ class FmainX11Test : public QObject {
     QVERIFY2(Type("hej"), "the keys reached no window of the program");
     QCOMPARE(Edit1()->text(), QString("hej"));
   }
+
+  // The preview's keys through the server: Alt+R goes to the kinds, "m"
+  // chooses Messenger and Up the WhatsApp above it, whichever was
+  // recognised; Alt+C goes to the speakers, Space unticks Olek; Enter
+  // teaches, Escape teaches nothing.
+  void previewChoosesWhatIsTaught_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("logged");  // empty: nothing taught
+    QTest::newRow("Olek unticked")
+        << QStringList{"Alt_L+r", "m", "Up", "Alt_L+c", "Down", "space", "Return"}
+        << QString::fromUtf8(
+               "Nauka z pliku czat.txt: wypowiedzi: 3, nowych słów: 10, nowych "
+               "zdań: 3, odpowiedzi: 1");
+    QTest::newRow("everyone")
+        << QStringList{"Alt_L+r", "m", "Up", "Return"}
+        << QString::fromUtf8(
+               "Nauka z pliku czat.txt: wypowiedzi: 3, nowych słów: 10, nowych "
+               "zdań: 3, odpowiedzi: 2");
+    QTest::newRow("Escape") << QStringList{"Alt_L+r", "m", "Alt_L+c", "space", "Escape"}
+                            << QString();
+  }
+  void previewChoosesWhatIsTaught() {
+    QFETCH(QStringList, keys);
+    QFETCH(QString, logged);
+    std::ofstream(Dir() / "czat.txt", std::ios::binary)
+        << "[15.12.2026, 21:04:05] Ala: Cze\xC5\x9B\xC4\x87 idziesz jutro do kina?\n"
+           "[15.12.2026, 21:04:40] Olek: Nie wiem jeszcze.\n"
+           "[15.12.2026, 21:05:10] Ala: Daj zna\xC4\x87.\n";
+    const Tables before{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    SetOpenFileAnswer(nullptr);
+    dialogs_.clear();
+    AnswerNextDialogWith(ChordsFor(dir_->filePath("czat.txt") + "\n"));
+    AnswerNextDialogWith(keys, QString::fromUtf8("Podgląd nauki"));
+    QVERIFY(keys_.Press("Control_L+l"));
+    QTRY_COMPARE(dialogs_, (QStringList{"Naucz z pliku", QString::fromUtf8("Podgląd nauki")}));
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    if (logged.isEmpty()) {
+      QVERIFY(Tables({engine_->slowa, engine_->zdania, engine_->odpowiedzi}) == before);
+      QCOMPARE(LogLines(), QStringList());
+      QCOMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    } else {
+      QTRY_COMPARE(LogLines(), QStringList{logged});
+      QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+    }
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
 };
 
 }  // namespace gadak

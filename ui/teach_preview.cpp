@@ -56,7 +56,7 @@ class PreviewWindow {
     Wypowiedzi->setLineWrapMode(QPlainTextEdit::NoWrap);
     turns_label->setBuddy(Wypowiedzi);
     layout->addWidget(turns_label);
-    layout->addWidget(Wypowiedzi, 1);
+    layout->addWidget(Wypowiedzi, 3);
 
     RozmowcyLabel = new QLabel(
         QString::fromUtf8("&Czyje wypowiedzi program ma się nauczyć mówić jako odpowiedzi:"),
@@ -66,7 +66,7 @@ class PreviewWindow {
     Rozmowcy->setObjectName("Rozmowcy");
     RozmowcyLabel->setBuddy(Rozmowcy);
     layout->addWidget(RozmowcyLabel);
-    layout->addWidget(Rozmowcy);
+    layout->addWidget(Rozmowcy, 1);
     RozmowcyUwaga = new QLabel(QString::fromUtf8("Wypowiedzi pozostałych osób program też "
                                                  "zapamięta, ale nie będzie ich mówił."),
                                &dialog);
