@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/generated_lines.h"
 #include "engine/index.h"
 #include "knowledge/teach_file.h"
 #include "tests/quiet_screen.h"
@@ -20,39 +19,16 @@
 namespace gadak::bench {
 namespace {
 
-// Zipf-distributed words ("w" and a number, some with Polish letters) over a
-// 50,000-word vocabulary; dialogues of 2 to 8 lines of 1 to 12 words; one
-// line in five repeats one of 5,000 common lines, as real dialogues do.
+// Dialogues of 2 to 8 generated lines (generated_lines.h).
 std::filesystem::path MillionLineFile() {
   static const std::filesystem::path path = [] {
     const auto file = std::filesystem::temp_directory_path() / "gadak-teach-bench.txt";
-    constexpr int kVocabulary = 50'000;
-    std::vector<double> cdf(kVocabulary);
-    double sum = 0;
-    for (int r = 0; r < kVocabulary; ++r) cdf[r] = sum += 1.0 / (r + 1);
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> uniform(0, sum);
-    auto word = [&] {
-      const auto rank = std::lower_bound(cdf.begin(), cdf.end(), uniform(rng)) - cdf.begin();
-      std::string text = rank % 7 == 0 ? "\xC5\xBC" : "w";
-      text += std::to_string(rank);
-      return text;
-    };
-    auto line = [&] {
-      std::string text = word();
-      for (int n = 1 + static_cast<int>(rng() % 12); n > 1; --n) {
-        text += ' ';
-        text += word();
-      }
-      return text + (rng() % 3 == 0 ? "?" : ".");
-    };
-    std::vector<std::string> common(5'000);
-    for (std::string& c : common) c = line();
-
+    GeneratedLines lines(11);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     for (int written = 0; written < 1'000'000;) {
-      for (int n = 2 + static_cast<int>(rng() % 7); n > 0 && written < 1'000'000; --n, ++written) {
-        out << (rng() % 5 == 0 ? common[rng() % common.size()] : line()) << '\n';
+      for (int n = 2 + static_cast<int>(lines.Below(7)); n > 0 && written < 1'000'000;
+           --n, ++written) {
+        out << lines.Next() << '\n';
       }
       out << '\n';
     }
