@@ -1,7 +1,10 @@
 #include "knowledge/conversation.h"
 
 #include "knowledge/read_dialogue.h"
+#include "knowledge/read_irc.h"
 #include "knowledge/read_messenger.h"
+#include "knowledge/read_play.h"
+#include "knowledge/read_subtitles.h"
 #include "knowledge/read_whatsapp.h"
 
 namespace gadak {
@@ -12,15 +15,14 @@ Conversation ReadConversation(std::string_view bytes, ConversationKind kind) {
       return ReadWhatsApp(bytes);
     case ConversationKind::kMessenger:
       return ReadMessenger(bytes);
-    case ConversationKind::kDialogue:
-    // Until their own readers come, the other kinds read as dialogue files.
     case ConversationKind::kIrc:
+      return ReadIrc(bytes);
     case ConversationKind::kSubtitles:
-    case ConversationKind::kPlay: {
-      Conversation conversation = ReadDialogue(bytes);
-      conversation.kind = kind;
-      return conversation;
-    }
+      return ReadSubtitles(bytes);
+    case ConversationKind::kPlay:
+      return ReadPlay(bytes);
+    case ConversationKind::kDialogue:
+      break;
   }
   return ReadDialogue(bytes);
 }

@@ -65,12 +65,13 @@ bool JsonReader::EnterArray() {
   return true;
 }
 
+char JsonReader::NextItem() {
+  if (Next() == ',') ++at_;
+  return Next();
+}
+
 bool JsonReader::NextKey(std::string* key) {
-  char c = Next();
-  if (c == ',') {
-    ++at_;
-    c = Next();
-  }
+  const char c = NextItem();
   if (c == '}') {
     ++at_;
     return false;
@@ -82,11 +83,7 @@ bool JsonReader::NextKey(std::string* key) {
 }
 
 bool JsonReader::NextValue() {
-  char c = Next();
-  if (c == ',') {
-    ++at_;
-    c = Next();
-  }
+  const char c = NextItem();
   if (c == ']') {
     ++at_;
     return false;

@@ -40,7 +40,8 @@ class JsonReader {
   bool Failed() const { return failed_; }
 
  private:
-  char Next();  // the next byte that is not white space, not taken; '\0' at the end
+  char Next();      // the next byte that is not white space, not taken; '\0' at the end
+  char NextItem();  // as Next, past the comma between two items
   bool Fail();
   // Skips a string whose '"' was taken.
   bool SkipString();

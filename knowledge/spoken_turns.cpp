@@ -35,6 +35,12 @@ SpokenTurns::SpokenTurns(ConversationKind kind, std::int64_t long_pause) : long_
   conversation_.kind = kind;
 }
 
+void SpokenTurns::OpenDialogue() {
+  opens_next_ = true;
+  last_start_.reset();
+  last_end_.reset();
+}
+
 void SpokenTurns::At(std::int64_t start, std::int64_t end) {
   if (last_end_ && (start - *last_end_ > long_pause_ || *last_start_ - start > long_pause_)) {
     opens_next_ = true;

@@ -22,8 +22,8 @@ class SpokenTurns {
   // time, ms) open a dialogue.
   SpokenTurns(ConversationKind kind, std::int64_t long_pause);
 
-  // The next message begins a dialogue.
-  void OpenDialogue() { opens_next_ = true; }
+  // The next message begins a dialogue, and a pause is told from it on.
+  void OpenDialogue();
   // The next message is said from `start` to `end`: when it starts more than
   // the long pause after the message before ended (or that long before that
   // message began, as where days are guessed), it opens a dialogue.

@@ -11,7 +11,7 @@ set -euo pipefail
 
 declare -A groups=(
   [run]="build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev qt6-translations-l10n fonts-dejavu-core"
-  [test]="libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-format-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick x11-xkb-utils libx11-dev libxtst-dev"
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-format-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick x11-xkb-utils libx11-dev libxtst-dev fortunes-pl"
   [package]="dpkg-dev file desktop-file-utils appstream man-db groff-base"
   [windows]="g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 xvfb xauth xdotool zip unzip jq"
 )

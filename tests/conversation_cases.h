@@ -65,4 +65,13 @@ inline void ExpectRead(const Conversation& read, const ConversationCase& expecte
   EXPECT_EQ(read.kind, kind) << "case: " << expected.name;
 }
 
+// Each case read by `read`, the kind's own reader, and by ReadConversation.
+template <typename Read, std::size_t N>
+void ExpectEachRead(const ConversationCase (&cases)[N], Read read, ConversationKind kind) {
+  for (const ConversationCase& c : cases) {
+    ExpectRead(read(c.bytes), c, kind);
+    ExpectRead(ReadConversation(c.bytes, kind), c, kind);
+  }
+}
+
 }  // namespace gadak::testing

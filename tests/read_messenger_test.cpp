@@ -76,11 +76,7 @@ TEST(ReadMessenger, MessagesOldestFirstMendedAndWithoutTheAppsOwn) {
       {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), {}, {}},
       {"an empty file", "", {}, {}},
   };
-  for (const ConversationCase& c : cases) {
-    testing::ExpectRead(ReadMessenger(c.bytes), c, ConversationKind::kMessenger);
-    testing::ExpectRead(ReadConversation(c.bytes, ConversationKind::kMessenger), c,
-                        ConversationKind::kMessenger);
-  }
+  testing::ExpectEachRead(cases, ReadMessenger, ConversationKind::kMessenger);
 }
 
 }  // namespace

@@ -84,11 +84,7 @@ TEST(ReadWhatsApp, MessagesRunsAndPausesInEveryForm) {
       {"nothing but the app's lines", "15.12.2026, 21:04 - Ala dodała Olę\n", {}, {}},
       {"an empty file", "", {}, {}},
   };
-  for (const ConversationCase& c : cases) {
-    testing::ExpectRead(ReadWhatsApp(c.bytes), c, ConversationKind::kWhatsApp);
-    testing::ExpectRead(ReadConversation(c.bytes, ConversationKind::kWhatsApp), c,
-                        ConversationKind::kWhatsApp);
-  }
+  testing::ExpectEachRead(cases, ReadWhatsApp, ConversationKind::kWhatsApp);
 }
 
 }  // namespace
