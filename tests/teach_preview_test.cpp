@@ -154,8 +154,16 @@ class TeachPreviewTest : public QObject {
       QCOMPARE(dialog.findChild<QPlainTextEdit*>("Wypowiedzi")->toPlainText(),
                QString("jeden\ndwa\n\u2026"));
       QVERIFY(!dialog.findChild<QListWidget*>("Rozmowcy")->isVisible());
+      dialog.findChild<QComboBox*>("Rodzaj")->setCurrentIndex(4);
+      QCOMPARE(dialog.findChild<QLabel*>("Liczby")->text(),
+               QString::fromUtf8("dialogów: 1\u00A0200, wypowiedzi: 15\u00A0000"));
+      dialog.findChild<QComboBox*>("Rodzaj")->setCurrentIndex(3);
+      QCOMPARE(dialog.findChild<QLabel*>("Liczby")->text(),
+               QString::fromUtf8("dialogów: 1\u00A0200, wypowiedzi: 15\u00A0000, rozmówców: 0"));
     });
-    QCOMPARE(asked_, std::vector<ConversationKind>{ConversationKind::kDialogue});
+    QCOMPARE(asked_,
+             (std::vector<ConversationKind>{ConversationKind::kDialogue,
+                                            ConversationKind::kSubtitles, ConversationKind::kIrc}));
   }
 
   // The reading has shown why; nothing is to be taught.

@@ -93,7 +93,10 @@ class PreviewWindow {
     const bool dialogue = preview.kind == ConversationKind::kDialogue;
     QString counts = QString::fromUtf8("dialogów: ") + Count(preview.dialogues) +
                      (dialogue ? ", wierszy: " : ", wypowiedzi: ") + Count(preview.turns);
-    if (!dialogue) counts += QString::fromUtf8(", rozmówców: ") + Count(preview.speakers.size());
+    // Subtitles never name who speaks; the other kinds say how many did.
+    if (!dialogue && preview.kind != ConversationKind::kSubtitles) {
+      counts += QString::fromUtf8(", rozmówców: ") + Count(preview.speakers.size());
+    }
     Liczby->setText(counts);
 
     QStringList lines;
