@@ -4,38 +4,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "bench/generated_lines.h"
+#include "bench/dialogue_file.h"
 #include "engine/index.h"
 #include "knowledge/teach_file.h"
 #include "tests/quiet_screen.h"
 
 namespace gadak::bench {
 namespace {
-
-// Dialogues of 2 to 8 generated lines (generated_lines.h).
-std::filesystem::path MillionLineFile() {
-  static const std::filesystem::path path = [] {
-    const auto file = std::filesystem::temp_directory_path() / "gadak-teach-bench.txt";
-    GeneratedLines lines(11);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (int written = 0; written < 1'000'000;) {
-      for (int n = 2 + static_cast<int>(lines.Below(7)); n > 0 && written < 1'000'000;
-           --n, ++written) {
-        out << lines.Next() << '\n';
-      }
-      out << '\n';
-    }
-    return file;
-  }();
-  return path;
-}
 
 // Each run's wall and processor time, for the goal.
 struct Timing {

@@ -24,7 +24,10 @@ Engine::Engine(Engine&& other)
       answered_(std::move(other.answered_)),
       marks_(std::exchange(other.marks_, 0)),
       aside_(std::move(other.aside_)),
-      aside_size_(std::exchange(other.aside_size_, 0)) {}
+      aside_size_(std::exchange(other.aside_size_, 0)),
+      lesson_held_(std::exchange(other.lesson_held_, false)),
+      lesson_(other.lesson_),
+      lesson_end_(other.lesson_end_) {}
 
 Engine& Engine::operator=(Engine&& other) {
   ostatnie = other.ostatnie;
@@ -35,6 +38,9 @@ Engine& Engine::operator=(Engine&& other) {
   marks_ = std::exchange(other.marks_, 0);
   aside_ = std::move(other.aside_);
   aside_size_ = std::exchange(other.aside_size_, 0);
+  lesson_held_ = std::exchange(other.lesson_held_, false);
+  lesson_ = other.lesson_;
+  lesson_end_ = other.lesson_end_;
   return *this;
 }
 
@@ -42,6 +48,7 @@ void Engine::ReplaceTables(Tables tables) {
   tables_ = std::move(tables);
   answered_.clear();
   marks_ = 0;
+  lesson_held_ = false;
   aside_.reset();
   aside_size_ = 0;
   if (!BuildIndexes()) throw std::bad_alloc();
@@ -110,6 +117,42 @@ void Engine::DropMark() noexcept {
   // No mark is left to go back to, so nothing more need be remembered. The
   // room set aside stays for the next mark: a turn marks every time.
   answered_.clear();
+}
+
+void Engine::BeginLesson() {
+  KeepLesson();
+  lesson_ = SetMark();
+  lesson_end_ = lesson_;
+  lesson_held_ = true;
+}
+
+void Engine::EndLesson() noexcept {
+  if (!lesson_held_) return;
+  if (!AppendedSince(lesson_)) {
+    KeepLesson();
+    return;
+  }
+  lesson_end_ = {slowa.size(), zdania.size(), odpowiedzi.size(), answered_.size(), ostatnie};
+}
+
+bool Engine::LearntSinceLesson() const { return lesson_held_ && AppendedSince(lesson_end_); }
+
+bool Engine::AppendedSince(const Mark& mark) const {
+  // Answers to older entries count in answered_, while a mark is held.
+  return slowa.size() != mark.words || zdania.size() != mark.sentences ||
+         odpowiedzi.size() != mark.entries || answered_.size() != mark.answers;
+}
+
+void Engine::UndoLesson() noexcept {
+  if (!lesson_held_) return;
+  RollBack(lesson_);
+  KeepLesson();
+}
+
+void Engine::KeepLesson() noexcept {
+  if (!lesson_held_) return;
+  lesson_held_ = false;
+  DropMark();
 }
 
 void Engine::SetAside() {

@@ -68,7 +68,7 @@ class Engine {
   RandomSource random;
 
   // Puts `tables` in place of the engine's and builds every index afresh.
-  // Drops every mark.
+  // Drops every mark, and the last lesson with them.
   void ReplaceTables(Tables tables);
   // Hands the tables over and leaves the engine with empty ones; with
   // ReplaceTables, lets loading reuse what the tables already hold.
@@ -103,17 +103,47 @@ class Engine {
   // Lets go of the last mark set, keeping what was appended since.
   void DropMark() noexcept;
 
+  // The last lesson: a mark the engine holds itself from the start of a
+  // teaching until it is undone or kept, so that the teaching can be taken
+  // back whole after it ended, together with whatever the conversation learnt
+  // after it. A mark cannot take the tables back across an edit, so
+  // ReplaceTables and EditTables keep the lesson for good; whoever saves the
+  // tables keeps it too, as the files then hold it.
+  //
+  // Keeps any earlier lesson for good and marks where the tables end now.
+  // REQUIRES: no mark is held. Throws std::bad_alloc as SetMark does, with the
+  // earlier lesson kept.
+  void BeginLesson();
+  // Ends the lesson begun last; what it appended can be undone from now on.
+  // A lesson that appended nothing leaves nothing to undo.
+  void EndLesson() noexcept;
+  // True while a lesson is held: begun, and neither undone nor kept.
+  bool HasLesson() const { return lesson_held_; }
+  // True when something was appended after the lesson ended: a turn learnt.
+  bool LearntSinceLesson() const;
+  // Takes the tables and `ostatnie` back to where the last lesson began, as
+  // RollBack does, and lets the lesson go; nothing when none is held.
+  // REQUIRES: no mark is held but the lesson's.
+  void UndoLesson() noexcept;
+  // Lets the last lesson go, keeping what it taught; nothing when none is held.
+  void KeepLesson() noexcept;
+
   // Edits the tables in place with edit(Tables&) and rebuilds the indexes.
   // When the rebuild runs out of memory, undo(Tables&) must take the tables
   // back to exactly what edit found; the indexes are rebuilt for them and
   // std::bad_alloc is thrown. Neither edit nor undo may allocate. Throws
   // std::bad_alloc with nothing changed when the room for the rebuild cannot
-  // be set aside first. REQUIRES: no mark is held.
+  // be set aside first. The last lesson is kept for good once the edit is
+  // made, and stays held when it is undone. REQUIRES: no mark is held but the
+  // last lesson's.
   template <typename Edit, typename Undo>
   void EditTables(Edit edit, Undo undo) {
     SetAside();
     edit(tables_);
-    if (BuildIndexes()) return;
+    if (BuildIndexes()) {
+      KeepLesson();
+      return;
+    }
     undo(tables_);
     BuildIndexes();
     throw std::bad_alloc();
@@ -129,6 +159,8 @@ class Engine {
   // builds the indexes if they are missing. Throws std::bad_alloc when either
   // cannot be done, with the tables unchanged.
   void SetAside();
+  // True when anything was appended since `mark`, held since.
+  bool AppendedSince(const Mark& mark) const;
 
   Tables tables_;
   std::unique_ptr<Indexes> index_;  // null only after a rebuild failed
@@ -138,6 +170,10 @@ class Engine {
   // The room a rebuild borrows, untouched, and its size.
   std::unique_ptr<char[]> aside_;
   std::size_t aside_size_ = 0;
+  // The last lesson's mark, held while lesson_held_, and where the tables
+  // ended when it ended.
+  bool lesson_held_ = false;
+  Mark lesson_, lesson_end_;
 };
 
 // Runs action(), which may only append, under a mark: when it throws (as

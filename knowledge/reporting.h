@@ -17,8 +17,14 @@ class Progress {
   // Shows the window without making it modal and without waiting.
   virtual void Show() = 0;
   virtual void Advance() = 0;
-  // Hides the window; it stays for the next use.
+  // Hides the window; it stays for the next use. Withdraws the offer below.
   virtual void Close() = 0;
+  // For work that can be taken back whole: offers the user a way to stop it,
+  // until Close. Where nobody can ask, nothing is offered.
+  virtual void OfferStop() {}
+  // True once the user asked to stop the work offered it; the work polls it
+  // where it advances. Never true without an offer.
+  virtual bool StopRequested() { return false; }
 };
 
 // A modal message box with the error icon and one OK button.

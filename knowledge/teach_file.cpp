@@ -12,6 +12,7 @@
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
+#include "knowledge/lesson.h"
 #include "knowledge/text_decoder.h"
 
 namespace gadak {
@@ -25,16 +26,16 @@ constexpr std::string_view kReadFailedAtLine =
 
 constexpr std::size_t kChunkSize = 1 << 16;
 
-// Calls take(bytes) for each chunk of the file, front to back; false when
-// reading failed. Memory stays one chunk, whatever the file's size.
+// Calls take(bytes) for each chunk of the file, front to back, until it
+// returns false; false when reading failed. Memory stays one chunk, whatever
+// the file's size.
 template <typename Take>
 bool ForEachChunk(ReadableFile& file, Take take) {
   std::string chunk(kChunkSize, '\0');
   for (;;) {
     std::size_t got = 0;
     if (!file.Read(chunk.data(), chunk.size(), &got).ok()) return false;
-    if (got == 0) return true;
-    take(std::string_view(chunk.data(), got));
+    if (got == 0 || !take(std::string_view(chunk.data(), got))) return true;
   }
 }
 
@@ -130,8 +131,10 @@ Survey SurveyFile(ReadableFile& file) {
     newlines += std::count(text.begin(), text.end(), '\n');
     open_line = text.back() != '\n';
   };
-  survey.read_whole =
-      ForEachChunk(file, [&](std::string_view bytes) { count(decoder.Decode(bytes)); });
+  survey.read_whole = ForEachChunk(file, [&](std::string_view bytes) {
+    count(decoder.Decode(bytes));
+    return true;
+  });
   if (survey.read_whole) count(decoder.Finish());
   survey.encoding = decoder.Verdict();
   survey.utf8_characters = decoder.Utf8Characters();
@@ -182,8 +185,10 @@ bool CountDialogues(const std::filesystem::path& file, DialogueTotals* totals, F
   };
   TextDecoder decoder(TextEncoding::kUtf8);
   LineCutter cutter;
-  const bool read = ForEachChunk(
-      *input, [&](std::string_view bytes) { cutter.Feed(decoder.Decode(bytes), count); });
+  const bool read = ForEachChunk(*input, [&](std::string_view bytes) {
+    cutter.Feed(decoder.Decode(bytes), count);
+    return true;
+  });
   if (read) {
     cutter.Feed(decoder.Finish(), count);
     cutter.Finish(count);
@@ -218,26 +223,33 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   const std::size_t sentences_before = engine.zdania.size();
   Lesson lesson;
   std::int64_t learnt = 0;
+  bool stopped = false;
   const auto learn = [&](std::string_view line) {
     // A line the survey did not see whole is not a line the file holds.
-    if (learnt == survey.lines) return;
+    if (stopped || learnt == survey.lines) return;
     LearnLine(engine, line, lesson);
     ++learnt;
     progress.Advance();
+    stopped = progress.StopRequested();
   };
   TextDecoder decoder(survey.encoding);
   LineCutter cutter;
   bool read_again = false;
+  LessonEnd end = LessonEnd::kLearnt;
   try {
     // Either the whole file is learnt and the log says so, or, when memory
-    // runs out, none of it.
-    AllOrNothing(engine, [&] {
-      read_again = ForEachChunk(
-          *input, [&](std::string_view bytes) { cutter.Feed(decoder.Decode(bytes), learn); });
+    // runs out or the user stops it, none of it.
+    end = RunLesson(engine, progress, log, FileNameText(file), [&] {
+      read_again = ForEachChunk(*input, [&](std::string_view bytes) {
+        cutter.Feed(decoder.Decode(bytes), learn);
+        return !stopped;
+      });
+      if (stopped) return;
       if (read_again && survey.read_whole) {
         cutter.Feed(decoder.Finish(), learn);
         cutter.Finish(learn);
       }
+      if (stopped) return;
       const LessonCounts counts = {.units = lesson.lines,
                                    .words = engine.slowa.size() - words_before,
                                    .sentences = engine.zdania.size() - sentences_before,
@@ -256,6 +268,7 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   }
   input->Close();
   progress.Close();
+  if (end == LessonEnd::kStopped) return false;
   const bool learnt_any = lesson.answers > 0 || engine.slowa.size() > words_before ||
                           engine.zdania.size() > sentences_before;
   if (!survey.read_whole || !read_again) {

@@ -38,7 +38,9 @@
 #include "engine/browse.h"
 #include "engine/words_sentences.h"
 #include "knowledge/file_layer.h"
+#include "knowledge/knowledge_files.h"
 #include "tests/another_copy.h"
+#include "tests/quiet_screen.h"
 #include "tests/typing.h"
 #include "ui/backup_dialog.h"
 #include "ui/chat_memo.h"
@@ -253,6 +255,7 @@ class FmainTest : public QObject {
                                 QString::fromUtf8("Pokaż zdania "),
                                 QString::fromUtf8("Pokaż odpowiedzi "),
                                 "Naucz z pliku... Ctrl+L",
+                                QString::fromUtf8("Cofnij naukę z pliku "),
                                 QString::fromUtf8("Ucz się z rozmowy "),
                                 "-",
                                 QString::fromUtf8("Zła odpowiedź F8"),
@@ -989,6 +992,222 @@ class FmainTest : public QObject {
     QVERIFY(Tables({engine_->slowa, engine_->zdania, engine_->odpowiedzi}) == before);
     QCOMPARE(LogLines(), log);
     QCOMPARE(ShownTitle(), QString("GADAK"));
+  }
+
+  // Teaches `text` from file `name` in the test directory through the menu.
+  void TeachFile(const char* name, const std::string& text) {
+    std::ofstream(Dir() / name, std::ios::binary) << text;
+    SetOpenFileAnswer([name](const QString& directory) { return directory + "/" + name; });
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    SetOpenFileAnswer(nullptr);
+  }
+  QAction* Cofnijnauke1() { return window_->findChild<QAction*>("Cofnijnauke1"); }
+
+  void undoTakesTheLastTeachingBack_data() {
+    QTest::addColumn<bool>("unsavedBefore");
+    QTest::addColumn<bool>("talkAfter");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("right after, from saved knowledge") << false << false << QMessageBox::No;
+    QTest::newRow("a line unsaved before it") << true << false << QMessageBox::No;
+    QTest::newRow("a line learnt after it, Tak") << false << true << QMessageBox::Yes;
+    QTest::newRow("a line learnt after it, Nie") << false << true << QMessageBox::No;
+  }
+
+  // The tables, the title's mark and, once saved, the files are as they were
+  // before the teaching; what the conversation learnt after it goes too, but
+  // only when the user says so.
+  void undoTakesTheLastTeachingBack() {
+    QFETCH(bool, unsavedBefore);
+    QFETCH(bool, talkAfter);
+    QFETCH(QMessageBox::StandardButton, answer);
+    StartSaved();
+    std::map<std::string, std::string> files;
+    for (const char* name : kKnowledgeFileNames) files[name] = ReadFile(Dir() / name);
+    QVERIFY(!Cofnijnauke1()->isEnabled());
+    if (unsavedBefore) SendLine(QString::fromUtf8("Zażółć"));
+    const Tables before = Current();
+
+    TeachFile("nowe.txt", "Dzień dobry\nWitaj\n\nCo słychać?\nNic nowego\n");
+    QVERIFY(Current() != before);
+    QVERIFY(Cofnijnauke1()->isEnabled());
+    if (talkAfter) SendLine(QString::fromUtf8("Całkiem nowe słowa"));
+    const Tables taught = Current();
+    boxes_.clear();
+    warning_answer_ = answer;
+    Cofnijnauke1()->trigger();
+
+    if (talkAfter) {
+      QCOMPARE(boxes_.size(), 1);
+      QCOMPARE(boxes_[0].icon, QMessageBox::Warning);
+      QCOMPARE(boxes_[0].caption, QString::fromUtf8("Cofnij naukę z pliku"));
+      QCOMPARE(boxes_[0].text, QString::fromUtf8("Po tej nauce GADAK nauczył się czegoś także z "
+                                                 "rozmowy. Cofnięcie nauki cofnie i to.\nCofnąć "
+                                                 "naukę z pliku?"));
+      QCOMPARE(boxes_[0].default_button, QString("Nie"));
+    } else {
+      QCOMPARE(boxes_.size(), 0);
+    }
+    if (talkAfter && answer == QMessageBox::No) {
+      QVERIFY(Current() == taught);
+      QVERIFY(Cofnijnauke1()->isEnabled());
+      QVERIFY(window_->isWindowModified());
+      return;
+    }
+    QVERIFY(Current() == before);
+    QVERIFY(!Cofnijnauke1()->isEnabled());
+    QCOMPARE(LogLines().last(), talkAfter
+                                    ? QString::fromUtf8("Cofnięto naukę z pliku i to, czego "
+                                                        "GADAK nauczył się po niej z rozmowy.")
+                                    : QString::fromUtf8("Cofnięto naukę z pliku."));
+    QCOMPARE(window_->isWindowModified(), unsavedBefore);
+    QCOMPARE(ShownTitle(), QString(unsavedBefore ? "GADAK*" : "GADAK"));
+
+    // Saved, the files hold the bytes that knowledge never taught would save.
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QTemporaryDir never_dir;
+    const std::filesystem::path never_path = never_dir.path().toStdU16String();
+    testing::QuietScreen screen;
+    Engine never;
+    never.ReplaceTables(before);
+    QVERIFY(testing::SaveKnowledge(never, never_path, screen, screen));
+    for (const char* name : kKnowledgeFileNames) {
+      QVERIFY2(ReadFile(Dir() / name) == ReadFile(never_path / name), name);
+      if (!unsavedBefore) QVERIFY2(ReadFile(Dir() / name) == files[name], name);
+    }
+    // The next line is answered as it would have been without the teaching,
+    // which filed «Witaj» as the answer to it.
+    SendLine(QString::fromUtf8("Dzień dobry"));
+    QCOMPARE(LogLines().last(), QString("eee?"));
+  }
+
+  void undoIsOfferedUntilSavedForgottenOrReloaded_data() {
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Zapisz wiedzę") << "save";
+    QTest::newRow("Wczytaj") << "load";
+    QTest::newRow("a sentence forgotten in the browser") << "forget";
+    QTest::newRow(QString::fromUtf8("Zła odpowiedź").toUtf8()) << "wrong";
+    QTest::newRow("a teaching that learnt nothing") << "nothing";
+  }
+
+  // After each the last teaching can no longer be undone, and the item says so.
+  void undoIsOfferedUntilSavedForgottenOrReloaded() {
+    QFETCH(QString, after);
+    TeachFile("nowe.txt", "Dzień dobry\nWitaj\n");
+    QVERIFY(Cofnijnauke1()->isEnabled());
+    warning_answer_ = QMessageBox::Yes;
+    if (after == "save") {
+      QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    } else if (after == "load") {
+      QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    } else if (after == "forget") {
+      ForgetInBrowser(1, "UsunZdanie");
+    } else if (after == "wrong") {
+      SendLine(QString::fromUtf8("Dzień dobry"));
+      QCOMPARE(LogLines().last(), QString(" witaj"));
+      QTest::keyClick(Edit1(), Qt::Key_F8);
+    } else {
+      // Each line alone, and each known: nothing to file.
+      TeachFile("znane.txt", "dzień dobry\n\nwitaj\n");
+    }
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!Cofnijnauke1()->isEnabled());
+    const Tables now = Current();
+    Cofnijnauke1()->trigger();
+    QVERIFY(Current() == now);
+  }
+
+  void przerwijStopsALongTeaching_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Przerwij clicked") << false;
+    QTest::newRow("Escape pressed in the main window") << true;
+  }
+
+  // Asked part way, the teaching stops and leaves the knowledge as it was;
+  // meanwhile only the progress window takes the user's input.
+  void przerwijStopsALongTeaching() {
+    QFETCH(bool, escape);
+    StartSaved();
+    const Tables before = Current();
+    std::string text;
+    for (int n = 0; n < 60'000; ++n) text += "zdanie " + std::to_string(n) + " w dialogu\n";
+    auto* przerwij = progres_->findChild<QPushButton*>("Przerwij1");
+    auto* bar = progres_->findChild<QProgressBar*>("ProgressBar1");
+    bool asked = false;
+    bool shown_with_button = false;
+    int asked_at = 0;
+    // Asked once the bar has moved, as the window is drawn while the work runs.
+    PaintWatch<int> watch(bar, [&] {
+      if (!asked && bar->value() > 100) {
+        asked = true;
+        asked_at = bar->value();
+        shown_with_button = przerwij->isVisible() && progres_->isVisible();
+        // A key meant for the main window's box, which must not take it.
+        QCoreApplication::postEvent(
+            Edit1(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        if (escape) {
+          QCoreApplication::postEvent(
+              Edit1(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        } else {
+          const QPoint centre = przerwij->rect().center();
+          for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(
+                przerwij,
+                new QMouseEvent(type, centre, przerwij->mapToGlobal(centre), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+          }
+        }
+      }
+      return bar->value();
+    });
+    TeachFile("duzo.txt", text);
+
+    QVERIFY(asked);
+    QVERIFY(shown_with_button);
+    QVERIFY(Current() == before);
+    QCOMPARE(LogLines().last(), QString::fromUtf8("Przerwano naukę z pliku duzo.txt: nic z niego "
+                                                  "nie zostało zapamiętane."));
+    QVERIFY(boxes_.isEmpty());
+    QVERIFY(Edit1()->text().isEmpty());
+    QVERIFY(!window_->isWindowModified());
+    QVERIFY(!Cofnijnauke1()->isEnabled());
+    QVERIFY(!progres_->isVisible());
+    // Stopped at the next repaint: the bar never moved much further.
+    QVERIFY2(watch.drawn.last() < asked_at + 20'000,
+             qPrintable(QString::number(watch.drawn.last())));
+
+    // The window is ready for the next work, without the button.
+    window_->findChild<QAction*>("Zapiszwiedz1")->trigger();
+    QVERIFY(!przerwij->isVisible());
+    QCOMPARE(progres_->size(), QSize(385, 66));
+    TeachFile("maly.txt", "Dzień dobry\nWitaj\n");
+    QVERIFY(Current() != before);
+    QVERIFY(Cofnijnauke1()->isEnabled());
+  }
+
+  // The session's end may come while a teaching lets the user stop it: it
+  // saves nothing then, and the teaching goes on to its end, undoable.
+  void sessionEndDuringATeachingSavesNothing() {
+    StartSaved();
+    SendLine(QString::fromUtf8("Zażółć"));
+    const std::size_t before = engine_->zdania.size();
+    const std::string saved = ReadFile(Dir() / "zdania.dat");
+    std::string text;
+    for (int n = 0; n < 20'000; ++n) text += "zdanie " + std::to_string(n) + "\n";
+    auto* bar = progres_->findChild<QProgressBar*>("ProgressBar1");
+    int asked = 0;
+    bool answered = true;
+    PaintWatch<int> watch(bar, [&] {
+      if (asked++ == 1) answered = window_->SaveAtSessionEnd();
+      return bar->value();
+    });
+    TeachFile("duzo.txt", text);
+    QVERIFY(asked > 1);
+    QVERIFY(!answered);
+    QCOMPARE(ReadFile(Dir() / "zdania.dat"), saved);
+    QCOMPARE(engine_->zdania.size(), before + 20'000);
+    QVERIFY(window_->isWindowModified());
+    QVERIFY(Cofnijnauke1()->isEnabled());
   }
 
   void ctrlPOpensTheKnowledgeBrowserBesideTheChat() {

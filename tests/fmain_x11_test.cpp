@@ -7,11 +7,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -28,12 +37,16 @@
 #include "engine/tables.h"
 #include "tests/another_copy.h"
 #include "tests/fake_keyboard.h"
+#include "tests/fake_pointer.h"
+#include "tests/paint_hook.h"
 #include "tests/server_title.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
+#include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/teach_preview.h"
 #include "ui/text_sizes.h"
 
 namespace gadak {
@@ -71,6 +84,15 @@ QString ChordFor(QChar c) {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How many colours the pixels of `area` (in the image's own pixels) take.
+int Colours(const QImage& image, const QRect& area) {
+  QSet<QRgb> colours;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) colours.insert(image.pixel(x, y));
+  }
+  return static_cast<int>(colours.size());
 }
 
 QStringList ChordsFor(const QString& text) {
@@ -196,6 +218,10 @@ class FmainX11Test : public QObject {
       return box.button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok : QMessageBox::No;
     });
     SetOpenFileAnswer([](const QString&) { return QString(); });
+    // The preview before teaching is taught as it stands, unless a test
+    // answers it with keys.
+    SetLessonPreviewAnswer(
+        [](QDialog& preview) { preview.findChild<QPushButton*>("Naucz")->click(); });
     StartWindow();
   }
 
@@ -204,6 +230,7 @@ class FmainX11Test : public QObject {
     engine_.reset();
     SetMessageBoxAnswer(nullptr);
     SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
   }
 
   void eachShortcutRunsWhereverTheFocusIs_data() {
@@ -654,6 +681,7 @@ class FmainX11Test : public QObject {
       file << "Cze\x9C\xE6!\nJak si\xEA masz?\n";  // Windows-1250
     }
     SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith(ChordsFor(dir_->filePath("rozmowa.txt") + "\n"));
     AnswerNextDialogWith({"Return"}, QString::fromUtf8("Podgląd nauki"));
@@ -694,6 +722,7 @@ class FmainX11Test : public QObject {
            "[15.12.2026, 21:05:10] Ala: Daj zna\xC4\x87.\n";
     const Tables before{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
     SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith(ChordsFor(dir_->filePath("czat.txt") + "\n"));
     AnswerNextDialogWith(keys, QString::fromUtf8("Podgląd nauki"));
@@ -708,6 +737,106 @@ class FmainX11Test : public QObject {
       QTRY_COMPARE(LogLines(), QStringList{logged});
       QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
     }
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+
+  void stoppingALongTeachingThroughTheServer_data() {
+    QTest::addColumn<bool>("click");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("a click on Przerwij") << true;
+  }
+
+  // The progress window shows "Przerwij" while a large file is taught, and
+  // Escape or a click on it, sent through the server, stops the teaching:
+  // nothing of the file is learnt, and the keys come back to the window.
+  void stoppingALongTeachingThroughTheServer() {
+    QFETCH(bool, click);
+    std::string text;
+    for (int n = 0; n < 300'000; ++n) text += "zdanie " + std::to_string(n) + " w dialogu\n";
+    std::ofstream(Dir() / "duzo.txt", std::ios::binary) << text;
+    SetOpenFileAnswer([](const QString& directory) { return directory + "/duzo.txt"; });
+    const std::size_t sentences = engine_->zdania.size();
+    auto* progres = window_->findChild<Tprogres*>();
+    auto* przerwij = progres->findChild<QPushButton*>("Przerwij1");
+    auto* bar = progres->findChild<QProgressBar*>("ProgressBar1");
+    // Asked once the bar has moved, from inside the teaching's repaint: the
+    // key or click waits at the server until the window lets it in.
+    QImage seen;
+    int asked_at = -1;
+    testing::PaintHook watch(bar, [&] {
+      if (asked_at >= 0 || bar->value() < 1000) return;
+      asked_at = bar->value();
+      seen = progres->screen()->grabWindow(progres->winId()).toImage();
+      if (click) {
+        QVERIFY(ClickThroughServer(przerwij->mapToGlobal(przerwij->rect().center())));
+      } else {
+        QVERIFY(keys_.Press("Escape"));
+      }
+    });
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    SetOpenFileAnswer([](const QString&) { return QString(); });
+
+    QVERIFY2(asked_at >= 0, "the bar was not drawn part way");
+    QCOMPARE(LogLines().value(0), QString::fromUtf8("Przerwano naukę z pliku duzo.txt: nic z "
+                                                    "niego nie zostało zapamiętane."));
+    QCOMPARE(engine_->zdania.size(), sentences);
+    QVERIFY(!progres->isVisible());
+    // What the user saw: the window with "Przerwij" drawn below the bar.
+    const QString shot = QDir::temp().filePath(QString("gadak-przerwij-%1.png").arg(click));
+    seen.save(shot);
+    qInfo("the progress window as drawn: %s", qPrintable(shot));
+    QCOMPARE(seen.size() / seen.devicePixelRatio(), QSize(385, 97));
+    const QRect button = przerwij->geometry();
+    QVERIFY2(Colours(seen, button) > 2, "nothing drawn where Przerwij is");
+    QVERIFY(Colours(seen, QRect(0, 66, 140, 31)) == 1);  // beside it, the background
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+
+  // "Cofnij naukę z pliku", chosen with clicks through the server from the
+  // Baza menu, where it is drawn enabled: the teaching goes, the server's
+  // title loses its mark, and the keys come back to the window.
+  void undoChosenFromTheMenuThroughTheServer() {
+    QVERIFY(Keys({"Control_L+s"}));
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    const std::size_t sentences = engine_->zdania.size();
+    std::ofstream(Dir() / "nowe.txt", std::ios::binary) << "Dzień dobry\nWitaj\n";
+    SetOpenFileAnswer([](const QString& directory) { return directory + "/nowe.txt"; });
+    window_->findChild<QAction*>("Nauczzpliku1")->trigger();
+    SetOpenFileAnswer([](const QString&) { return QString(); });
+    QCOMPARE(engine_->zdania.size(), sentences + 2);
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+
+    auto* undo = window_->findChild<QAction*>("Cofnijnauke1");
+    QMenu* baza = nullptr;
+    for (QAction* menu : window_->menuBar()->actions()) {
+      if (menu->text() == "Baza") baza = menu->menu();
+    }
+    QVERIFY(baza != nullptr);
+    const QRect title = window_->menuBar()->actionGeometry(baza->menuAction());
+    QVERIFY(ClickThroughServer(window_->menuBar()->mapToGlobal(title.center())));
+    QTRY_VERIFY(baza->isVisible());
+    const QRect item = baza->actionGeometry(undo);
+    QVERIFY(QTest::qWaitForWindowExposed(baza));
+    // Drawn once the server has the menu's pixels: the item's text on it.
+    QImage menu;
+    const auto drawn = [&] {
+      menu = baza->screen()->grabWindow(baza->winId()).toImage();
+      return Colours(menu, item) > 2;
+    };
+    QVERIFY2(QTest::qWaitFor(drawn, kKeysMilliseconds), "nothing drawn where the item is");
+    const QString shot = QDir::temp().filePath("gadak-cofnij-menu.png");
+    menu.save(shot);
+    qInfo("the Baza menu as drawn: %s", qPrintable(shot));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(ClickThroughServer(baza->mapToGlobal(item.center())));
+
+    QTRY_COMPARE(engine_->zdania.size(), sentences);
+    QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    QCOMPARE(LogLines().last(), QString::fromUtf8("Cofnięto naukę z pliku."));
+    QVERIFY(!undo->isEnabled());
+    QTRY_VERIFY(!baza->isVisible());
     QVERIFY2(Type("hej"), "the keys reached no window of the program");
     QCOMPARE(Edit1()->text(), QString("hej"));
   }

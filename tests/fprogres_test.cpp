@@ -1,9 +1,12 @@
 #include "ui/fprogres.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <chrono>
 #include <string>
@@ -179,6 +182,52 @@ class FprogresTest : public QObject {
           qPrintable(
               QString("painting %1 at %2 ms showed %3").arg(k).arg(due).arg(log.painted[k].value)));
     }
+  }
+
+  // Work that may be stopped lets the request in as it repaints, and nothing
+  // else: a timer due meanwhile waits until the work is done.
+  void StopIsTakenAsTheBarRepaintsAndTimersWait() {
+    TimePoint now;
+    Tprogres progres(nullptr, [&now] { return now; });
+    auto* przerwij = progres.findChild<QPushButton*>("Przerwij1");
+    QVERIFY(!przerwij->isVisible());
+    progres.OfferStop();
+    progres.Show();
+    QVERIFY(przerwij->isVisible());
+    QVERIFY(przerwij->isEnabled());
+    QCOMPARE(progres.size(), QSize(385, 97));
+    int fired = 0;
+    QTimer due;
+    due.setSingleShot(true);
+    QObject::connect(&due, &QTimer::timeout, [&] { ++fired; });
+    due.start(0);
+    QWidget other;
+    other.show();
+    QCoreApplication::postEvent(&other,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+
+    // Between repaints nothing is let in, however many steps are made.
+    for (int n = 0; n < 1000; ++n) progres.Advance();
+    QVERIFY(!progres.StopRequested());
+    now += milliseconds(Tprogres::kRepaintInterval);
+    progres.Advance();
+    QVERIFY(progres.StopRequested());
+    QVERIFY(!przerwij->isEnabled());
+    QCOMPARE(fired, 0);
+
+    progres.Close();
+    QVERIFY(!progres.StopRequested());
+    QVERIFY(!przerwij->isVisible());
+    QCOMPARE(progres.size(), QSize(385, 66));
+    QTRY_COMPARE(fired, 1);
+    // Without an offer, Escape asks nothing.
+    progres.Show();
+    QCoreApplication::postEvent(&other,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    now += milliseconds(Tprogres::kRepaintInterval);
+    for (int n = 0; n < Tprogres::kAdvancesPerClockRead; ++n) progres.Advance();
+    QCoreApplication::processEvents();
+    QVERIFY(!progres.StopRequested());
   }
 };
 

@@ -25,6 +25,11 @@ struct RecordingProgress : Progress {
   std::int64_t maximum = 0;
   bool visible = false;
   std::int64_t advances_in_run = 0;
+  // Once stopping is offered, the user asks to stop after this many
+  // advances (as counted from the offer); never when negative.
+  std::int64_t stop_after = -1;
+  bool stop_offered = false;
+  std::int64_t advances_since_offer = 0;
 
   void Note(std::string call) {
     EndRun();
@@ -63,10 +68,20 @@ struct RecordingProgress : Progress {
   void Advance() override {
     ++position;
     ++advances_in_run;
+    ++advances_since_offer;
   }
   void Close() override {
     visible = false;
+    stop_offered = false;
     Note("close");
+  }
+  void OfferStop() override {
+    stop_offered = true;
+    advances_since_offer = 0;
+    Note("offer stop");
+  }
+  bool StopRequested() override {
+    return stop_offered && stop_after >= 0 && advances_since_offer >= stop_after;
   }
 };
 

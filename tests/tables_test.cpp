@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/forget.h"
 #include "engine/teach.h"
 #include "engine/turn.h"
 #include "tests/engine_support.h"
@@ -173,6 +174,126 @@ TEST(AllOrNothing, TakesBackWhatAThrowingActionAppended) {
   EXPECT_EQ(engine.ostatnie, said);
   AllOrNothing(engine, [&] { Teach(engine); });
   EXPECT_GT(engine.zdania.size(), before.zdania.size());
+}
+
+// A lesson undone leaves the engine as one that never had it, down to the
+// next turns' draws, even when the conversation learnt after the lesson: the
+// undo takes that back too.
+TEST(LastLesson, UndoneLeavesTheEngineAsIfNeverTaught) {
+  const std::vector<Case> afterwards = {
+      {"nothing", [](Engine&) {}},
+      {"a conversation learning", [](Engine& e) { Converse(e, 13, 12); }},
+      {"turns with learning off",
+       [](Engine& e) {
+         Script(e, 14);
+         VectorLog log;
+         for (std::string_view line : {"czesc", "dzien dobry", "nowe slowo"}) {
+           Send(e, line, log, Learning::kOff);
+         }
+       }},
+  };
+  for (const Case& c : afterwards) {
+    Engine engine = Base();
+    engine.ostatnie = 3;
+    const Tables before = TablesOf(engine);
+
+    engine.BeginLesson();
+    Teach(engine);
+    engine.EndLesson();
+    ASSERT_TRUE(engine.HasLesson()) << "case: " << c.name;
+    EXPECT_FALSE(engine.LearntSinceLesson()) << "case: " << c.name;
+    c.add(engine);
+    engine.UndoLesson();
+    EXPECT_FALSE(engine.HasLesson()) << "case: " << c.name;
+    EXPECT_EQ(TablesOf(engine), before) << "case: " << c.name;
+    EXPECT_EQ(engine.ostatnie, 3) << "case: " << c.name;
+
+    Engine never = EngineWith(before);
+    never.ostatnie = 3;
+    VectorLog said, said_never;
+    for (auto [e, log] : {std::pair{&engine, &said}, std::pair{&never, &said_never}}) {
+      Script(*e, 9);
+      for (std::string_view line : {"czesc", "jak leci", "dzien dobry", "co robisz", "zle"}) {
+        Send(*e, line, *log);
+      }
+    }
+    EXPECT_EQ(said.lines, said_never.lines) << "case: " << c.name;
+    EXPECT_EQ(TablesOf(engine), TablesOf(never)) << "case: " << c.name;
+    // A lesson begun after the undo is undone alone.
+    engine.BeginLesson();
+    Teach(engine);
+    engine.EndLesson();
+    engine.UndoLesson();
+    EXPECT_EQ(TablesOf(engine), TablesOf(never)) << "case: " << c.name;
+  }
+}
+
+TEST(LastLesson, LearntSinceCountsOnlyWhatTheTablesGained) {
+  Engine engine = Base();
+  engine.BeginLesson();
+  Teach(engine);
+  engine.EndLesson();
+  VectorLog log;
+  Script(engine, 4);
+  // An idle remark and a turn that learns nothing change only `ostatnie`.
+  IdleRemark(engine, log);
+  Send(engine, "czesc", log, Learning::kOff);
+  EXPECT_FALSE(engine.LearntSinceLesson());
+  // A known line said again appends no word, sentence or entry, only an answer.
+  const Tables at_end = TablesOf(engine);
+  Send(engine, "siema", log);
+  ASSERT_EQ(engine.zdania.size(), at_end.zdania.size());
+  EXPECT_TRUE(engine.LearntSinceLesson());
+}
+
+// What may not be undone any more, and what then holds no lesson.
+TEST(LastLesson, EndsWhereAMarkCouldNotTakeTheTablesBack) {
+  const std::vector<Case> cases = {
+      {"kept, as after a save", [](Engine& e) { e.KeepLesson(); }},
+      {"tables replaced, as by a load", [](Engine& e) { e.ReplaceTables(TablesOf(e)); }},
+      {"an answer forgotten",
+       [](Engine& e) {
+         ASSERT_GT(ForgetAnswer(e, e.odpowiedzi.ZdanieOf(1), e.odpowiedzi[1].odp[0], Repeats::kAll),
+                   0u);
+       }},
+      {"a sentence forgotten", [](Engine& e) { ForgetSentence(e, 1); }},
+  };
+  for (const Case& c : cases) {
+    Engine engine = Base();
+    engine.BeginLesson();
+    Teach(engine);
+    engine.EndLesson();
+    c.add(engine);
+    EXPECT_FALSE(engine.HasLesson()) << "case: " << c.name;
+    const Tables now = TablesOf(engine);
+    engine.UndoLesson();
+    EXPECT_EQ(TablesOf(engine), now) << "case: " << c.name;
+    // A lesson begun afterwards is undone alone.
+    engine.BeginLesson();
+    Converse(engine, 31, 4);
+    engine.UndoLesson();
+    EXPECT_EQ(TablesOf(engine), now) << "case: " << c.name;
+  }
+}
+
+TEST(LastLesson, OnlyTheLastOneIsUndoneAndAnEmptyOneLeavesNone) {
+  Engine engine = Base();
+  engine.BeginLesson();
+  Teach(engine);
+  engine.EndLesson();
+  const Tables after_first = TablesOf(engine);
+  engine.BeginLesson();
+  Converse(engine, 41, 10);
+  engine.EndLesson();
+  engine.UndoLesson();
+  EXPECT_EQ(TablesOf(engine), after_first);
+  EXPECT_FALSE(engine.HasLesson());
+
+  // A lesson that appended nothing leaves nothing to undo.
+  engine.BeginLesson();
+  engine.EndLesson();
+  EXPECT_FALSE(engine.HasLesson());
+  EXPECT_FALSE(engine.LearntSinceLesson());
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(LearnFromFile, DialoguesBecomeSentencesAndAnswers) {
                              "4, odpowiedzi: 4")}));
   EXPECT_EQ(t.progress.Calls(),
             (std::vector<std::string>{"caption Nauka ... ", "label rozmowa.txt", "position 0",
-                                      "maximum 7", "show", "advance x7", "close"}));
+                                      "maximum 7", "show", "offer stop", "advance x7", "close"}));
 
   // Saved, the tables are these bytes.
   auto word = [](std::string_view text) {
@@ -403,6 +403,117 @@ TEST(LearnFromFile, SaysWhetherTheTablesChanged) {
     EXPECT_EQ(Teach(t, dir / c.file), c.changed) << "case: " << c.name;
     const Tables after{t.engine.slowa, t.engine.zdania, t.engine.odpowiedzi};
     EXPECT_EQ(after != before, c.changed) << "case: " << c.name;
+    // Only a lesson that changed the tables can be undone.
+    EXPECT_EQ(t.engine.HasLesson(), c.changed) << "case: " << c.name;
+    EXPECT_TRUE(t.errors.shown.empty()) << "case: " << c.name;
+  }
+}
+
+// Dialogues of three lines, `lines` in all, each line new and each answering
+// the one before: every line appends to every table.
+std::string ManyDialogues(int lines) {
+  std::string text;
+  for (int n = 0; n < lines; ++n) {
+    text += "zdanie numer " + std::to_string(n) + " ma slowo s" + std::to_string(n * 7) + "\n";
+    if (n % 3 == 2) text += "\n";
+  }
+  return text;
+}
+
+// Draws that depend only on the range asked, so that two engines draw alike.
+void DrawMiddles(Engine& engine) {
+  engine.random.SetScript([](std::uint64_t range) { return range / 2; });
+}
+
+// Knowledge taught and talked into before the lesson that is then stopped.
+Taught KnowledgeBefore(const std::filesystem::path& dir) {
+  Taught t;
+  WriteBytes(dir / "rozmowa.txt", std::string(kDialogue));
+  EXPECT_TRUE(Teach(t, dir / "rozmowa.txt"));
+  DrawMiddles(t.engine);
+  for (std::string_view line : {"jak sie masz", "zdanie numer 1 ma slowo s7"}) {
+    Send(t.engine, line, t.log);
+  }
+  t.log.lines.clear();
+  return t;
+}
+
+TEST(LearnFromFile, StoppedItLearnsNothingOfTheFileAndSaysSo) {
+  TempDir dir;
+  // Over 64 KiB, so that the file is read in several chunks.
+  constexpr int kLines = 6000;
+  const std::string text = ManyDialogues(kLines);
+  ASSERT_GT(text.size(), std::size_t{1} << 16);
+  WriteBytes(dir / "duzo.txt", text);
+  for (const std::int64_t stop_after : {std::int64_t{0}, std::int64_t{1}, std::int64_t{2000},
+                                        std::int64_t{kLines - 1}, std::int64_t{kLines}}) {
+    Taught t = KnowledgeBefore(dir.path());
+    const Tables before = testing::TablesOf(t.engine);
+    const std::int32_t said = t.engine.ostatnie;
+    t.progress.stop_after = stop_after;
+
+    EXPECT_FALSE(Teach(t, dir / "duzo.txt")) << "case: stop after " << stop_after;
+    EXPECT_EQ(testing::TablesOf(t.engine), before) << "case: stop after " << stop_after;
+    EXPECT_EQ(t.engine.ostatnie, said) << "case: stop after " << stop_after;
+    EXPECT_FALSE(t.engine.HasLesson()) << "case: stop after " << stop_after;
+    EXPECT_TRUE(t.errors.shown.empty()) << "case: stop after " << stop_after;
+    EXPECT_EQ(t.log.lines, (std::vector<std::string>{
+                               Cp1250("Przerwano naukę z pliku duzo.txt: nic z niego nie zostało "
+                                      "zapamiętane.")}))
+        << "case: stop after " << stop_after;
+    // No line is learnt once the stop is asked for (a line is learnt, then
+    // the request polled), and the window goes.
+    EXPECT_EQ(t.progress.position, std::max<std::int64_t>(stop_after, 1))
+        << "case: stop after " << stop_after;
+    EXPECT_FALSE(t.progress.visible) << "case: stop after " << stop_after;
+  }
+}
+
+// Byte for byte once saved: a teaching stopped or undone leaves the files
+// as they would be had it never begun, and a turn after the undo is what it
+// would have been.
+TEST(LearnFromFile, StoppedOrUndoneItSavesTheBytesOfNeverTaught) {
+  TempDir dir;
+  WriteBytes(dir / "duzo.txt", ManyDialogues(300));
+  struct Case {
+    const char* name;
+    std::int64_t stop_after;
+    bool talk_before_undo;
+  };
+  const Case cases[] = {
+      {"stopped part way", 150, false},
+      {"undone", -1, false},
+      {"undone after a turn learnt", -1, true},
+  };
+  Taught never = KnowledgeBefore(dir.path());
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "never"));
+  SaveKnowledge(never.engine, dir / "never", never.progress, never.errors);
+  VectorLog never_said;
+  DrawMiddles(never.engine);
+  Send(never.engine, "zdanie numer 4 ma slowo s28", never_said);
+  Send(never.engine, "jak sie masz", never_said);
+
+  for (const Case& c : cases) {
+    Taught t = KnowledgeBefore(dir.path());
+    t.progress.stop_after = c.stop_after;
+    EXPECT_EQ(Teach(t, dir / "duzo.txt"), c.stop_after < 0) << "case: " << c.name;
+    if (c.talk_before_undo) {
+      Send(t.engine, "zdanie numer 4 ma slowo s28 i cos nowego", t.log);
+      ASSERT_TRUE(t.engine.LearntSinceLesson()) << "case: " << c.name;
+    }
+    t.engine.UndoLesson();
+    const std::filesystem::path saved = dir / c.name;
+    ASSERT_TRUE(std::filesystem::create_directory(saved)) << "case: " << c.name;
+    SaveKnowledge(t.engine, saved, t.progress, t.errors);
+    for (const char* name : kKnowledgeFileNames) {
+      EXPECT_EQ(ReadBytes(saved / name), ReadBytes(dir / "never" / name))
+          << "case: " << c.name << ", file " << name;
+    }
+    VectorLog said;
+    DrawMiddles(t.engine);
+    Send(t.engine, "zdanie numer 4 ma slowo s28", said);
+    Send(t.engine, "jak sie masz", said);
+    EXPECT_EQ(said.lines, never_said.lines) << "case: " << c.name;
     EXPECT_TRUE(t.errors.shown.empty()) << "case: " << c.name;
   }
 }

@@ -190,6 +190,8 @@ void Tmain::CreateMenu() {
   Pokaodpowiedzi1 = baza->addAction(QString::fromUtf8("Pokaż odpowiedzi"));
   Nauczzpliku1 = baza->addAction(QString::fromUtf8("Naucz z pliku..."));
   Nauczzpliku1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  Cofnijnauke1 = baza->addAction(QString::fromUtf8("Cofnij naukę z pliku"));
+  Cofnijnauke1->setEnabled(false);
   Uczsiezrozmowy1 = baza->addAction(QString::fromUtf8("Ucz się z rozmowy"));
   Uczsiezrozmowy1->setCheckable(true);
   Uczsiezrozmowy1->setChecked(LearnsFromConversation());
@@ -224,6 +226,7 @@ void Tmain::CreateMenu() {
   Pokazdania1->setObjectName("Pokazdania1");
   Pokaodpowiedzi1->setObjectName("Pokaodpowiedzi1");
   Nauczzpliku1->setObjectName("Nauczzpliku1");
+  Cofnijnauke1->setObjectName("Cofnijnauke1");
   Uczsiezrozmowy1->setObjectName("Uczsiezrozmowy1");
   Zlaodpowiedz1->setObjectName("Zlaodpowiedz1");
   Przegladajwiedze1->setObjectName("Przegladajwiedze1");
@@ -254,6 +257,7 @@ void Tmain::ConnectSignals() {
   connect(Pokazdania1, &QAction::triggered, this, &Tmain::Pokazdania1Click);
   connect(Pokaodpowiedzi1, &QAction::triggered, this, &Tmain::Pokaodpowiedzi1Click);
   connect(Nauczzpliku1, &QAction::triggered, this, &Tmain::Nauczzpliku1Click);
+  connect(Cofnijnauke1, &QAction::triggered, this, &Tmain::Cofnijnauke1Click);
   connect(Uczsiezrozmowy1, &QAction::toggled, this, &Tmain::Uczsiezrozmowy1Toggled);
   connect(Zlaodpowiedz1, &QAction::triggered, this, &Tmain::Zlaodpowiedz1Click);
   connect(Przegladajwiedze1, &QAction::triggered, this, &Tmain::Przegladajwiedze1Click);
@@ -399,7 +403,9 @@ bool Tmain::SaveToKnowledgeFolder(Question& question, ErrorBox& errors) {
   }
   MakeKnowledgeFolder(directory_);
   if (!SaveKnowledge(engine_, loaded_, directory_, *progress_, errors, question)) return false;
-  // The files now hold what this run knows.
+  // The files now hold what this run knows, the last lesson too.
+  engine_.KeepLesson();
+  ShowLessonUndoable();
   folder_unread_ = false;
   quiet_failure_shown_ = false;
   setWindowModified(false);
@@ -441,6 +447,10 @@ bool Tmain::SaveUnasked(UnaskedAnswers::Occasion occasion, bool show_failure) {
 }
 
 bool Tmain::SaveAtSessionEnd() {
+  // Long work lets the user stop it, and this request comes in with that: a
+  // save now would write the tables half-changed, and take the progress
+  // window from the work.
+  if (progress_->isVisible()) return false;
   if (isWindowModified() && !SaveUnasked(UnaskedAnswers::Occasion::kSessionEnd, true)) {
     return false;
   }
@@ -511,6 +521,7 @@ void Tmain::Nauczzpliku1Click() {
   const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
                                        PathText(directory_), kLessonFiles + ";;" + kAllFiles);
   if (file.isEmpty()) return;
+  const bool unsaved_before = isWindowModified();
   bool learnt = false;
   try {
     // Learning itself says when memory ran out; this is for reading the file
@@ -524,12 +535,41 @@ void Tmain::Nauczzpliku1Click() {
     // changed is not known, and a mark too many only costs a question.
     learnt = true;
   }
+  if (engine_.HasLesson()) unsaved_before_lesson_ = unsaved_before;
   if (learnt) {
     MarkUnsaved();
   } else {
     KnowledgeChanged();
   }
 }
+
+void Tmain::Cofnijnauke1Click() {
+  if (!engine_.HasLesson()) return;
+  const bool since = engine_.LearntSinceLesson();
+  // What was learnt since lies above the lesson in the tables, so it goes
+  // too; the user decides, and the safe answer is the default.
+  if (since &&
+      AskMessageBox(this, QMessageBox::Warning, QString::fromUtf8("Cofnij naukę z pliku"),
+                    QString::fromUtf8("Po tej nauce GADAK nauczył się czegoś także z rozmowy. "
+                                      "Cofnięcie nauki cofnie i to.\nCofnąć naukę z pliku?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    return;
+  }
+  engine_.UndoLesson();
+  log_->Append(since ? "Cofnięto naukę z pliku i to, czego GADAK nauczył się po niej "
+                       "z rozmowy."_cp1250
+                     : "Cofnięto naukę z pliku."_cp1250);
+  // Nothing but the lesson and what came after it changed the tables since it
+  // began: a save, a load or a forget would have kept it for good.
+  if (unsaved_before_lesson_) {
+    MarkUnsaved();
+  } else {
+    setWindowModified(false);
+    KnowledgeChanged();
+  }
+}
+
+void Tmain::ShowLessonUndoable() { Cofnijnauke1->setEnabled(engine_.HasLesson()); }
 
 void Tmain::Uczsiezrozmowy1Toggled(bool on) {
   SetLearnsFromConversation(on);
@@ -598,6 +638,7 @@ void Tmain::Przegladajwiedze1Click() {
   if (wiedza_ == nullptr) {
     wiedza_ = new Twiedza(engine_, this);
     connect(wiedza_, &Twiedza::Forgot, this, [this] {
+      ShowLessonUndoable();
       setWindowModified(true);
       WaitToSaveQuietly();
     });
@@ -610,6 +651,7 @@ void Tmain::Przegladajwiedze1Click() {
 }
 
 void Tmain::KnowledgeChanged() {
+  ShowLessonUndoable();
   // A hidden browser is refreshed when it is opened again.
   if (wiedza_ != nullptr && wiedza_->isVisible()) wiedza_->Refresh();
 }

@@ -54,7 +54,8 @@ class Tmain : public QMainWindow {
   // What the desktop session's end runs (its commitDataRequest): unsaved
   // knowledge is saved without a question or a box, and the log says how it
   // went. True when nothing is left unsaved; then the window closes at the
-  // session's end without its exit question.
+  // session's end without its exit question. False, saving nothing, while
+  // long work runs.
   bool SaveAtSessionEnd();
 
  protected:
@@ -96,6 +97,11 @@ class Tmain : public QMainWindow {
   void Pokazdania1Click();
   void Pokaodpowiedzi1Click();
   void Nauczzpliku1Click();
+  // Undoes the last teaching, and what the conversation learnt since after a
+  // question; the title's mark goes back to what it was before the teaching.
+  void Cofnijnauke1Click();
+  // The undo is offered while the engine holds a lesson.
+  void ShowLessonUndoable();
   // Teaching from a file is asked for each time and learns in either mode.
   void Uczsiezrozmowy1Toggled(bool on);
   // The title says when turns learn nothing.
@@ -145,6 +151,9 @@ class Tmain : public QMainWindow {
   // The session's end found nothing unsaved, or could not stop: closing
   // asks nothing.
   bool session_ending_ = false;
+  // The tables held what the files did not when the lesson the engine holds
+  // began.
+  bool unsaved_before_lesson_ = false;
 
   QGroupBox* GroupBox1;
   ChatMemo* Memo1;
@@ -162,6 +171,7 @@ class Tmain : public QMainWindow {
   QAction* Pokazdania1;
   QAction* Pokaodpowiedzi1;
   QAction* Nauczzpliku1;
+  QAction* Cofnijnauke1;
   QAction* Uczsiezrozmowy1;
   QAction* Zlaodpowiedz1;
   QAction* Przegladajwiedze1;

@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <utility>
 
+#include "ui/focus_back.h"
 #include "ui/qt_text.h"
 #include "ui/spare_room.h"
 
@@ -20,13 +24,87 @@ int ToBarRange(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
 }
 
+constexpr QSize kSize(385, 66);
+constexpr QSize kSizeWithStop(385, 97);
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+// Installed on the application while the work lets the user's requests in.
+// Timers are held back by eating their events: a timer whose event is eaten
+// fires again at its next interval, once the work is done. That holds on
+// every platform, where excluding timers from processEvents does not.
+class Tprogres::StopFilter : public QObject {
+ public:
+  explicit StopFilter(Tprogres* window) : window_(window) { qApp->installEventFilter(this); }
+  ~StopFilter() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      window_->Przerwij1Click();
+      return true;
+    }
+    if (type == QEvent::Timer) return true;
+    if (type == QEvent::Close) {
+      // Closing this window asks to stop as "Przerwij" does; it goes once
+      // the work is taken back.
+      if (IsThisWindow(watched)) window_->Przerwij1Click();
+      return true;
+    }
+    if (!IsUserInput(type)) return false;
+    if (!IsThisWindow(watched)) return true;
+    if (type == QEvent::MouseButtonPress) window_->clicked_ = true;
+    return false;
+  }
+
+ private:
+  bool IsThisWindow(QObject* watched) const {
+    if (watched == window_->windowHandle()) return true;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && (widget == window_ || window_->isAncestorOf(widget));
+  }
+
+  Tprogres* window_;
+};
 
 Tprogres::Tprogres(QWidget* parent, Clock clock)
     : QWidget(parent, Qt::Tool), clock_(std::move(clock)), painted_at_(clock_()) {
   setObjectName("progres");
   setWindowTitle(QStringLiteral("progres"));
-  setFixedSize(385, 66);
+  setFixedSize(kSize);
   move(290, 178);
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
@@ -53,6 +131,12 @@ void Tprogres::CreateControls() {
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
+
+  Przerwij1 = new QPushButton(QString::fromUtf8("Przerwij"), this);
+  Przerwij1->setObjectName("Przerwij1");
+  Przerwij1->setGeometry(152, 64, 81, 25);
+  Przerwij1->hide();
+  connect(Przerwij1, &QPushButton::clicked, this, &Tprogres::Przerwij1Click);
 }
 
 void Tprogres::SetCaption(std::string_view caption) { setWindowTitle(FromCp1250(caption)); }
@@ -97,10 +181,12 @@ void Tprogres::Show() {
 void Tprogres::Advance() {
   ++position_;
   // Reading the clock costs more than the rest, and a large load makes
-  // millions of advances.
-  if (position_ % kAdvancesPerClockRead == 0 &&
+  // millions of advances. Work that may be stopped reads it every time: a
+  // few hundred of its steps can take seconds.
+  if ((stop_offered_ || position_ % kAdvancesPerClockRead == 0) &&
       clock_() - painted_at_ >= std::chrono::milliseconds(kRepaintInterval)) {
     ShowPosition();
+    if (stop_offered_) LetStopIn();
   } else if (!pending_.isActive()) {
     pending_.start();
   }
@@ -109,6 +195,38 @@ void Tprogres::Advance() {
 void Tprogres::Close() {
   ShowPosition();
   hide();
+  // A click gave this window the keyboard, which would fall to no window
+  // when it goes on an X server without a window manager.
+  if (std::exchange(clicked_, false)) GiveFocusBack(parentWidget());
+  stop_offered_ = false;
+  stop_requested_ = false;
+  Przerwij1->hide();
+  setFixedSize(kSize);
+}
+
+void Tprogres::OfferStop() {
+  stop_offered_ = true;
+  stop_requested_ = false;
+  Przerwij1->setEnabled(true);
+  Przerwij1->show();
+  setFixedSize(kSizeWithStop);
+  const SpareRoomGiven room;
+  repaint();
+}
+
+void Tprogres::LetStopIn() {
+  const StopFilter filter(this);
+  // The events let in may paint, as when another window uncovers this one.
+  const SpareRoomGiven room;
+  QCoreApplication::processEvents();
+}
+
+void Tprogres::Przerwij1Click() {
+  stop_requested_ = true;
+  // Taken: the work is being taken back, which may take a moment.
+  Przerwij1->setEnabled(false);
+  const SpareRoomGiven room;
+  Przerwij1->repaint();
 }
 
 void Tprogres::ShowPosition() {
