@@ -7,6 +7,7 @@
 #include "knowledge/counts_text.h"
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
+#include "knowledge/lesson.h"
 
 namespace gadak {
 
@@ -22,15 +23,17 @@ bool LearnConversation(Engine& engine, const Conversation& conversation,
   const std::size_t words_before = engine.slowa.size();
   const std::size_t sentences_before = engine.zdania.size();
   Lesson lesson;
+  LessonEnd end = LessonEnd::kLearnt;
   try {
     // Either the whole conversation is learnt and the log says so, or, when
-    // memory runs out, none of it.
-    AllOrNothing(engine, [&] {
+    // memory runs out or the user stops it, none of it.
+    end = RunLesson(engine, progress, log, file_name, [&] {
       for (const SpokenTurn& turn : conversation.turns) {
         if (turn.opens_dialogue) lesson.in_dialogue = false;
         const bool answers = turn.speaker >= says.size() || says[turn.speaker];
         LearnTurn(engine, turn.text, answers, lesson);
         progress.Advance();
+        if (progress.StopRequested()) return;
       }
       const LessonCounts counts = {.units = lesson.lines,
                                    .words = engine.slowa.size() - words_before,
@@ -48,6 +51,7 @@ bool LearnConversation(Engine& engine, const Conversation& conversation,
     return false;
   }
   progress.Close();
+  if (end == LessonEnd::kStopped) return false;
   return lesson.answers > 0 || engine.slowa.size() > words_before ||
          engine.zdania.size() > sentences_before;
 }

@@ -18,9 +18,11 @@ namespace gadak {
 // to `log` saying what was learnt. `says[i]` tells whether the turns of
 // conversation.speakers[i] are recorded as answers; a speaker past its end,
 // and a turn of no speaker (kNoSpeaker, a dialogue file), is. The turns of a
-// dialogue file are filed as LearnFromFile files its lines. When memory runs
-// out, nothing is learnt and `errors` says so. True when the tables changed:
-// a new word or sentence, or an answer recorded.
+// dialogue file are filed as LearnFromFile files its lines. The learning is
+// the engine's last lesson (lesson.h), which `progress` offers to stop: a
+// stop takes back the whole conversation and says so in `log`. When memory
+// runs out, nothing is learnt and `errors` says so. True when the tables
+// changed: a new word or sentence, or an answer recorded.
 bool LearnConversation(Engine& engine, const Conversation& conversation,
                        const std::vector<bool>& says, std::string_view file_name,
                        Progress& progress, ErrorBox& errors, ChatLog& log);

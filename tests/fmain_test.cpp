@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1080,6 +1081,30 @@ class FmainTest : public QObject {
     QCOMPARE(LogLines().last(), QString("eee?"));
   }
 
+  // A teaching that never began (a preview cancelled, a file refused)
+  // leaves the lesson before it to undo as it was: back to saved knowledge.
+  void undoAfterATeachingThatNeverBegan_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("preview cancelled") << QByteArray("Inne zdanie\nI jeszcze jedno\n");
+    QTest::newRow("not text") << QByteArray("\0\0\0\1", 4);
+  }
+  void undoAfterATeachingThatNeverBegan() {
+    QFETCH(QByteArray, bytes);
+    SendLine(QString::fromUtf8("Cześć!"));
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    const Tables saved{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    TeachFile("nowe.txt", "Dzień dobry\nWitaj\n");
+    QCOMPARE(ShownTitle(), QString("GADAK*"));
+    SetLessonPreviewAnswer(
+        [](QDialog& preview) { preview.findChild<QPushButton*>("Anuluj")->click(); });
+    TeachFile("inne.txt", bytes.toStdString());
+    QVERIFY(Cofnijnauke1()->isEnabled());
+    Cofnijnauke1()->trigger();
+    QVERIFY(Tables({engine_->slowa, engine_->zdania, engine_->odpowiedzi}) == saved);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+  }
+
   void undoIsOfferedUntilSavedForgottenOrReloaded_data() {
     QTest::addColumn<QString>("after");
     QTest::newRow("Zapisz wiedzę") << "save";
@@ -1118,18 +1143,34 @@ class FmainTest : public QObject {
 
   void przerwijStopsALongTeaching_data() {
     QTest::addColumn<bool>("escape");
-    QTest::newRow("Przerwij clicked") << false;
-    QTest::newRow("Escape pressed in the main window") << true;
+    QTest::addColumn<bool>("chat");  // a chat export, taught as a conversation
+    QTest::newRow("Przerwij clicked") << false << false;
+    QTest::newRow("Escape pressed in the main window") << true << false;
+    QTest::newRow("a chat export, Przerwij clicked") << false << true;
   }
 
   // Asked part way, the teaching stops and leaves the knowledge as it was;
   // meanwhile only the progress window takes the user's input.
   void przerwijStopsALongTeaching() {
     QFETCH(bool, escape);
+    QFETCH(bool, chat);
     StartSaved();
     const Tables before = Current();
     std::string text;
-    for (int n = 0; n < 60'000; ++n) text += "zdanie " + std::to_string(n) + " w dialogu\n";
+    for (int n = 0; n < 60'000; ++n) {
+      if (chat)
+        text += n % 2 == 0 ? "[15.12.2026, 21:04:05] Ala: " : "[15.12.2026, 21:04:05] Ola: ";
+      text += "zdanie " + std::to_string(n) + " w dialogu\n";
+    }
+    QString previewed;
+    if (chat) {
+      SetLessonPreviewAnswer([&previewed](QDialog& preview) {
+        preview.findChild<QComboBox*>("Rodzaj")->setCurrentIndex(
+            static_cast<int>(ConversationKind::kWhatsApp));
+        previewed = preview.findChild<QLabel*>("Liczby")->text();
+        preview.findChild<QPushButton*>("Naucz")->click();
+      });
+    }
     auto* przerwij = progres_->findChild<QPushButton*>("Przerwij1");
     auto* bar = progres_->findChild<QProgressBar*>("ProgressBar1");
     bool asked = false;
@@ -1162,6 +1203,11 @@ class FmainTest : public QObject {
     });
     TeachFile("duzo.txt", text);
 
+    if (chat) {
+      QCOMPARE(previewed, QString::fromUtf8("dialogów: 1, wypowiedzi: 60\u00A0000, rozmówców: 2"));
+      SetLessonPreviewAnswer(
+          [](QDialog& preview) { preview.findChild<QPushButton*>("Naucz")->click(); });
+    }
     QVERIFY(asked);
     QVERIFY(shown_with_button);
     QVERIFY(Current() == before);

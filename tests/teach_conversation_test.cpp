@@ -133,7 +133,7 @@ TEST(LearnConversation, ShowsItsProgressOverTheTurns) {
   Teach(t, ThreePeople(), {});
   EXPECT_EQ(t.progress.Calls(),
             (std::vector<std::string>{"caption Nauka ... ", "label czat.txt", "position 0",
-                                      "maximum 9", "show", "advance x9", "close"}));
+                                      "maximum 9", "show", "offer stop", "advance x9", "close"}));
 }
 
 TEST(LearnConversation, KnownTurnsAloneChangeNothing) {
@@ -148,6 +148,44 @@ TEST(LearnConversation, KnownTurnsAloneChangeNothing) {
   EXPECT_EQ(t.log.lines.back(),
             "Nauka z pliku czat.txt: wierszy: 2, nowych s\xB3\xF3w: 0, nowych zda\xF1: 0, "
             "odpowiedzi: 0");
+}
+
+// A lesson stopped at any turn, or undone after it ended, leaves the
+// tables as they were before it, the knowledge taught earlier kept.
+TEST(LearnConversation, StoppedOrUndoneItLeavesTheTablesAsTheyWere) {
+  const auto knowledge_before = [] {
+    Taught t;
+    Conversation earlier;
+    earlier.turns = {{Cp1250("Cześć!"), kNoSpeaker, true}, {"Co nowego?", kNoSpeaker, false}};
+    Teach(t, earlier, {});
+    t.log.lines.clear();
+    return t;
+  };
+  for (const std::int64_t stop_after : {0, 1, 5, 9}) {
+    Taught t = knowledge_before();
+    const Tables before = testing::TablesOf(t.engine);
+    t.progress.stop_after = stop_after;
+    Teach(t, ThreePeople(), {true, false, true});
+    EXPECT_FALSE(t.changed) << "case: stop after " << stop_after;
+    EXPECT_EQ(testing::TablesOf(t.engine), before) << "case: stop after " << stop_after;
+    EXPECT_FALSE(t.engine.HasLesson()) << "case: stop after " << stop_after;
+    EXPECT_EQ(t.log.lines,
+              std::vector<std::string>{
+                  Cp1250("Przerwano naukę z pliku czat.txt: nic z niego nie zostało zapamiętane.")})
+        << "case: stop after " << stop_after;
+    // No turn is learnt once the stop is asked for, and the window goes.
+    EXPECT_EQ(t.progress.position, std::max<std::int64_t>(stop_after, 1))
+        << "case: stop after " << stop_after;
+    EXPECT_FALSE(t.progress.visible) << "case: stop after " << stop_after;
+  }
+  Taught t = knowledge_before();
+  const Tables before = testing::TablesOf(t.engine);
+  Teach(t, ThreePeople(), {true, false, true});
+  EXPECT_TRUE(t.changed);
+  ASSERT_TRUE(t.engine.HasLesson());
+  EXPECT_NE(testing::TablesOf(t.engine), before);
+  t.engine.UndoLesson();
+  EXPECT_EQ(testing::TablesOf(t.engine), before);
 }
 
 TEST(LearnConversation, ADialogueFileIsFiledAsLearnFromFileFilesIt) {

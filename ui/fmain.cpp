@@ -523,11 +523,14 @@ void Tmain::Nauczzpliku1Click() {
   if (file.isEmpty()) return;
   const bool unsaved_before = isWindowModified();
   bool learnt = false;
+  bool taught = false;
   try {
     // Learning itself says when memory ran out; this is for reading the file
     // before it and the line after it.
-    learnt = TeachFromFile(this, engine_, std::filesystem::path(file.toStdU16String()), *progress_,
-                           *errors_, *log_);
+    const TeachOutcome outcome = TeachFromFile(
+        this, engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_, *log_);
+    learnt = outcome.changed;
+    taught = outcome.taught;
   } catch (const std::bad_alloc&) {
     progress_->Close();
     ShowNoMemory(this, QString::fromUtf8("Naucz z pliku"), QString::fromUtf8("Przerwano naukę."));
@@ -535,7 +538,8 @@ void Tmain::Nauczzpliku1Click() {
     // changed is not known, and a mark too many only costs a question.
     learnt = true;
   }
-  if (engine_.HasLesson()) unsaved_before_lesson_ = unsaved_before;
+  // A file refused or a preview cancelled leaves the lesson held before.
+  if (taught && engine_.HasLesson()) unsaved_before_lesson_ = unsaved_before;
   if (learnt) {
     MarkUnsaved();
   } else {

@@ -43,22 +43,22 @@ void ShowNothingLearnt(ErrorBox& errors) {
 
 }  // namespace
 
-bool TeachFromFile(QWidget* owner, Engine& engine, const std::filesystem::path& file,
-                   Progress& progress, ErrorBox& errors, ChatLog& log) {
+TeachOutcome TeachFromFile(QWidget* owner, Engine& engine, const std::filesystem::path& file,
+                           Progress& progress, ErrorBox& errors, ChatLog& log) {
   const std::string name = FileNameText(file);
   std::string head;
   try {
-    if (!ReadLessonFile(file, kHeadSize, &head, errors)) return false;
+    if (!ReadLessonFile(file, kHeadSize, &head, errors)) return {};
   } catch (const std::bad_alloc&) {
     ShowNothingLearnt(errors);
-    return false;
+    return {};
   }
   if (!LooksLikeText(head)) {
     errors.ShowError("Plik " + name +
                          std::string(" nie jest plikiem tekstowym, więc program nie może się z "
                                      "niego uczyć. Nic nie zostało zapamiętane."_cp1250),
                      messages::kLearning);
-    return false;
+    return {};
   }
 
   // The whole file, once read for a kind that needs it, stays for another
@@ -97,15 +97,15 @@ bool TeachFromFile(QWidget* owner, Engine& engine, const std::filesystem::path& 
     }
   };
   std::optional<LessonPreview> first = read(RecogniseConversation(head, Extension(file)));
-  if (!first) return false;
+  if (!first) return {};
   const std::optional<LessonChoice> choice =
       AskLessonPreview(owner, FromCp1250(name), *first, read);
   std::string().swap(whole);
-  if (!choice) return false;
+  if (!choice) return {};
   if (choice->kind == ConversationKind::kDialogue) {
-    return LearnFromFile(engine, file, progress, errors, log);
+    return {true, LearnFromFile(engine, file, progress, errors, log)};
   }
-  return LearnConversation(engine, conversation, choice->says, name, progress, errors, log);
+  return {true, LearnConversation(engine, conversation, choice->says, name, progress, errors, log)};
 }
 
 }  // namespace gadak
