@@ -1,167 +1,164 @@
-// Teaching a generated WhatsApp export of a million messages, read whole and
-// learnt as a conversation, against teaching the same lines as a dialogue
-// file, each into empty knowledge. Two people take turns, so that every
-// message is one turn and both files teach the very same tables, which the
-// run checks.
+// Reading generated conversation files of a million messages: the reading
+// must stay cheap next to the teaching that follows it (about 2.5 s for a
+// million lines), so the goal for a WhatsApp export is half a second.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
+#include <random>
 #include <string>
-#include <vector>
 
-#include "bench/generated_lines.h"
-#include "bench/timing.h"
+#include "bench/goal.h"
 #include "knowledge/conversation.h"
-#include "knowledge/lesson_file.h"
-#include "knowledge/teach_conversation.h"
-#include "knowledge/teach_file.h"
-#include "tests/quiet_screen.h"
 
 namespace gadak::bench {
 namespace {
 
 constexpr int kMessages = 1'000'000;
 
-struct Files {
-  std::filesystem::path chat, plain;
+// Words as teach_bench's lines have them ("w" or "ż" and a number), messages
+// of 1 to 12 of them, one in ten going on over a second line; three people;
+// a minute or two between messages, and an evening's pause every few hundred.
+struct Generator {
+  std::mt19937_64 rng{24};
+  std::string Words() {
+    std::string text;
+    for (int n = 1 + static_cast<int>(rng() % 12); n > 0; --n) {
+      const std::uint64_t rank = rng() % 50'000;
+      text += rank % 7 == 0 ? "\xC5\xBC" : "w";
+      text += std::to_string(rank);
+      text += n > 1 ? " " : (rng() % 3 == 0 ? "?" : ".");
+    }
+    return text;
+  }
+  const char* Speaker() {
+    static const char* const kSpeakers[] = {"Ala", "Olek", "Basia Nowak"};
+    return kSpeakers[rng() % 3];
+  }
+  std::int64_t NextMinute(std::int64_t minute) {
+    return minute + 1 + static_cast<std::int64_t>(rng() % 2) + (rng() % 300 == 0 ? 600 : 0);
+  }
 };
 
-// "[15.12.2026, 21:04:05] "
-std::string Stamp(std::chrono::sys_seconds at) {
-  const auto day = std::chrono::floor<std::chrono::days>(at);
-  const std::chrono::year_month_day date(day);
-  const std::chrono::hh_mm_ss time(at - day);
-  char text[64];
-  std::snprintf(text, sizeof text, "[%02u.%02u.%04d, %02ld:%02ld:%02ld] ",
-                static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
-                static_cast<int>(date.year()), static_cast<long>(time.hours().count()),
-                static_cast<long>(time.minutes().count()),
-                static_cast<long>(time.seconds().count()));
+const std::string& WhatsAppExport() {
+  static const std::string text = [] {
+    Generator generate;
+    std::string out;
+    out.reserve(std::size_t{80} * kMessages);
+    std::int64_t minute = 0;
+    char head[64];
+    for (int i = 0; i < kMessages; ++i) {
+      minute = generate.NextMinute(minute);
+      const std::int64_t day = minute / 1440;
+      // Days counted on within a year, which is all the reading looks at.
+      std::snprintf(head, sizeof head, "%02d.%02d.%04d, %02d:%02d - ",
+                    static_cast<int>(day % 28) + 1, static_cast<int>(day / 28 % 12) + 1,
+                    2000 + static_cast<int>(day / 336), static_cast<int>(minute / 60 % 24),
+                    static_cast<int>(minute % 60));
+      out += head;
+      out += generate.Speaker();
+      out += ": ";
+      out += generate.Words();
+      if (generate.rng() % 10 == 0) out += "\n" + generate.Words();
+      out += '\n';
+    }
+    return out;
+  }();
   return text;
 }
 
-// Dialogues of 2 to 8 generated lines, a minute or a few apart, and two
-// hours between dialogues, which the export's reader takes for a new one.
-const Files& MillionMessages() {
-  static const Files files = [] {
-    const auto folder = std::filesystem::temp_directory_path();
-    const std::string stem = "gadak-conversation-bench-" + std::to_string(getpid());
-    Files made{folder / (stem + "-czat.txt"), folder / (stem + "-rozmowa.txt")};
-    GeneratedLines lines(11);
-    std::ofstream chat(made.chat, std::ios::binary | std::ios::trunc);
-    std::ofstream plain(made.plain, std::ios::binary | std::ios::trunc);
-    std::chrono::sys_seconds at =
-        std::chrono::sys_days(std::chrono::year(2026) / 1 / 1) + std::chrono::hours(8);
-    const char* const speakers[] = {"Ala: ", "Olek: "};
-    for (int written = 0; written < kMessages;) {
-      for (int n = 2 + static_cast<int>(lines.Below(7)); n > 0 && written < kMessages;
-           --n, ++written) {
-        const std::string line = lines.Next();
-        at += std::chrono::minutes(1 + lines.Below(5));
-        chat << Stamp(at) << speakers[written % 2] << line << '\n';
-        plain << line << '\n';
+const std::string& MessengerExport() {
+  static const std::string text = [] {
+    Generator generate;
+    std::string out = "{\"participants\": [{\"name\": \"Ala\"}], \"messages\": [\n";
+    out.reserve(std::size_t{120} * kMessages);
+    std::int64_t ms = 1'765'000'000'000;
+    for (int i = 0; i < kMessages; ++i) {
+      ms -= 60'000 * generate.NextMinute(0);
+      // Facebook's escapes: "\u00c5\u0082" for each «ł» of the words.
+      std::string words = generate.Words();
+      std::string escaped;
+      for (const char c : words) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+          escaped += c;
+        } else {
+          char unit[8];
+          std::snprintf(unit, sizeof unit, "\\u%04x", byte);
+          escaped += unit;
+        }
       }
-      at += std::chrono::hours(2);
-      plain << '\n';
+      out += i == 0 ? "  {" : ",\n  {";
+      out += "\"sender_name\": \"" + std::string(generate.Speaker()) +
+             "\", \"timestamp_ms\": " + std::to_string(ms) + ", \"content\": \"" + escaped +
+             "\", \"is_geoblocked_for_viewer\": false}";
     }
-    return made;
+    out += "\n]}\n";
+    return out;
   }();
-  return files;
+  return text;
 }
 
-struct Timing {
-  double wall_s, cpu_s;
-};
-std::vector<Timing> chat_runs, plain_runs;
-Tables chat_tables, plain_tables;
+const std::string& IrcLog() {
+  static const std::string text = [] {
+    Generator generate;
+    std::string out;
+    out.reserve(std::size_t{70} * kMessages);
+    std::int64_t minute = 0;
+    char stamp[16];
+    for (int i = 0; i < kMessages; ++i) {
+      minute = generate.NextMinute(minute);
+      std::snprintf(stamp, sizeof stamp, "%02d:%02d <", static_cast<int>(minute / 60 % 24),
+                    static_cast<int>(minute % 60));
+      out += stamp;
+      out += generate.rng() % 4 == 0 ? "@" : " ";
+      out += generate.Speaker()[0] == 'B' ? "basia" : generate.Speaker();
+      out += "> " + generate.Words() + "\n";
+    }
+    return out;
+  }();
+  return text;
+}
 
-// Times `teach` on empty knowledge, keeping the tables it made.
-template <typename Teach>
-void Run(benchmark::State& state, std::vector<Timing>& runs, Tables& taught, Teach teach) {
+void Read(benchmark::State& state, const std::string& bytes, ConversationKind kind, double goal_s) {
+  std::size_t turns = 0;
+  double slowest_s = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    Engine engine;
-    engine.ReplaceTables({{slowo{}}, {}, {}});  // knowledge as after a first start
-    testing::QuietScreen screen;
-    state.ResumeTiming();
-    const auto wall_start = std::chrono::steady_clock::now();
-    const std::clock_t cpu_start = std::clock();
-    teach(engine, screen);
-    runs.push_back(
-        {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(),
-         static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC});
-    state.PauseTiming();
-    if (screen.errors != 0) state.SkipWithError(screen.first_error.c_str());
-    state.counters["sentences"] = static_cast<double>(engine.zdania.size());
-    state.counters["entries"] = static_cast<double>(engine.odpowiedzi.size());
-    taught = {engine.slowa, engine.zdania, engine.odpowiedzi};
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const Conversation read = ReadConversation(bytes, kind);
+    slowest_s = std::max(
+        slowest_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    turns = read.turns.size();
+    benchmark::DoNotOptimize(read.turns.data());
+  }
+  state.counters["turns"] = static_cast<double>(turns);
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1e6;
+  if (goal_s > 0) {
+    ReportGoal(state, "< " + std::to_string(goal_s).substr(0, 3) + " s", slowest_s < goal_s);
   }
 }
 
-// What Naucz z pliku does with an export: read it whole, read its turns
-// (which the preview shows), and learn them.
-void BM_TeachChatExport(benchmark::State& state) {
-  const Files& files = MillionMessages();
-  Run(state, chat_runs, chat_tables, [&](Engine& engine, testing::QuietScreen& screen) {
-    std::string bytes;
-    if (!ReadLessonFile(files.chat, kWholeFile, &bytes, screen)) return;
-    const Conversation chat = ReadConversation(bytes, ConversationKind::kWhatsApp);
-    std::string().swap(bytes);
-    LearnConversation(engine, chat, {}, "czat.txt", screen, screen, screen);
-  });
+void BM_ReadWhatsAppMillionMessages(benchmark::State& state) {
+  Read(state, WhatsAppExport(), ConversationKind::kWhatsApp, 0.5);
 }
-BENCHMARK(BM_TeachChatExport)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
-
-void BM_TeachSameLinesAsDialogues(benchmark::State& state) {
-  const Files& files = MillionMessages();
-  Run(state, plain_runs, plain_tables, [&](Engine& engine, testing::QuietScreen& screen) {
-    LearnFromFile(engine, files.plain, screen, screen, screen);
-  });
+void BM_ReadMessengerMillionMessages(benchmark::State& state) {
+  Read(state, MessengerExport(), ConversationKind::kMessenger, 0);
 }
-BENCHMARK(BM_TeachSameLinesAsDialogues)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
-
-double MedianOf(const std::vector<Timing>& runs, double Timing::*field) {
-  std::vector<double> values;
-  for (const Timing& run : runs) values.push_back(run.*field);
-  return Median(values);
+void BM_ReadIrcMillionLines(benchmark::State& state) {
+  Read(state, IrcLog(), ConversationKind::kIrc, 0);
 }
-
-// Judged on processor time, which other programs on a shared machine do
-// not add to; wall time is shown beside it.
-int ReportGoal() {
-  if (chat_runs.empty() || plain_runs.empty()) return 0;
-  if (chat_tables != plain_tables) {
-    std::printf("the export and the dialogue file taught different tables\n");
-    return 1;
+void BM_RecogniseWhatsAppHead(benchmark::State& state) {
+  const std::string_view head = std::string_view(WhatsAppExport()).substr(0, 65536);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RecogniseConversation(head, "txt"));
   }
-  constexpr double kGoal = 1.5;
-  const double ratio = MedianOf(chat_runs, &Timing::cpu_s) / MedianOf(plain_runs, &Timing::cpu_s);
-  std::printf(
-      "goal: teaching a 1,000,000-message export <= %.1f x the same lines as a dialogue file: "
-      "%.2f s against %.2f s processor (wall %.2f s, %.2f s), median of %zu: %.2f x: %s\n",
-      kGoal, MedianOf(chat_runs, &Timing::cpu_s), MedianOf(plain_runs, &Timing::cpu_s),
-      MedianOf(chat_runs, &Timing::wall_s), MedianOf(plain_runs, &Timing::wall_s), chat_runs.size(),
-      ratio, ratio <= kGoal ? "met" : "NOT met");
-  return 0;
 }
+
+BENCHMARK(BM_ReadWhatsAppMillionMessages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadMessengerMillionMessages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadIrcMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecogniseWhatsAppHead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace gadak::bench
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const int status = gadak::bench::ReportGoal();
-  std::filesystem::remove(gadak::bench::MillionMessages().chat);
-  std::filesystem::remove(gadak::bench::MillionMessages().plain);
-  return status;
-}

@@ -1,5 +1,7 @@
 #include "knowledge/conversation_text.h"
 
+#include <algorithm>
+
 #include "knowledge/text_decoder.h"
 
 namespace gadak {
@@ -29,20 +31,22 @@ std::string_view WithMarksFlagged(std::string_view bytes, std::string& flagged) 
   const std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::size_t copied = 0;
   bool changed = false;
-  for (std::size_t at = bytes.find_first_of("\xE2\xEF", start); at != std::string_view::npos;
-       at = bytes.find_first_of("\xE2\xEF", at)) {
+  // Each lead byte searched for apart, as a search for either would test
+  // each byte against both.
+  std::size_t next_e2 = bytes.find('\xE2', start), next_ef = bytes.find('\xEF', start);
+  for (std::size_t at = std::min(next_e2, next_ef); at != std::string_view::npos;
+       at = std::min(next_e2, next_ef)) {
+    if (at == next_e2) next_e2 = bytes.find('\xE2', at + 1);
+    if (at == next_ef) next_ef = bytes.find('\xEF', at + 1);
+    if (at < copied) continue;  // inside a mark already replaced
     const std::string_view rest = bytes.substr(at);
     const std::string_view replacement = rest.starts_with(kNarrowSpace)   ? " "
                                          : InvisibleMarkLength(rest) != 0 ? kFlagUtf8
                                                                           : std::string_view();
-    if (replacement.empty()) {
-      ++at;
-      continue;
-    }
+    if (replacement.empty()) continue;
     flagged.append(bytes.substr(copied, at - copied));
     flagged.append(replacement);
-    at += 3;
-    copied = at;
+    copied = at + 3;
     changed = true;
   }
   if (!changed) return bytes;
@@ -61,8 +65,7 @@ ConversationText DecodeConversationText(std::string_view bytes, InvisibleMarks m
   // Windows-1250, as a second reading would.
   TextDecoder decoder(TextEncoding::kUtf8);
   ConversationText read;
-  read.text.assign(decoder.Decode(unmarked));
-  read.text.append(decoder.Finish());
+  read.text = decoder.DecodeWhole(unmarked);
   if (decoder.Verdict() == TextEncoding::kWindows1250) {
     read.text.assign(bytes);
     return read;

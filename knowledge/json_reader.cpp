@@ -114,6 +114,18 @@ bool JsonReader::ReadString(std::string* utf8, bool* below_256) {
     return true;
   };
   while (at_ < json_.size()) {
+    // Plain ASCII is copied in runs; only escapes and other bytes are read
+    // one by one.
+    std::size_t plain = at_;
+    while (plain < json_.size() && json_[plain] != '"' && json_[plain] != '\\' &&
+           static_cast<unsigned char>(json_[plain]) < 0x80) {
+      ++plain;
+    }
+    if (plain > at_) {
+      utf8->append(json_.substr(at_, plain - at_));
+      at_ = plain;
+      continue;
+    }
     const char c = json_[at_];
     if (c == '"') {
       ++at_;
@@ -129,11 +141,6 @@ bool JsonReader::ReadString(std::string* utf8, bool* below_256) {
         put(code);
         at_ += length;
       }
-      continue;
-    }
-    if (c != '\\') {
-      put(static_cast<unsigned char>(c));
-      ++at_;
       continue;
     }
     if (json_.size() - at_ < 2) break;

@@ -143,7 +143,25 @@ std::string_view Unformatted(std::string_view text, std::string& spare) {
   return spare;
 }
 
+// The client's own lines after a time: irssi's, ZNC's and mIRC's, actions.
+constexpr std::array<std::string_view, 4> kClientOpenings = {"-!- ", "*** ", "* ", "--- "};
+
 }  // namespace
+
+bool IsIrcLine(std::string_view line) {
+  LineScan scan{TrimmedText(line)};
+  Stamp stamp;
+  const bool stamped = TakeStamp(scan, &stamp);
+  if (!stamped) scan.at = 0;
+  if (stamped && scan.Peek() == '\t') return true;
+  scan.Spaces();
+  const std::string_view rest = scan.Rest();
+  std::string_view nick, text;
+  return TakeMessage(rest, &nick, &text) || rest.starts_with("--- Log opened") ||
+         (stamped &&
+          std::any_of(kClientOpenings.begin(), kClientOpenings.end(),
+                      [rest](std::string_view opening) { return rest.starts_with(opening); }));
+}
 
 Conversation ReadIrc(std::string_view bytes) {
   const ConversationText read = DecodeConversationText(bytes, InvisibleMarks::kKeep);

@@ -22,4 +22,8 @@ namespace gadak {
 // without a date count a day on when they go back.
 Conversation ReadIrc(std::string_view bytes);
 
+// Whether `line` (Windows-1250) is a message or a client's own line of a log
+// as ReadIrc reads them.
+bool IsIrcLine(std::string_view line);
+
 }  // namespace gadak

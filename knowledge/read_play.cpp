@@ -167,6 +167,12 @@ void AppendWithoutDirections(std::string_view line, int& depth, std::string& out
 
 }  // namespace
 
+std::string_view SpeakerInCapitals(std::string_view line) {
+  const std::optional<SpeakerLine> found =
+      TakeSpeaker(TrimmedText(line), [](std::string_view) { return false; });
+  return found && IsName(found->name, false) ? found->name : std::string_view();
+}
+
 Conversation ReadPlay(std::string_view bytes) {
   const ConversationText read = DecodeConversationText(bytes, InvisibleMarks::kKeep);
   SpokenTurns turns(ConversationKind::kPlay, 0);
@@ -177,6 +183,12 @@ Conversation ReadPlay(std::string_view bytes) {
   std::string_view speaker;  // empty before the first name and after a heading
   std::string speech, line;
   int depth = 0;
+  // Where the play has headings, what comes before the first is its title
+  // page, whose lines in capitals are no names.
+  bool title_page = false;
+  ForEachLine(read.text, [&](std::string_view raw) {
+    title_page = title_page || IsHeading(TrimmedText(raw));
+  });
   const auto flush = [&] {
     if (!speaker.empty()) turns.Say(speaker, speech);
     speech.clear();
@@ -189,9 +201,11 @@ Conversation ReadPlay(std::string_view bytes) {
     if (IsHeading(text)) {
       flush();
       speaker = {};
+      title_page = false;
       turns.OpenDialogue();
       return;
     }
+    if (title_page) return;
     if (const std::optional<SpeakerLine> found = TakeSpeaker(text, known)) {
       flush();
       speaker = names.try_emplace(Capitals(found->name), found->name).first->second;

@@ -114,6 +114,11 @@ void SayCue(const std::vector<std::string_view>& lines, SpokenTurns& turns, std:
 
 }  // namespace
 
+bool IsCueTiming(std::string_view line) {
+  std::int64_t start = 0, end = 0;
+  return TakeTiming(line, &start, &end);
+}
+
 Conversation ReadSubtitles(std::string_view bytes) {
   const ConversationText read = DecodeConversationText(bytes, InvisibleMarks::kKeep);
   SpokenTurns turns(ConversationKind::kSubtitles, kSubtitlePauseMs);

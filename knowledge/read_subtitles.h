@@ -19,6 +19,9 @@ namespace gadak {
 // cue to the start of the next opens a dialogue.
 Conversation ReadSubtitles(std::string_view bytes);
 
+// Whether `line` is a cue's "start --> end".
+bool IsCueTiming(std::string_view line);
+
 inline constexpr std::int64_t kSubtitlePauseMs = 5000;
 
 }  // namespace gadak

@@ -55,6 +55,11 @@ constexpr std::array kEditedNotes = {
 constexpr std::string_view kQuotes = "\"\x84\x94\x93";
 constexpr std::size_t kLongestName = 64;
 
+// `line` without the invisible marks an iPhone puts before some of its lines.
+std::string_view Unmarked(std::string_view line) {
+  return line.substr(std::min(line.find_first_not_of(kInvisibleMark), line.size()));
+}
+
 enum class Meridiem { kNone, kAm, kPm };
 
 struct Head {
@@ -118,23 +123,23 @@ bool TakeHead(std::string_view line, Head* head) {
 
 bool IsIsoDate(const Head& head) { return head.first > 31; }
 
-// Whether the file's slash or dash dates put the day first.
+// Whether the file's slash or dash dates put the day first. Read up to the
+// first date that leaves no doubt, which is the first date of most files.
 bool DayFirst(std::string_view text) {
   bool twelve_hours = false;
-  bool decided = false, day_first = true;
-  ForEachLine(text, [&](std::string_view line) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
     Head head;
-    if (decided) return;
-    line.remove_prefix(std::min(line.find_first_not_of(kInvisibleMark), line.size()));
-    if (!TakeHead(line, &head)) return;
-    twelve_hours = twelve_hours || head.meridiem != Meridiem::kNone;
-    if (head.separator == '.' || IsIsoDate(head)) return;
-    if (head.first > 12 || head.second > 12) {
-      decided = true;
-      day_first = head.first > 12;
+    if (TakeHead(Unmarked(text.substr(at, end - at)), &head)) {
+      twelve_hours = twelve_hours || head.meridiem != Meridiem::kNone;
+      // A file writes its dates one way: dots or a year first leave no doubt.
+      if (head.separator == '.' || IsIsoDate(head) || head.first > 12 || head.second > 12) {
+        return head.first > 12 || head.separator == '.' || IsIsoDate(head);
+      }
     }
-  });
-  return decided ? day_first : !twelve_hours;
+    at = end + 1;
+  }
+  return !twelve_hours;
 }
 
 std::int64_t Milliseconds(const Head& head, bool day_first) {
@@ -180,6 +185,11 @@ struct Message {
 
 }  // namespace
 
+bool BeginsWhatsAppLine(std::string_view line) {
+  Head head;
+  return TakeHead(Unmarked(line), &head);
+}
+
 Conversation ReadWhatsApp(std::string_view bytes) {
   const ConversationText read = DecodeConversationText(bytes, InvisibleMarks::kFlag);
   const bool day_first = DayFirst(read.text);
@@ -187,6 +197,8 @@ Conversation ReadWhatsApp(std::string_view bytes) {
   turns.AddLost(read.lost);
 
   std::string spare_speaker, spare_text;
+  // Most files, all but an iPhone's, hold no mark to take out of messages.
+  const bool marked = read.text.find(kInvisibleMark) != std::string::npos;
   bool open = false;  // a message is being read; otherwise lines go with an app's line
   Message message;
   const auto flush = [&] {
@@ -196,13 +208,13 @@ Conversation ReadWhatsApp(std::string_view bytes) {
         WithoutEditedNote(TrimmedText(std::string_view(message.begin, message.end)));
     if (IsAppText(text)) return;
     turns.At(message.when);
-    turns.Say(Unflagged(message.speaker, spare_speaker), Unflagged(text, spare_text));
+    turns.Say(marked ? Unflagged(message.speaker, spare_speaker) : message.speaker,
+              marked ? Unflagged(text, spare_text) : text);
   };
   ForEachLine(read.text, [&](std::string_view line) {
     Head head;
     // An iPhone marks the lines of its own notices, some at their start.
-    if (!TakeHead(line.substr(std::min(line.find_first_not_of(kInvisibleMark), line.size())),
-                  &head)) {
+    if (!TakeHead(Unmarked(line), &head)) {
       if (open) message.end = line.data() + line.size();
       return;
     }

@@ -22,4 +22,8 @@ namespace gadak {
 // opens a dialogue.
 Conversation ReadWhatsApp(std::string_view bytes);
 
+// Whether `line` (Windows-1250) begins with a message's date and time, as
+// the app's own lines do too.
+bool BeginsWhatsAppLine(std::string_view line);
+
 }  // namespace gadak

@@ -3,14 +3,36 @@
 namespace gadak {
 namespace {
 
-constexpr std::string_view kSpacing = " \t\r\n\f\v";
+// Tested for every character of every message: no search of kSpacing.
+bool IsSpacing(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
-bool IsSpacing(char c) { return kSpacing.find(c) != std::string_view::npos; }
+// Whether `text` is already one line of words with one space between each.
+// Every spacing character but ' ' is below ' '; the test is of every pair
+// of characters, without an early way out, so that it runs as vector code.
+bool IsSpacedAsALine(std::string_view text) {
+  if (text.empty() || text.front() == ' ' || text.back() == ' ') return false;
+  unsigned spaced_otherwise = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    spaced_otherwise |=
+        static_cast<unsigned>(c < ' ') | static_cast<unsigned>(c == ' ' && next == ' ');
+  }
+  return spaced_otherwise == 0 && static_cast<unsigned char>(text.back()) >= ' ';
+}
 
 // Appends `text`'s words to `line`, one space between each and before the
-// first when `line` already holds some: whole runs at a time, so that a long
-// message costs no reallocation per character.
+// first when `line` already holds some: the whole text at once where it is
+// spaced so already, as most messages are, and else a word at a time, so
+// that a long message costs no reallocation per character.
 void AppendWords(std::string_view text, std::string& line) {
+  if (IsSpacedAsALine(text)) {
+    if (!line.empty()) line += ' ';
+    line.append(text);
+    return;
+  }
   std::size_t at = 0;
   while (at < text.size()) {
     while (at < text.size() && IsSpacing(text[at])) ++at;
@@ -26,9 +48,11 @@ void AppendWords(std::string_view text, std::string& line) {
 }  // namespace
 
 std::string_view TrimmedText(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kSpacing);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpacing) - first + 1);
+  // Plain loops: find_first_not_of would search kSpacing for every character.
+  std::size_t first = 0, end = text.size();
+  while (first < end && IsSpacing(text[first])) ++first;
+  while (end > first && IsSpacing(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 SpokenTurns::SpokenTurns(ConversationKind kind, std::int64_t long_pause) : long_pause_(long_pause) {
@@ -51,10 +75,14 @@ void SpokenTurns::At(std::int64_t start, std::int64_t end) {
 
 void SpokenTurns::Say(std::string_view speaker, std::string_view text) {
   if (TrimmedText(text).empty()) return;
-  const auto [found, added] = numbers_.try_emplace(
-      std::string(TrimmedText(speaker)), static_cast<std::uint32_t>(conversation_.speakers.size()));
-  if (added) conversation_.speakers.push_back(found->first);
-  Append(found->second, text, true);
+  speaker = TrimmedText(speaker);
+  if (last_speaker_ == kNoSpeaker || conversation_.speakers[last_speaker_] != speaker) {
+    const auto [found, added] = numbers_.try_emplace(
+        std::string(speaker), static_cast<std::uint32_t>(conversation_.speakers.size()));
+    if (added) conversation_.speakers.push_back(found->first);
+    last_speaker_ = found->second;
+  }
+  Append(last_speaker_, text, true);
 }
 
 void SpokenTurns::SayAlone(std::string_view text) {

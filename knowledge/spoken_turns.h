@@ -46,6 +46,7 @@ class SpokenTurns {
 
   Conversation conversation_;
   std::unordered_map<std::string, std::uint32_t> numbers_;  // speaker -> index
+  std::uint32_t last_speaker_ = kNoSpeaker;  // the last one named, found without the map
   std::int64_t long_pause_;
   std::optional<std::int64_t> last_start_, last_end_;
   bool opens_next_ = true;

@@ -1,5 +1,7 @@
 #include "knowledge/text_decoder.h"
 
+#include <cstring>
+
 #include "engine/code_page.h"
 
 namespace gadak {
@@ -22,6 +24,12 @@ constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 
 std::string_view TextDecoder::Decode(std::string_view bytes) { return Convert(bytes, false); }
 
 std::string_view TextDecoder::Finish() { return Convert({}, true); }
+
+std::string TextDecoder::DecodeWhole(std::string_view bytes) {
+  const std::string_view text = Convert(bytes, true);
+  // Windows-1250 is not converted, and its text is the bytes themselves.
+  return text.data() == text_.data() ? std::move(text_) : std::string(text);
+}
 
 TextEncoding TextDecoder::Verdict() const {
   if (encoding_ != TextEncoding::kUtf8) return encoding_;
@@ -80,12 +88,27 @@ void TextDecoder::Utf8(std::string_view bytes, bool last) {
   text_.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
-    // Most of a Polish text is ASCII: runs of it are copied whole.
+    // Most of a Polish text is ASCII: runs of it are copied whole, found
+    // eight bytes at a time.
     std::size_t ascii = i;
+    for (std::uint64_t eight = 0; bytes.size() - ascii >= 8; ascii += 8) {
+      std::memcpy(&eight, bytes.data() + ascii, 8);
+      if ((eight & 0x8080808080808080u) != 0) break;
+    }
     while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
     text_.append(bytes.data() + i, ascii - i);
     i = ascii;
     if (i == bytes.size()) break;
+    // Polish letters are two bytes each, read without the general case.
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead >= 0xC2 && lead <= 0xDF && bytes.size() - i >= 2 &&
+        (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80) {
+      text_ += Kept(static_cast<char32_t>((lead & 0x1F) << 6 |
+                                          (static_cast<unsigned char>(bytes[i + 1]) & 0x3F)));
+      ++utf8_characters_;
+      i += 2;
+      continue;
+    }
     char32_t code = 0;
     const std::size_t length = NextUtf8Character(bytes.substr(i), &code);
     if (length > bytes.size() - i && !last) {

@@ -32,6 +32,10 @@ class TextDecoder {
   std::string_view Decode(std::string_view bytes);
   // The end of the file: what was waiting, a character cut short included.
   std::string_view Finish();
+  // The text of a whole file at once, as Decode and Finish would give it, for
+  // a caller that holds the file: the text is handed over, not copied. The
+  // decoder reads nothing after.
+  std::string DecodeWhole(std::string_view bytes);
 
   // The encoding read so far: the unmarked one until a mark says otherwise.
   TextEncoding Encoding() const { return encoding_; }

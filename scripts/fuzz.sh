@@ -13,9 +13,9 @@ flags="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-reco
 CXX=clang++-14 CC=clang-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGADAK_BUILD_TESTS=OFF -DGADAK_BUILD_UI=OFF -DGADAK_BUILD_FUZZ=ON -DGADAK_CHECK_INDEXES=ON \
   -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target knowledge_fuzz turns_fuzz forget_fuzz journal_fuzz
+cmake --build build-fuzz -j"$(nproc)" --target knowledge_fuzz turns_fuzz forget_fuzz journal_fuzz conversation_fuzz
 
-for target in knowledge turns forget journal; do
+for target in knowledge turns forget journal conversation; do
   corpus=build-fuzz/corpus-$target
   mkdir -p "$corpus"
   cp -n fuzz/corpus/$target/* "$corpus"/

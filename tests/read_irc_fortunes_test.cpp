@@ -153,26 +153,33 @@ std::string Logged(const std::vector<std::string>& lines, bool weechat) {
   return log;
 }
 
-// What no turn may begin with: its own speaker's "<nick>", but where the
-// file's line began with it twice (someone quoting themselves), or a time.
+bool BeginsWithAClock(std::string_view text) {
+  if (text.starts_with('[')) text.remove_prefix(1);
+  return text.size() >= 4 && isdigit(static_cast<unsigned char>(text[0])) &&
+         (text[1] == ':' || (isdigit(static_cast<unsigned char>(text[1])) && text[2] == ':'));
+}
+
+// What no turn may begin with: its own speaker's "<nick>", or a time, but
+// where a message of the file began with it (someone pasting a log, or
+// quoting themselves). A message is found as "<nick> text" anywhere on a line.
 void ExpectNoNickOrTime(const Conversation& read, const std::vector<std::string>& lines,
                         const std::string& name) {
-  std::set<std::string> quoting_themselves;
+  std::set<std::string> quoting_themselves, pasted;
   for (const std::string& line : lines) {
-    const std::size_t close = line.find("> ");
-    if (line.starts_with('<') && close != std::string::npos &&
-        line.substr(close + 2).starts_with(line.substr(0, close + 1))) {
-      quoting_themselves.insert(line.substr(1, close - 1));
-    }
+    const std::size_t open = line.find('<');
+    const std::size_t close = line.find("> ", open);
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string nick = line.substr(open + 1, close - open - 1);
+    const std::string text = Words(line.substr(close + 2));
+    if (text.starts_with("<" + nick + ">")) quoting_themselves.insert(nick);
+    if (BeginsWithAClock(text)) pasted.insert(text.substr(0, 16));
   }
   for (const SpokenTurn& turn : read.turns) {
     const std::string& nick = read.speakers.at(turn.speaker);
     EXPECT_TRUE(!turn.text.starts_with("<" + nick + ">") || quoting_themselves.count(nick))
         << name << ": " << turn.text;
-    const std::string_view text = turn.text.starts_with('[') ? turn.text.substr(1) : turn.text;
-    const bool clock = text.size() >= 4 && isdigit(text[0]) &&
-                       (text[1] == ':' || (isdigit(text[1]) && text[2] == ':'));
-    EXPECT_FALSE(clock) << name << ": " << turn.text;
+    EXPECT_TRUE(!BeginsWithAClock(turn.text) || pasted.count(turn.text.substr(0, 16)))
+        << name << ": " << turn.text;
   }
   for (const std::string& nick : read.speakers) {
     EXPECT_EQ(nick.find_first_of("<> \t@+"), std::string::npos) << name << ": " << nick;
@@ -196,6 +203,9 @@ TEST(FortunesPl, TheIrcReaderLearnsTheSpeechAndNoNickOrTime) {
                       std::string(name) + (weechat ? " as WeeChat logs it" : " as irssi logs it"));
     }
     ExpectNoNickOrTime(read, lines, name);
+    EXPECT_EQ(RecogniseConversation(std::string_view(text).substr(0, 65536), ""),
+              ConversationKind::kIrc)
+        << name;
     all_turns += turns.size();
     all_lines += lines.size();
   }
@@ -203,6 +213,9 @@ TEST(FortunesPl, TheIrcReaderLearnsTheSpeechAndNoNickOrTime) {
     const std::vector<std::string> lines = Lines(Cp1250File(folder / name));
     const Conversation read = ReadIrc(Cp1250File(folder / name));
     ASSERT_GT(read.turns.size(), 100u) << name;
+    EXPECT_EQ(RecogniseConversation(Cp1250File(folder / name).substr(0, 65536), ""),
+              ConversationKind::kIrc)
+        << name;
     ExpectNoNickOrTime(read, lines, name);
     all_turns += read.turns.size();
     all_lines += lines.size();

@@ -103,5 +103,38 @@ TEST(TextDecoder, TheVerdictGoesToTheEncodingMostOfTheFileIsIn) {
   }
 }
 
+// A whole file read at once reads as its pieces would, and the characters
+// Windows-1250 has no letter for are counted, one for each.
+TEST(TextDecoder, AWholeFileReadsAsItsPiecesWithTheLostCounted) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint64_t lost;
+  };
+  const Case cases[] = {
+      {"Polish letters, long runs of ASCII, a three-byte letter",
+       "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84 "
+       "and a long run of ASCII at last \xE2\x80\x9Etak\xE2\x80\x9D",
+       0},
+      {"an emoji, a Chinese letter, a Greek one", "\xF0\x9F\x98\x80 \xE4\xB8\xAD \xCE\xB1", 3},
+      {"stray bytes and a letter cut by the end", "a\x9C\xC5 b\xC4", 0},
+      {"a two-byte lead before a byte that goes on no character", "\xC5\x41\xC5", 0},
+      {"UTF-16 with a pair and a letter outside the code page",
+       std::string("\xFF\xFE"
+                   "a\0\x3D\xD8\x00\xDE\xB1\x03",
+                   10),
+       2},
+      {"Windows-1250", "Za\xBF\xF3\xB3\xE6", 0},
+  };
+  for (const Case& c : cases) {
+    const Decoded pieces = Decode(c.bytes, TextEncoding::kUtf8, 3);
+    TextDecoder whole(TextEncoding::kUtf8);
+    EXPECT_EQ(whole.DecodeWhole(c.bytes), pieces.text) << "case: " << c.name;
+    EXPECT_EQ(whole.Stray(), pieces.stray) << "case: " << c.name;
+    EXPECT_EQ(whole.Utf8Characters(), pieces.utf8_characters) << "case: " << c.name;
+    EXPECT_EQ(whole.Lost(), c.lost) << "case: " << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace gadak
