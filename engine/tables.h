@@ -111,8 +111,8 @@ class Engine {
   // tables keeps it too, as the files then hold it.
   //
   // Keeps any earlier lesson for good and marks where the tables end now.
-  // REQUIRES: no mark is held. Throws std::bad_alloc as SetMark does, with the
-  // earlier lesson kept.
+  // REQUIRES: no mark is held but the last lesson's. Throws std::bad_alloc as
+  // SetMark does, with the earlier lesson kept.
   void BeginLesson();
   // Ends the lesson begun last; what it appended can be undone from now on.
   // A lesson that appended nothing leaves nothing to undo.

@@ -23,7 +23,9 @@ std::string StoppedLessonLine(std::string_view source);
 // true; then whatever it appended is taken back, `log` says that the lesson
 // from `source` was stopped, and kStopped is returned. When teach() throws,
 // what it appended is taken back and the exception goes on. Otherwise what
-// it appended can be undone later. REQUIRES: no mark is held.
+// it appended can be undone later. teach() leaves `progress` open: its Close
+// withdraws the request, so the caller closes it after this returns.
+// REQUIRES: no mark is held but the last lesson's.
 template <typename Teach>
 LessonEnd RunLesson(Engine& engine, Progress& progress, ChatLog& log, std::string_view source,
                     Teach teach) {
