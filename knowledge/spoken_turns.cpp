@@ -45,6 +45,14 @@ void AppendWords(std::string_view text, std::string& line) {
   }
 }
 
+// Whether `later` comes more than `pause` after `earlier`, for any times a
+// file may hold: the difference is taken unsigned, where it cannot overflow.
+bool Exceeds(std::int64_t later, std::int64_t earlier, std::int64_t pause) {
+  return later > earlier &&
+         static_cast<std::uint64_t>(later) - static_cast<std::uint64_t>(earlier) >
+             static_cast<std::uint64_t>(pause);
+}
+
 }  // namespace
 
 std::string_view TrimmedText(std::string_view text) {
@@ -66,7 +74,8 @@ void SpokenTurns::OpenDialogue() {
 }
 
 void SpokenTurns::At(std::int64_t start, std::int64_t end) {
-  if (last_end_ && (start - *last_end_ > long_pause_ || *last_start_ - start > long_pause_)) {
+  if (last_end_ &&
+      (Exceeds(start, *last_end_, long_pause_) || Exceeds(*last_start_, start, long_pause_))) {
     opens_next_ = true;
   }
   last_start_ = start;
