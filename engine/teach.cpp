@@ -21,6 +21,11 @@ void LearnLine(Engine& engine, std::string_view line, Lesson& lesson) {
     lesson.in_dialogue = false;
     return;
   }
+  LearnTurn(engine, line, true, lesson);
+}
+
+void LearnTurn(Engine& engine, std::string_view line, bool answers, Lesson& lesson) {
+  if (IsBlank(line)) return;
   if (line.back() == '\r') line.remove_suffix(1);
 
   const Tzdanie q = Tokenize(engine, LowerCaseAscii(line));
@@ -31,7 +36,7 @@ void LearnLine(Engine& engine, std::string_view line, Lesson& lesson) {
     sentence = static_cast<std::uint32_t>(engine.zdania.size() - 1);
   }
 
-  if (lesson.in_dialogue) {
+  if (lesson.in_dialogue && answers) {
     // Filed exactly as a typed line is filed under what the program said last.
     const std::int32_t said_last = engine.ostatnie;
     engine.ostatnie = static_cast<std::int32_t>(lesson.previous);

@@ -23,6 +23,12 @@ struct Lesson {
 // carriage return at most) ends the dialogue and learns nothing.
 void LearnLine(Engine& engine, std::string_view line, Lesson& lesson);
 
+// Learns one turn of a conversation, whose dialogues are marked apart from
+// its text: as LearnLine, except that a blank turn learns nothing and ends
+// no dialogue, and that the turn is recorded as an answer to the one before
+// only when `answers`. Either way it is the turn the next one answers.
+void LearnTurn(Engine& engine, std::string_view line, bool answers, Lesson& lesson);
+
 // The line LearnLine files as sentence `s`: its text as the log shows it,
 // without the leading space, and with a '.' after it where LearnLine would
 // read it otherwise: "." for a sentence with no words, "\t." for a word of

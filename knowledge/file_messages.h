@@ -14,6 +14,11 @@ extern const std::string_view kSaveCaption;  // "Błąd zapisu"
 extern const std::string_view kReadCaption;  // "Błąd odczytu"
 extern const std::string_view kWriteFailed;  // "Błąd podczas zapisywania pliku!"
 extern const std::string_view kSaving;       // "Zapisywanie ... "
+// Teaching from a file.
+extern const std::string_view kCannotOpenLesson;  // "Nie udało się otworzyc pliku!"
+extern const std::string_view kLearning;          // "Nauka z pliku", the boxes' caption
+extern const std::string_view kLearningProgress;  // "Nauka ... ", the progress window's
+extern const std::string_view kNothingLearnt;     // "Przerwano naukę: nic z tego pliku ..."
 
 // `text`, then a second line (why it failed, what was kept) when `line` has
 // more to say.

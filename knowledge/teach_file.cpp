@@ -8,6 +8,7 @@
 #include "engine/code_page.h"
 #include "engine/teach.h"
 #include "engine/words_sentences.h"
+#include "knowledge/counts_text.h"
 #include "knowledge/failure_reasons.h"
 #include "knowledge/file_messages.h"
 #include "knowledge/file_name.h"
@@ -20,13 +21,8 @@ namespace {
 using messages::WithLine;
 
 const std::string_view& kReadError = messages::kReadCaption;
-constexpr std::string_view kCannotOpen = "Nie udało się otworzyc pliku!"_cp1250;
 constexpr std::string_view kReadFailedAtLine =
     "Błąd podczas wczytywania pliku! Przerwano w wierszu "_cp1250;
-constexpr std::string_view kCaption = "Nauka ... "_cp1250;
-constexpr std::string_view kLearning = "Nauka z pliku"_cp1250;
-constexpr std::string_view kNothingLearnt =
-    "Przerwano naukę: nic z tego pliku nie zostało zapamiętane."_cp1250;
 
 constexpr std::size_t kChunkSize = 1 << 16;
 
@@ -173,11 +169,38 @@ std::string EncodingWarning(const std::filesystem::path& file, const Survey& sur
 
 }  // namespace
 
+bool CountDialogues(const std::filesystem::path& file, DialogueTotals* totals, FileLayer& files) {
+  *totals = {};
+  std::unique_ptr<ReadableFile> input;
+  if (!files.OpenForReading(file, &input).ok()) return false;
+  bool in_dialogue = false;
+  const auto count = [&](std::string_view line) {
+    // Whether a line is blank is the same in every encoding's text.
+    const bool blank = line.find_first_not_of(" \t\r") == std::string_view::npos;
+    if (!blank) {
+      ++totals->lines;
+      if (!in_dialogue) ++totals->dialogues;
+    }
+    in_dialogue = !blank;
+  };
+  TextDecoder decoder(TextEncoding::kUtf8);
+  LineCutter cutter;
+  const bool read = ForEachChunk(*input, [&](std::string_view bytes) {
+    cutter.Feed(decoder.Decode(bytes), count);
+    return true;
+  });
+  if (read) {
+    cutter.Feed(decoder.Finish(), count);
+    cutter.Finish(count);
+  }
+  return input->Close().ok() && read;
+}
+
 bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files) {
   std::unique_ptr<ReadableFile> input;
   if (!files.OpenForReading(file, &input).ok()) {
-    errors.ShowError(kCannotOpen, kReadError);
+    errors.ShowError(messages::kCannotOpenLesson, kReadError);
     return false;
   }
   // Read twice, so that neither the file nor a line of it is ever held whole:
@@ -186,11 +209,11 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   survey.read_whole = input->Close().ok() && survey.read_whole;
   input.reset();
   if (!files.OpenForReading(file, &input).ok()) {
-    errors.ShowError(kCannotOpen, kReadError);
+    errors.ShowError(messages::kCannotOpenLesson, kReadError);
     return false;
   }
 
-  progress.SetCaption(kCaption);
+  progress.SetCaption(messages::kLearningProgress);
   progress.SetLabel(FileNameText(file));
   progress.SetPosition(0);
   progress.SetMaximum(survey.lines);
@@ -227,11 +250,12 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
         cutter.Finish(learn);
       }
       if (stopped) return;
-      log.Append("Nauka z pliku " + FileNameText(file) + ": wiersze " +
-                 std::to_string(lesson.lines) + std::string(", nowe słowa "_cp1250) +
-                 std::to_string(engine.slowa.size() - words_before) + ", nowe zdania " +
-                 std::to_string(engine.zdania.size() - sentences_before) + ", odpowiedzi " +
-                 std::to_string(lesson.answers));
+      const LessonCounts counts = {.units = lesson.lines,
+                                   .words = engine.slowa.size() - words_before,
+                                   .sentences = engine.zdania.size() - sentences_before,
+                                   .answers = lesson.answers,
+                                   .lost = decoder.Lost()};
+      log.Append(LessonSummary(FileNameText(file), "wierszy", counts));
       if (const std::string warning = EncodingWarning(file, survey, decoder); !warning.empty()) {
         log.Append(warning);
       }
@@ -239,7 +263,7 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
   } catch (const std::bad_alloc&) {
     input->Close();
     progress.Close();
-    errors.ShowError(WithLine(kNothingLearnt, reasons::kNoMemory), kLearning);
+    errors.ShowError(WithLine(messages::kNothingLearnt, reasons::kNoMemory), messages::kLearning);
     return false;
   }
   input->Close();

@@ -3,6 +3,7 @@
 // UTF-8, UTF-16 with a byte-order mark, or Windows-1250 (text_decoder.h).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/tables.h"
@@ -24,5 +25,18 @@ namespace gadak {
 // changed: a new word or sentence, or an answer recorded.
 bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files = DefaultFileLayer());
+
+// What LearnFromFile would learn from a file: its lines that are not blank,
+// and the dialogues they make.
+struct DialogueTotals {
+  std::uint64_t lines = 0;
+  std::uint64_t dialogues = 0;
+};
+
+// Counts `file` in one reading in chunks, holding neither the file nor a
+// line of it. False, with the counts of what was read, when it cannot be
+// opened or read to its end.
+bool CountDialogues(const std::filesystem::path& file, DialogueTotals* totals,
+                    FileLayer& files = DefaultFileLayer());
 
 }  // namespace gadak

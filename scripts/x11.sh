@@ -125,12 +125,14 @@ save_with_ctrl_s() {
 
 # Answers the first start's box of the program whose main window is $1 and
 # teaches it the dialogue file $2 with Ctrl+L ("Naucz z pliku..."), typing
-# the path into the file dialog, and waits for the lesson to end.
+# the path into the file dialog, takes the preview as it stands with Return
+# ("Naucz"), and waits for the lesson to end.
 teach_at_first_start() {
   xdotool windowfocus --sync "$(shown_window 'odczytu')" key Return
   wait_gone 'odczytu'
   xdotool windowfocus --sync "$1" key ctrl+l
   xdotool windowfocus --sync "$(shown_window 'Naucz z pliku')" type --delay 20 "$2"
   xdotool key Return
+  xdotool windowfocus --sync "$(shown_window 'Podgląd nauki')" key Return
   wait_work '^Nauka'
 }

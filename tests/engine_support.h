@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/code_page.h"
 #include "engine/tables.h"
 
 namespace gadak::testing {
@@ -83,6 +84,20 @@ inline std::vector<std::string> WordTexts(const Engine& engine) {
   std::vector<std::string> texts;
   for (const slowo& w : engine.slowa) texts.emplace_back(w.Text());
   return texts;
+}
+
+// An engine that knows nothing, with the empty word that every table opens with.
+inline Engine EmptyKnowledge() {
+  Engine engine;
+  engine.ReplaceTables({Words({}), {}, {}});
+  return engine;
+}
+
+// `utf8` as Windows-1250; a character the code page lacks fails the test.
+inline std::string Cp1250(std::string_view utf8) {
+  std::string text;
+  EXPECT_TRUE(Utf8ToCp1250(utf8, &text));
+  return text;
 }
 
 }  // namespace gadak::testing

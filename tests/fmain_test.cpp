@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -53,6 +55,7 @@
 #include "ui/polish.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/teach_preview.h"
 #include "ui/text_sizes.h"
 #include "ui/version.h"
 
@@ -109,6 +112,9 @@ class FmainTest : public QObject {
   std::unique_ptr<Tmain> window_;
   Tprogres* progres_ = nullptr;
   QList<ShownBox> boxes_;
+  // The previews before teaching, by the counts they showed; each is taught
+  // with "Naucz" unless a test answers them otherwise.
+  QStringList previews_;
   // How the exit question is answered, and the question after a failed save;
   // other boxes get OK.
   QMessageBox::StandardButton exit_answer_ = QMessageBox::No;
@@ -182,6 +188,11 @@ class FmainTest : public QObject {
       if (while_question_open_) while_question_open_();
       return exit_answer_;
     });
+    previews_.clear();
+    SetLessonPreviewAnswer([this](QDialog& preview) {
+      previews_ << preview.findChild<QLabel*>("Liczby")->text();
+      preview.findChild<QPushButton*>("Naucz")->click();
+    });
     StartWindow();
   }
 
@@ -191,6 +202,7 @@ class FmainTest : public QObject {
     engine_.reset();
     SetMessageBoxAnswer(nullptr);
     SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
   }
 
   void firstStartReportsTheMissingWordFile() {
@@ -937,14 +949,62 @@ class FmainTest : public QObject {
     });
     QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(asked_in, QDir::toNativeSeparators(dir_->path()));
+    QCOMPARE(previews_, QStringList{QString::fromUtf8("dialogów: 1, wierszy: 2")});
     QCOMPARE(LogLines().value(0),
-             QString::fromUtf8("Nauka z pliku rozmowa.txt: wiersze 2, nowe słowa 4, nowe zdania 2, "
-                               "odpowiedzi 1"));
+             QString::fromUtf8("Nauka z pliku rozmowa.txt: wierszy: 2, nowych słów: 4, nowych "
+                               "zdań: 2, odpowiedzi: 1"));
     QVERIFY(!progres_->isVisible());
 
     // «Cześć!» now has an answer.
     SendLine(QString::fromUtf8("Cześć!"));
     QCOMPARE(LogLines().value(2), QString::fromUtf8(" jak się masz"));
+  }
+
+  // Nothing is learnt from a file that is not text, nor after "Anuluj".
+  void teachingRefusedOrCancelledLeavesTheTablesAsTheyWere_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("previewed");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption");
+    const QString not_text = QString::fromUtf8(
+        "Plik x.txt nie jest plikiem tekstowym, więc program nie może się z niego uczyć. Nic nie "
+        "zostało zapamiętane.");
+    QTest::newRow("NUL bytes") << QByteArray("ELF\0\0\0\1\2ok\n", 11) << false << not_text
+                               << QString("Nauka z pliku");
+    QTest::newRow("not UTF-8, control bytes") << QByteArray("\xFF\x01\x02").repeated(100) << false
+                                              << not_text << QString("Nauka z pliku");
+    QTest::newRow("Anuluj") << QByteArray("Nowe zdanie\nI odpowiedz\n") << true << QString()
+                            << QString();
+  }
+  void teachingRefusedOrCancelledLeavesTheTablesAsTheyWere() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, previewed);
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    SendLine(QString::fromUtf8("Cześć!"));
+    SendLine(QString::fromUtf8("Jak się masz?"));
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    const Tables before{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    const QStringList log = LogLines();
+    std::ofstream(Dir() / "x.txt", std::ios::binary).write(bytes.data(), bytes.size());
+    SetOpenFileAnswer([](const QString& directory) { return directory + "/x.txt"; });
+    SetLessonPreviewAnswer([this](QDialog& preview) {
+      previews_ << preview.findChild<QLabel*>("Liczby")->text();
+      preview.findChild<QPushButton*>("Anuluj")->click();
+    });
+    boxes_.clear();
+    QTest::keyClick(window_.get(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(previews_.size(), previewed ? 1 : 0);
+    QCOMPARE(boxes_.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+      QCOMPARE(boxes_[0].text, box);
+      QCOMPARE(boxes_[0].caption, caption);
+      QCOMPARE(boxes_[0].icon, QMessageBox::Critical);
+    }
+    QVERIFY(Tables({engine_->slowa, engine_->zdania, engine_->odpowiedzi}) == before);
+    QCOMPARE(LogLines(), log);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
   }
 
   // Teaches `text` from file `name` in the test directory through the menu.
@@ -1033,6 +1093,30 @@ class FmainTest : public QObject {
     QCOMPARE(LogLines().last(), QString("eee?"));
   }
 
+  // A teaching that never began (a preview cancelled, a file refused)
+  // leaves the lesson before it to undo as it was: back to saved knowledge.
+  void undoAfterATeachingThatNeverBegan_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("preview cancelled") << QByteArray("Inne zdanie\nI jeszcze jedno\n");
+    QTest::newRow("not text") << QByteArray("\0\0\0\1", 4);
+  }
+  void undoAfterATeachingThatNeverBegan() {
+    QFETCH(QByteArray, bytes);
+    SendLine(QString::fromUtf8("Cześć!"));
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+    const Tables saved{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    TeachFile("nowe.txt", "Dzień dobry\nWitaj\n");
+    QCOMPARE(ShownTitle(), QString("GADAK*"));
+    SetLessonPreviewAnswer(
+        [](QDialog& preview) { preview.findChild<QPushButton*>("Anuluj")->click(); });
+    TeachFile("inne.txt", bytes.toStdString());
+    QVERIFY(Cofnijnauke1()->isEnabled());
+    Cofnijnauke1()->trigger();
+    QVERIFY(Tables({engine_->slowa, engine_->zdania, engine_->odpowiedzi}) == saved);
+    QCOMPARE(ShownTitle(), QString("GADAK"));
+  }
+
   void undoIsOfferedUntilSavedForgottenOrReloaded_data() {
     QTest::addColumn<QString>("after");
     QTest::newRow("Zapisz wiedzę") << "save";
@@ -1071,18 +1155,34 @@ class FmainTest : public QObject {
 
   void przerwijStopsALongTeaching_data() {
     QTest::addColumn<bool>("escape");
-    QTest::newRow("Przerwij clicked") << false;
-    QTest::newRow("Escape pressed in the main window") << true;
+    QTest::addColumn<bool>("chat");  // a chat export, taught as a conversation
+    QTest::newRow("Przerwij clicked") << false << false;
+    QTest::newRow("Escape pressed in the main window") << true << false;
+    QTest::newRow("a chat export, Przerwij clicked") << false << true;
   }
 
   // Asked part way, the teaching stops and leaves the knowledge as it was;
   // meanwhile only the progress window takes the user's input.
   void przerwijStopsALongTeaching() {
     QFETCH(bool, escape);
+    QFETCH(bool, chat);
     StartSaved();
     const Tables before = Current();
     std::string text;
-    for (int n = 0; n < 60'000; ++n) text += "zdanie " + std::to_string(n) + " w dialogu\n";
+    for (int n = 0; n < 60'000; ++n) {
+      if (chat)
+        text += n % 2 == 0 ? "[15.12.2026, 21:04:05] Ala: " : "[15.12.2026, 21:04:05] Ola: ";
+      text += "zdanie " + std::to_string(n) + " w dialogu\n";
+    }
+    QString previewed;
+    if (chat) {
+      SetLessonPreviewAnswer([&previewed](QDialog& preview) {
+        preview.findChild<QComboBox*>("Rodzaj")->setCurrentIndex(
+            static_cast<int>(ConversationKind::kWhatsApp));
+        previewed = preview.findChild<QLabel*>("Liczby")->text();
+        preview.findChild<QPushButton*>("Naucz")->click();
+      });
+    }
     auto* przerwij = progres_->findChild<QPushButton*>("Przerwij1");
     auto* bar = progres_->findChild<QProgressBar*>("ProgressBar1");
     bool asked = false;
@@ -1115,6 +1215,11 @@ class FmainTest : public QObject {
     });
     TeachFile("duzo.txt", text);
 
+    if (chat) {
+      QCOMPARE(previewed, QString::fromUtf8("dialogów: 1, wypowiedzi: 60\u00A0000, rozmówców: 2"));
+      SetLessonPreviewAnswer(
+          [](QDialog& preview) { preview.findChild<QPushButton*>("Naucz")->click(); });
+    }
     QVERIFY(asked);
     QVERIFY(shown_with_button);
     QVERIFY(Current() == before);
@@ -1207,7 +1312,9 @@ class FmainTest : public QObject {
     window_->findChild<QAction*>("Nauczzpliku1")->trigger();
     window_->findChild<QAction*>("Zapiszjakorozmowy1")->trigger();
     SetSaveFileAnswer(nullptr);
-    QCOMPARE(teach.filters, QString::fromUtf8("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    QCOMPARE(teach.filters,
+             QString::fromUtf8("Rozmowy, czaty, logi i napisy (*.txt *.json *.log *.srt *.vtt);;"
+                               "Wszystkie pliki (*)"));
     QVERIFY(teach.suggested_name.isEmpty());
     QCOMPARE(save.filters, QString::fromUtf8("Pliki tekstowe (*.txt)"));
     QCOMPARE(save.suggested_name,

@@ -46,6 +46,7 @@
 #include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/teach_preview.h"
 #include "ui/text_sizes.h"
 
 namespace gadak {
@@ -169,15 +170,18 @@ class FmainX11Test : public QObject {
   // Presses `chords` on the next modal dialog once it has the keyboard focus,
   // from inside the dialog's own event loop, and notes its text. A dialog
   // that does not get the focus in time is rejected, and the test fails.
-  void AnswerNextDialogWith(const QStringList& chords) {
+  // With a `title`, the dialog waited for is the one of that title (a box's
+  // text), and others are left alone.
+  void AnswerNextDialogWith(const QStringList& chords, const QString& title = {}) {
     auto* poll = new QTimer(this);
     QElapsedTimer waited;
     waited.start();
-    connect(poll, &QTimer::timeout, this, [this, poll, waited, chords] {
+    connect(poll, &QTimer::timeout, this, [this, poll, waited, chords, title] {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       auto* box = qobject_cast<QMessageBox*>(dialog);
       const QString text = box != nullptr ? box->text() : dialog->windowTitle();
+      if (!title.isEmpty() && text != title) return;
       if (dialog->isActiveWindow()) {
         dialogs_ << text;
         for (const QString& chord : chords) QVERIFY2(keys_.Press(chord), qPrintable(chord));
@@ -214,6 +218,10 @@ class FmainX11Test : public QObject {
       return box.button(QMessageBox::Ok) != nullptr ? QMessageBox::Ok : QMessageBox::No;
     });
     SetOpenFileAnswer([](const QString&) { return QString(); });
+    // The preview before teaching is taught as it stands, unless a test
+    // answers it with keys.
+    SetLessonPreviewAnswer(
+        [](QDialog& preview) { preview.findChild<QPushButton*>("Naucz")->click(); });
     StartWindow();
   }
 
@@ -222,6 +230,7 @@ class FmainX11Test : public QObject {
     engine_.reset();
     SetMessageBoxAnswer(nullptr);
     SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
   }
 
   void eachShortcutRunsWhereverTheFocusIs_data() {
@@ -672,12 +681,62 @@ class FmainX11Test : public QObject {
       file << "Cze\x9C\xE6!\nJak si\xEA masz?\n";  // Windows-1250
     }
     SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith(ChordsFor(dir_->filePath("rozmowa.txt") + "\n"));
+    AnswerNextDialogWith({"Return"}, QString::fromUtf8("Podgląd nauki"));
     QVERIFY(keys_.Press("Control_L+l"));
-    QTRY_COMPARE(dialogs_, QStringList{"Naucz z pliku"});
+    QTRY_COMPARE(dialogs_, (QStringList{"Naucz z pliku", QString::fromUtf8("Podgląd nauki")}));
     QTRY_COMPARE(LogLines().size(), 1);
-    QVERIFY(LogLines()[0].startsWith("Nauka z pliku rozmowa.txt: wiersze 2,"));
+    QVERIFY(LogLines()[0].startsWith("Nauka z pliku rozmowa.txt: wierszy: 2,"));
+    QVERIFY2(Type("hej"), "the keys reached no window of the program");
+    QCOMPARE(Edit1()->text(), QString("hej"));
+  }
+
+  // The preview's keys through the server: Alt+R goes to the kinds, "m"
+  // chooses Messenger and Up the WhatsApp above it, whichever was
+  // recognised; Alt+C goes to the speakers, Space unticks Olek; Enter
+  // teaches, Escape teaches nothing.
+  void previewChoosesWhatIsTaught_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("logged");  // empty: nothing taught
+    QTest::newRow("Olek unticked")
+        << QStringList{"Alt_L+r", "m", "Up", "Alt_L+c", "Down", "space", "Return"}
+        << QString::fromUtf8(
+               "Nauka z pliku czat.txt: wypowiedzi: 3, nowych słów: 10, nowych "
+               "zdań: 3, odpowiedzi: 1");
+    QTest::newRow("everyone")
+        << QStringList{"Alt_L+r", "m", "Up", "Return"}
+        << QString::fromUtf8(
+               "Nauka z pliku czat.txt: wypowiedzi: 3, nowych słów: 10, nowych "
+               "zdań: 3, odpowiedzi: 2");
+    QTest::newRow("Escape") << QStringList{"Alt_L+r", "m", "Alt_L+c", "space", "Escape"}
+                            << QString();
+  }
+  void previewChoosesWhatIsTaught() {
+    QFETCH(QStringList, keys);
+    QFETCH(QString, logged);
+    std::ofstream(Dir() / "czat.txt", std::ios::binary)
+        << "[15.12.2026, 21:04:05] Ala: Cze\xC5\x9B\xC4\x87 idziesz jutro do kina?\n"
+           "[15.12.2026, 21:04:40] Olek: Nie wiem jeszcze.\n"
+           "[15.12.2026, 21:05:10] Ala: Daj zna\xC4\x87.\n";
+    const Tables before{engine_->slowa, engine_->zdania, engine_->odpowiedzi};
+    SetOpenFileAnswer(nullptr);
+    SetLessonPreviewAnswer(nullptr);
+    dialogs_.clear();
+    AnswerNextDialogWith(ChordsFor(dir_->filePath("czat.txt") + "\n"));
+    AnswerNextDialogWith(keys, QString::fromUtf8("Podgląd nauki"));
+    QVERIFY(keys_.Press("Control_L+l"));
+    QTRY_COMPARE(dialogs_, (QStringList{"Naucz z pliku", QString::fromUtf8("Podgląd nauki")}));
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    if (logged.isEmpty()) {
+      QVERIFY(Tables({engine_->slowa, engine_->zdania, engine_->odpowiedzi}) == before);
+      QCOMPARE(LogLines(), QStringList());
+      QCOMPARE(testing::ServerTitle(*window_), QString("GADAK"));
+    } else {
+      QTRY_COMPARE(LogLines(), QStringList{logged});
+      QTRY_COMPARE(testing::ServerTitle(*window_), QString("GADAK*"));
+    }
     QVERIFY2(Type("hej"), "the keys reached no window of the program");
     QCOMPARE(Edit1()->text(), QString("hej"));
   }

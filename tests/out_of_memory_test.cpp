@@ -16,6 +16,7 @@
 #include "engine/browse.h"
 #include "engine/forget.h"
 #include "engine/turn.h"
+#include "knowledge/teach_conversation.h"
 #include "knowledge/teach_file.h"
 #include "tests/disk_files.h"
 #include "tests/engine_support.h"
@@ -216,6 +217,32 @@ TEST(OutOfMemory, TeachingFromAFileLearnsAllOrNothingAndSaysSo) {
   ASSERT_TRUE(errors.empty());
   Sweep("teaching", start, 0, teach, TablesOf(whole), 0);
   // Each failure inside learning was shown as the want of memory it was.
+  ASSERT_FALSE(errors.empty());
+  for (const std::string& error : errors) {
+    EXPECT_EQ(error, "Przerwano naukę: nic z tego pliku nie zostało zapamiętane.\nza mało pamięci");
+  }
+}
+
+TEST(OutOfMemory, TeachingAConversationLearnsAllOrNothingAndSaysSo) {
+  const Tables start = Conversation();
+  gadak::Conversation chat;
+  chat.speakers = {"ala", "ola"};
+  for (std::uint32_t i = 0; i < 24; ++i) {
+    chat.turns.push_back({"wypowiedz " + std::to_string(i % 9) + " nowa", i % 2, i % 8 == 0});
+  }
+  std::vector<std::string> errors;
+  const auto teach = [&](Engine& e) {
+    testing::RecordingProgress progress;
+    testing::RecordingErrors shown;
+    VectorLog log;
+    LearnConversation(e, chat, {false, true}, "czat.txt", progress, shown, log);
+    for (const testing::ShownError& error : shown.shown) errors.push_back(error.text);
+    if (!shown.shown.empty()) throw std::bad_alloc();
+  };
+  Engine whole = EngineWith(start);
+  teach(whole);
+  ASSERT_TRUE(errors.empty());
+  Sweep("teaching a conversation", start, 0, teach, TablesOf(whole), 0);
   ASSERT_FALSE(errors.empty());
   for (const std::string& error : errors) {
     EXPECT_EQ(error, "Przerwano naukę: nic z tego pliku nie zostało zapamiętane.\nza mało pamięci");

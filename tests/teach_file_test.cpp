@@ -41,17 +41,8 @@ constexpr std::string_view kDialogue =
     "...\n"
     "Dobrze, a ty?";
 
-std::string Cp1250(std::string_view utf8) {
-  std::string text;
-  EXPECT_TRUE(Utf8ToCp1250(utf8, &text));
-  return text;
-}
-
-Engine EmptyKnowledge() {
-  Engine engine;
-  engine.ReplaceTables({testing::Words({}), {}, {}});
-  return engine;
-}
+using testing::Cp1250;
+using testing::EmptyKnowledge;
 
 struct Taught {
   Engine engine = EmptyKnowledge();
@@ -83,8 +74,8 @@ TEST(LearnFromFile, DialoguesBecomeSentencesAndAnswers) {
             (std::vector<Todpowiedz>{{0, {1}}, {0, {1}}, {1, {2, 3}}, {3, {2}}}));
   EXPECT_EQ(t.engine.ostatnie, 0);
   EXPECT_EQ(t.log.lines, (std::vector<std::string>{Cp1250(
-                             "Nauka z pliku rozmowa.txt: wiersze 6, nowe słowa 7, nowe zdania 4, "
-                             "odpowiedzi 4")}));
+                             "Nauka z pliku rozmowa.txt: wierszy: 6, nowych słów: 7, nowych zdań: "
+                             "4, odpowiedzi: 4")}));
   EXPECT_EQ(t.progress.Calls(),
             (std::vector<std::string>{"caption Nauka ... ", "label rozmowa.txt", "position 0",
                                       "maximum 7", "show", "offer stop", "advance x7", "close"}));
@@ -175,7 +166,7 @@ TEST(LearnFromFile, EachEncodingIsReadAsWhatItIs) {
   const std::vector<std::string> words = {"", "jak", "masz", "na", "imię", "mam", "gadak"};
   const std::vector<std::string> sentences = {"jak masz na imię", "mam na imię gadak"};
   const std::string summary =
-      "Nauka z pliku x.txt: wiersze 2, nowe słowa 6, nowe zdania 2, odpowiedzi 1";
+      "Nauka z pliku x.txt: wierszy: 2, nowych słów: 6, nowych zdań: 2, odpowiedzi: 1";
   struct Case {
     const char* name;
     std::string bytes;
@@ -193,7 +184,7 @@ TEST(LearnFromFile, EachEncodingIsReadAsWhatItIs) {
        "Jak masz na imię?\nMam na imi\xEA Gadak, a ty m\xF3wisz \x9Cmiesznie.\n",
        {"", "jak", "masz", "na", "imiÄ™", "mam", "imię", "gadak", "a", "ty", "mówisz", "śmiesznie"},
        {"jak masz na imiÄ™", "mam na imię gadak"},
-       {"Nauka z pliku x.txt: wiersze 2, nowe słowa 11, nowe zdania 2, odpowiedzi 1",
+       {"Nauka z pliku x.txt: wierszy: 2, nowych słów: 11, nowych zdań: 2, odpowiedzi: 1",
         "Uwaga: plik x.txt odczytano jako Windows-1250, choć ma znaki w UTF-8: 1"}},
       {"Windows-1250", Cp1250(text), words, sentences, {summary}},
       {"UTF-16 LE with a mark", "\xFF\xFE" + Utf16(text, true), words, sentences, {summary}},
@@ -203,29 +194,31 @@ TEST(LearnFromFile, EachEncodingIsReadAsWhatItIs) {
        "\xFF\xFE" + Utf16("Jak masz na imię?\nMam na imię", true) + "\x19",
        {"", "jak", "masz", "na", "imię", "mam"},
        {"jak masz na imię", "mam na imię"},
-       {"Nauka z pliku x.txt: wiersze 2, nowe słowa 5, nowe zdania 2, odpowiedzi 1",
+       {"Nauka z pliku x.txt: wierszy: 2, nowych słów: 5, nowych zdań: 2, odpowiedzi: 1",
         "Uwaga: plik x.txt (UTF-16) ma błędne znaki, zastąpione znakiem ?: 1"}},
       // Teaching reads 64 KiB at a time: a letter and a pair across the first end.
       {"UTF-8, a letter cut by the reading",
        Repeat("a\n", 32767) + "bą\n",
        {"", "a", "bą"},
        {"a", "bą"},
-       {"Nauka z pliku x.txt: wiersze 32768, nowe słowa 2, nowe zdania 2, odpowiedzi 32767"}},
+       {"Nauka z pliku x.txt: wierszy: 32\u00A0768, nowych słów: 2, nowych zdań: 2, odpowiedzi: "
+        "32\u00A0767"}},
       {"UTF-16 BE, a pair cut by the reading",
        "\xFE\xFF" + Utf16(Repeat("a\n", 16382) + "bc😀d\n", false),
        {"", "a", "bc", "d"},
        {"a", "bc d"},
-       {"Nauka z pliku x.txt: wiersze 16383, nowe słowa 3, nowe zdania 2, odpowiedzi 16382"}},
+       {"Nauka z pliku x.txt: wierszy: 16\u00A0383, nowych słów: 3, nowych zdań: 2, odpowiedzi: "
+        "16\u00A0382, znaków spoza Windows-1250: 1"}},
       {"empty",
        "",
        {""},
        {},
-       {"Nauka z pliku x.txt: wiersze 0, nowe słowa 0, nowe zdania 0, odpowiedzi 0"}},
+       {"Nauka z pliku x.txt: wierszy: 0, nowych słów: 0, nowych zdań: 0, odpowiedzi: 0"}},
       {"UTF-8 cut in a character",
        "Jak masz na imię?\nMam na imi\xC4",
        {"", "jak", "masz", "na", "imię", "mam", "imiÄ"},
        {"jak masz na imię", "mam na imiÄ"},
-       {"Nauka z pliku x.txt: wiersze 2, nowe słowa 6, nowe zdania 2, odpowiedzi 1",
+       {"Nauka z pliku x.txt: wierszy: 2, nowych słów: 6, nowych zdań: 2, odpowiedzi: 1",
         "Uwaga: plik x.txt nie jest cały w UTF-8; bajty odczytane jako Windows-1250: 1"}},
   };
   const auto cp1250 = [](const std::vector<std::string>& utf8) {
@@ -295,6 +288,7 @@ TEST(LearnFromFile, StreamingTeachesWhatWholeLinesTeach) {
   }
 }
 
+// The log counts them; question marks in the file are no loss.
 TEST(LearnFromFile, CharactersOutsideWindows1250BecomeQuestionMarks) {
   TempDir dir;
   WriteBytes(dir / "obce.txt", "\xD0\x96uk i \xF0\x9F\x98\x80ma\n");  // «Жuk i 😀ma»
@@ -304,6 +298,13 @@ TEST(LearnFromFile, CharactersOutsideWindows1250BecomeQuestionMarks) {
   Teach(question_marks, dir / "pytajniki.txt");
   EXPECT_EQ(testing::WordTexts(foreign.engine), (std::vector<std::string>{"", "uk", "i", "ma"}));
   EXPECT_EQ(foreign.engine.zdania, question_marks.engine.zdania);
+  EXPECT_EQ(foreign.log.lines,
+            (std::vector<std::string>{Cp1250("Nauka z pliku obce.txt: wierszy: 1, nowych słów: 3, "
+                                             "nowych zdań: 1, odpowiedzi: 0, znaków spoza "
+                                             "Windows-1250: 2")}));
+  EXPECT_EQ(question_marks.log.lines,
+            (std::vector<std::string>{Cp1250("Nauka z pliku pytajniki.txt: wierszy: 1, nowych "
+                                             "słów: 3, nowych zdań: 1, odpowiedzi: 0")}));
 }
 
 TEST(LearnFromFile, BinaryFileTeachesWithoutHarm) {
@@ -316,7 +317,7 @@ TEST(LearnFromFile, BinaryFileTeachesWithoutHarm) {
   Teach(t, dir / "binary.bin");
   EXPECT_TRUE(t.errors.shown.empty());
   ASSERT_FALSE(t.log.lines.empty());
-  EXPECT_TRUE(t.log.lines[0].starts_with("Nauka z pliku binary.bin: wiersze "));
+  EXPECT_TRUE(t.log.lines[0].starts_with("Nauka z pliku binary.bin: wierszy: "));
   for (const slowo& w : t.engine.slowa) EXPECT_LE(w.length, kMaxWordLength);
   for (const Tzdanie& s : t.engine.zdania) {
     for (std::uint32_t slot : s) EXPECT_LT(slot, t.engine.slowa.size());
@@ -515,6 +516,39 @@ TEST(LearnFromFile, StoppedOrUndoneItSavesTheBytesOfNeverTaught) {
     EXPECT_EQ(said.lines, never_said.lines) << "case: " << c.name;
     EXPECT_TRUE(t.errors.shown.empty()) << "case: " << c.name;
   }
+}
+
+// The counts agree with what learning the file reports.
+TEST(CountDialogues, CountsWhatLearningWouldLearn) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    DialogueTotals totals;
+  };
+  const Case cases[] = {
+      {"empty", "", {0, 0}},
+      {"blank lines alone", " \n\t\r\n\n", {0, 0}},
+      {"two dialogues, the last line open", std::string(kDialogue), {6, 2}},
+      {"blank lines around and between", "\n\na\n \r\n\nb\nc\n\n", {3, 2}},
+      {"UTF-16", "\xFF\xFE" + Utf16("a\nb\n\nc", true), {3, 2}},
+      {"a line longer than a reading", "a\n" + std::string(200000, 'x') + "\n\nb", {3, 2}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "x.txt", c.bytes);
+    DialogueTotals totals;
+    EXPECT_TRUE(CountDialogues(dir / "x.txt", &totals)) << "case: " << c.name;
+    EXPECT_EQ(totals.lines, c.totals.lines) << "case: " << c.name;
+    EXPECT_EQ(totals.dialogues, c.totals.dialogues) << "case: " << c.name;
+    Taught t;
+    Teach(t, dir / "x.txt");
+    EXPECT_TRUE(t.log.lines[0].starts_with(
+        "Nauka z pliku x.txt: wierszy: " + std::to_string(c.totals.lines) + ","))
+        << "case: " << c.name;
+  }
+  DialogueTotals none{5, 5};
+  EXPECT_FALSE(CountDialogues(std::filesystem::path("/nonexistent/x.txt"), &none));
+  EXPECT_EQ(none.lines, 0u);
 }
 
 }  // namespace

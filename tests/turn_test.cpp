@@ -14,18 +14,12 @@
 namespace gadak {
 namespace {
 
+using testing::EmptyKnowledge;
 using testing::ScriptDraws;
 using testing::Sentence;
 using testing::VectorLog;
 using testing::Words;
 using testing::WordTexts;
-
-// Knowledge as after a first start with no files: the empty word alone.
-Engine EmptyKnowledge() {
-  Engine engine;
-  engine.ReplaceTables({Words({}), {}, {}});
-  return engine;
-}
 
 // Polish lower-case letters from UTF-8 to Windows-1250, written out here so
 // that the stock replies are checked against the texts as a person reads them.

@@ -12,6 +12,9 @@ namespace gadak {
 
 // Filters as QFileDialog takes them.
 inline const QString kTextFiles = QString::fromUtf8("Pliki tekstowe (*.txt)");
+// What the program learns from: dialogues and plays, chat exports, logs, subtitles.
+inline const QString kLessonFiles =
+    QString::fromUtf8("Rozmowy, czaty, logi i napisy (*.txt *.json *.log *.srt *.vtt)");
 inline const QString kAllFiles = QString::fromUtf8("Wszystkie pliki (*)");
 
 // Asks for an existing file, offering `filters` (";;" between them); empty

@@ -23,7 +23,6 @@
 #include "knowledge/dialogue_export.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_folder.h"
-#include "knowledge/teach_file.h"
 #include "ui/backup_dialog.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
@@ -34,6 +33,7 @@
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/settings.h"
+#include "ui/teach_from_file.h"
 #include "ui/text_sizes.h"
 #include "ui/unasked_save.h"
 #include "ui/version.h"
@@ -531,15 +531,18 @@ void Tmain::Pokaodpowiedzi1Click() {
 
 void Tmain::Nauczzpliku1Click() {
   const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
-                                       PathText(directory_), kTextFiles + ";;" + kAllFiles);
+                                       PathText(directory_), kLessonFiles + ";;" + kAllFiles);
   if (file.isEmpty()) return;
   const bool unsaved_before = isWindowModified();
   bool learnt = false;
+  bool taught = false;
   try {
     // Learning itself says when memory ran out; this is for reading the file
     // before it and the line after it.
-    learnt = LearnFromFile(engine_, std::filesystem::path(file.toStdU16String()), *progress_,
-                           *errors_, *log_);
+    const TeachOutcome outcome = TeachFromFile(
+        this, engine_, std::filesystem::path(file.toStdU16String()), *progress_, *errors_, *log_);
+    learnt = outcome.changed;
+    taught = outcome.taught;
   } catch (const std::bad_alloc&) {
     progress_->Close();
     ShowNoMemory(this, QString::fromUtf8("Naucz z pliku"), QString::fromUtf8("Przerwano naukę."));
@@ -547,7 +550,8 @@ void Tmain::Nauczzpliku1Click() {
     // changed is not known, and a mark too many only costs a question.
     learnt = true;
   }
-  if (engine_.HasLesson()) unsaved_before_lesson_ = unsaved_before;
+  // A file refused or a preview cancelled leaves the lesson held before.
+  if (taught && engine_.HasLesson()) unsaved_before_lesson_ = unsaved_before;
   if (learnt) {
     MarkUnsaved();
   } else {
