@@ -32,6 +32,7 @@
 #include "ui/message_box.h"
 #include "ui/polish.h"
 #include "ui/qt_text.h"
+#include "ui/teach_preview.h"
 
 namespace gadak {
 namespace {
@@ -208,8 +209,11 @@ class FwiedzaTest : public QObject {
     QCOMPARE(out.write(lessons), lessons.size());
     out.close();
     SetOpenFileAnswer([file](const QString&) { return file; });
+    SetLessonPreviewAnswer(
+        [](QDialog& preview) { preview.findChild<QPushButton*>("Naucz")->click(); });
     ActivateMain();
     QTest::keyClick(Edit1(), Qt::Key_L, Qt::ControlModifier);
+    SetLessonPreviewAnswer(nullptr);
   }
 
   void ActivateBrowser() {
