@@ -31,6 +31,7 @@
 #include "ui/fwiedza.h"
 #include "ui/message_box.h"
 #include "ui/polish.h"
+#include "ui/teach_preview.h"
 
 namespace gadak {
 namespace {
@@ -143,8 +144,11 @@ class FwiedzaKeysX11Test : public QObject {
     main_->show();
     main_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    SetLessonPreviewAnswer(
+        [](QDialog& preview) { preview.findChild<QPushButton*>("Naucz")->click(); });
     QVERIFY(keys_->keyboard().Press("Control_L+l"));
     QTRY_COMPARE(engine_->zdania.size(), std::size_t{6});
+    SetLessonPreviewAnswer(nullptr);
     boxes_.clear();
     QVERIFY(keys_->keyboard().Press("Control_L+p"));
     QTRY_VERIFY((browser_ = main_->findChild<Twiedza*>()) != nullptr);
