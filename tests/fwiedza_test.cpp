@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,6 +414,39 @@ class FwiedzaTest : public QObject {
     QCOMPARE(Column(Odpowiedzi(), 0), answer == QMessageBox::Yes
                                           ? QStringList{" siema"}
                                           : (QStringList{" siema", " spadaj"}));
+  }
+
+  void aForgetRebuildsTheListOnce_data() {
+    QTest::addColumn<bool>("from_main");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<std::size_t>("sentences");  // left after the forget
+    for (const bool from_main : {false, true}) {
+      const char* where = from_main ? "opened from the chat window" : "on its own";
+      QTest::addRow("Usuń odpowiedź, %s", where) << from_main << "UsunOdpowiedz" << std::size_t{6};
+      QTest::addRow("Usuń powtórzenie, %s", where)
+          << from_main << "UsunPowtorzenie" << std::size_t{6};
+      QTest::addRow("Usuń zdanie, %s", where) << from_main << "UsunZdanie" << std::size_t{5};
+    }
+  }
+
+  // The browser shows a forget of its own: the chat window, told of it, marks
+  // the knowledge unsaved without rebuilding the browser's list once more.
+  void aForgetRebuildsTheListOnce() {
+    QFETCH(bool, from_main);
+    QFETCH(QString, button);
+    QFETCH(std::size_t, sentences);
+    if (from_main) OpenFromMain(kLessons);
+    answer_ = QMessageBox::Yes;
+    Choose(QString::fromUtf8(" Łódź"));
+    ChooseAnswer(QString::fromUtf8(" cześć"));
+    QSignalSpy rebuilt(Zdania()->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(Button(qPrintable(button)), Qt::LeftButton);
+
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(engine_->zdania.size(), sentences);
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(ListedTexts(), EveryText());
+    if (from_main) QVERIFY(main_->isWindowModified());
   }
 
   void tabGoesRoundAndChoosesNothing_data() {
