@@ -6,16 +6,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "bench/generated_lines.h"
+#include "bench/goal.h"
 #include "bench/timing.h"
 #include "knowledge/conversation.h"
 #include "knowledge/lesson_file.h"
@@ -75,27 +73,19 @@ const Files& MillionMessages() {
   return files;
 }
 
-struct Timing {
-  double wall_s, cpu_s;
-};
-std::vector<Timing> chat_runs, plain_runs;
+TimedRuns chat_runs, plain_runs;
 Tables chat_tables, plain_tables;
 
 // Times `teach` on empty knowledge, keeping the tables it made.
 template <typename Teach>
-void Run(benchmark::State& state, std::vector<Timing>& runs, Tables& taught, Teach teach) {
+void Run(benchmark::State& state, TimedRuns& runs, Tables& taught, Teach teach) {
   for (auto _ : state) {
     state.PauseTiming();
     Engine engine;
     engine.ReplaceTables({{slowo{}}, {}, {}});  // knowledge as after a first start
     testing::QuietScreen screen;
     state.ResumeTiming();
-    const auto wall_start = std::chrono::steady_clock::now();
-    const std::clock_t cpu_start = std::clock();
-    teach(engine, screen);
-    runs.push_back(
-        {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(),
-         static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC});
+    runs.Time([&] { teach(engine, screen); });
     state.PauseTiming();
     if (screen.errors != 0) state.SkipWithError(screen.first_error.c_str());
     state.counters["sentences"] = static_cast<double>(engine.zdania.size());
@@ -127,28 +117,21 @@ void BM_TeachSameLinesAsDialogues(benchmark::State& state) {
 }
 BENCHMARK(BM_TeachSameLinesAsDialogues)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 
-double MedianOf(const std::vector<Timing>& runs, double Timing::*field) {
-  std::vector<double> values;
-  for (const Timing& run : runs) values.push_back(run.*field);
-  return Median(values);
-}
-
 // Judged on processor time, which other programs on a shared machine do
 // not add to; wall time is shown beside it.
-int ReportGoal() {
+int PrintGoalLine() {
   if (chat_runs.empty() || plain_runs.empty()) return 0;
   if (chat_tables != plain_tables) {
     std::printf("the export and the dialogue file taught different tables\n");
     return 1;
   }
   constexpr double kGoal = 1.5;
-  const double ratio = MedianOf(chat_runs, &Timing::cpu_s) / MedianOf(plain_runs, &Timing::cpu_s);
+  const double ratio = chat_runs.MedianCpuS() / plain_runs.MedianCpuS();
   std::printf(
       "goal: teaching a 1,000,000-message export <= %.1f x the same lines as a dialogue file: "
       "%.2f s against %.2f s processor (wall %.2f s, %.2f s), median of %zu: %.2f x: %s\n",
-      kGoal, MedianOf(chat_runs, &Timing::cpu_s), MedianOf(plain_runs, &Timing::cpu_s),
-      MedianOf(chat_runs, &Timing::wall_s), MedianOf(plain_runs, &Timing::wall_s), chat_runs.size(),
-      ratio, ratio <= kGoal ? "met" : "NOT met");
+      kGoal, chat_runs.MedianCpuS(), plain_runs.MedianCpuS(), chat_runs.MedianWallS(),
+      plain_runs.MedianWallS(), chat_runs.size(), ratio, Verdict(ratio <= kGoal));
   return 0;
 }
 
@@ -156,11 +139,7 @@ int ReportGoal() {
 }  // namespace gadak::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const int status = gadak::bench::ReportGoal();
+  const int status = gadak::bench::RunThenReport(argc, argv, gadak::bench::PrintGoalLine);
   std::filesystem::remove(gadak::bench::MillionMessages().chat);
   std::filesystem::remove(gadak::bench::MillionMessages().plain);
   return status;

@@ -2,18 +2,16 @@
 // knowledge, with the indexed engine.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "bench/dialogue_file.h"
+#include "bench/goal.h"
+#include "bench/timing.h"
 #include "engine/index.h"
 #include "knowledge/teach_file.h"
 #include "tests/quiet_screen.h"
@@ -21,11 +19,7 @@
 namespace gadak::bench {
 namespace {
 
-// Each run's wall and processor time, for the goal.
-struct Timing {
-  double wall_s, cpu_s;
-};
-std::vector<Timing> runs;
+TimedRuns runs;
 
 void BM_LearnMillionLines(benchmark::State& state) {
   const std::filesystem::path file = MillionLineFile();
@@ -35,12 +29,7 @@ void BM_LearnMillionLines(benchmark::State& state) {
     engine.ReplaceTables({{slowo{}}, {}, {}});  // knowledge as after a first start
     testing::QuietScreen screen;
     state.ResumeTiming();
-    const auto wall_start = std::chrono::steady_clock::now();
-    const std::clock_t cpu_start = std::clock();
-    LearnFromFile(engine, file, screen, screen, screen);
-    runs.push_back(
-        {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count(),
-         static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC});
+    runs.Time([&] { LearnFromFile(engine, file, screen, screen, screen); });
     state.PauseTiming();
     if (screen.errors != 0) state.SkipWithError("the file could not be read");
     state.counters["words"] = static_cast<double>(engine.slowa.size());
@@ -53,36 +42,22 @@ void BM_LearnMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_LearnMillionLines)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // The goal is for the median wall time on a quiet machine; processor time is
 // shown beside it, as a busy machine counts other programs' turns as wall time.
-void ReportGoal() {
-  if (runs.empty()) return;
-  std::vector<double> wall, cpu;
-  for (const Timing& run : runs) {
-    wall.push_back(run.wall_s);
-    cpu.push_back(run.cpu_s);
-  }
+int PrintGoalLine() {
+  if (runs.empty()) return 0;
   constexpr double kGoalS = 3.0;
-  const double median = Median(wall);
+  const double median = runs.MedianWallS();
   std::printf(
       "goal: learning 1,000,000 lines in <= %.1f s: median %.2f s wall (%.2f s processor) "
       "over %zu runs: %s\n",
-      kGoalS, median, Median(cpu), runs.size(), median <= kGoalS ? "met" : "NOT met");
+      kGoalS, median, runs.MedianCpuS(), runs.size(), Verdict(median <= kGoalS));
+  return 0;
 }
 
 }  // namespace
 }  // namespace gadak::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gadak::bench::ReportGoal();
-  return 0;
+  return gadak::bench::RunThenReport(argc, argv, gadak::bench::PrintGoalLine);
 }

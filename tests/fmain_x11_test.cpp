@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,16 +34,16 @@
 
 #include "engine/tables.h"
 #include "tests/another_copy.h"
-#include "tests/fake_keyboard.h"
 #include "tests/fake_pointer.h"
 #include "tests/paint_hook.h"
+#include "tests/server_keys.h"
 #include "tests/server_title.h"
+#include "tests/x11_suite.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
 #include "ui/message_box.h"
-#include "ui/polish.h"
 #include "ui/teach_preview.h"
 #include "ui/text_sizes.h"
 
@@ -54,32 +52,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// ctest's SKIP_RETURN_CODE for this test.
-constexpr int kSkipped = 77;
 // How long a modal dialog may take to get the keyboard focus.
 constexpr int kDialogFocusMilliseconds = 5000;
-// How long the program may take to handle the keys pressed.
-constexpr int kKeysMilliseconds = 5000;
-// Pressed after other keys to see when the program has handled them; the
-// program gives it no meaning.
-constexpr char kBarrierKey[] = "F12";
-
-// The keys that type `c` on the Polish (programmer's) layout: a Polish letter
-// is AltGr with the Latin letter it is built on, and a capital adds Shift.
-QString ChordFor(QChar c) {
-  static const QHash<QChar, QString> kPolish = {{u'ą', "a"}, {u'ć', "c"}, {u'ę', "e"},
-                                                {u'ł', "l"}, {u'ń', "n"}, {u'ó', "o"},
-                                                {u'ś', "s"}, {u'ź', "x"}, {u'ż', "z"}};
-  static const QHash<QChar, QString> kOthers = {
-      {u' ', "space"}, {u'?', "Shift_L+slash"}, {u'!', "Shift_L+1"},
-      {u',', "comma"}, {u'.', "period"},        {u'/', "slash"},
-      {u'-', "minus"}, {u'_', "Shift_L+minus"}, {u'\n', "Return"}};
-  if (kOthers.contains(c)) return kOthers[c];
-  const QChar lower = c.toLower();
-  const QString shift = c != lower ? "Shift_L+" : "";
-  if (kPolish.contains(lower)) return shift + "ISO_Level3_Shift+" + kPolish[lower];
-  return shift + lower;
-}
+// How long the program may take to draw what the keys asked for.
+constexpr int kDrawMilliseconds = 5000;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,31 +71,13 @@ int Colours(const QImage& image, const QRect& area) {
   return static_cast<int>(colours.size());
 }
 
-QStringList ChordsFor(const QString& text) {
-  QStringList chords;
-  for (const QChar c : text) chords << ChordFor(c);
-  return chords;
-}
-
 }  // namespace
 
 class FmainX11Test : public QObject {
   Q_OBJECT
 
- protected:
-  // Counts the barrier key's releases, whichever window of the program gets
-  // them.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyRelease &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
-      ++barriers_seen_;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
  private:
-  FakeKeyboard keys_;
-  int barriers_seen_ = 0;
+  ServerKeys keys_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Tmain> window_;
@@ -149,23 +107,8 @@ class FmainX11Test : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   }
 
-  // Presses each chord, then waits until the program has handled them all:
-  // false when a key is missing from the layout, or when the keys reached no
-  // window of the program. Not for a key that opens a modal dialog, which
-  // blocks the window the keys after it went to.
-  bool Keys(const QStringList& chords) {
-    for (const QString& chord : chords) {
-      if (!keys_.Press(chord)) return false;
-    }
-    // Keys arrive in the order pressed, so once the program has seen a key
-    // pressed last, it has handled all the others.
-    const int seen = barriers_seen_;
-    return keys_.Press(kBarrierKey) &&
-           QTest::qWaitFor([&] { return barriers_seen_ > seen; }, kKeysMilliseconds);
-  }
-
-  // Types `text` key by key, as Keys().
-  bool Type(const QString& text) { return Keys(ChordsFor(text)); }
+  bool Keys(const QStringList& chords) { return keys_.Keys(chords); }
+  bool Type(const QString& text) { return keys_.Type(text); }
 
   // Presses `chords` on the next modal dialog once it has the keyboard focus,
   // from inside the dialog's own event loop, and notes its text. A dialog
@@ -184,7 +127,8 @@ class FmainX11Test : public QObject {
       if (!title.isEmpty() && text != title) return;
       if (dialog->isActiveWindow()) {
         dialogs_ << text;
-        for (const QString& chord : chords) QVERIFY2(keys_.Press(chord), qPrintable(chord));
+        for (const QString& chord : chords)
+          QVERIFY2(keys_.keyboard().Press(chord), qPrintable(chord));
       } else if (waited.elapsed() > kDialogFocusMilliseconds) {
         dialogs_ << "(never had the focus) " + text;
         dialog->reject();
@@ -199,9 +143,8 @@ class FmainX11Test : public QObject {
 
  private slots:
   void initTestCase() {
-    qApp->installEventFilter(this);
     QVERIFY2(keys_.Error().isEmpty(), qPrintable(keys_.Error()));
-    QVERIFY2(keys_.WithAltGr("a") == "aogonek",
+    QVERIFY2(keys_.keyboard().WithAltGr("a") == "aogonek",
              "the X server's keyboard layout is not Polish (setxkbmap pl)");
   }
 
@@ -265,7 +208,7 @@ class FmainX11Test : public QObject {
     QSignalSpy triggered(window_->findChild<QAction*>(action), &QAction::triggered);
 
     // Some actions open a box, which takes the keys that follow.
-    QVERIFY(keys_.Press(chord));
+    QVERIFY(keys_.keyboard().Press(chord));
     QTRY_COMPARE(triggered.size(), 1);
     // The key ran the action alone: the input box did not take it as well.
     QCOMPARE(Edit1()->text(), QString("ala ma kota"));
@@ -427,7 +370,7 @@ class FmainX11Test : public QObject {
     QVERIFY(Type("Czesc\n"));
 
     AnswerNextDialogWith({chord});
-    QVERIFY(keys_.Press("Alt_L+F4"));
+    QVERIFY(keys_.keyboard().Press("Alt_L+F4"));
     QTRY_COMPARE(dialogs_,
                  QStringList{QString::fromUtf8("Na pewno chcesz zakończyc działanie GADAKA?")});
     QTRY_COMPARE(window_->isVisible(), !yes);
@@ -457,7 +400,7 @@ class FmainX11Test : public QObject {
     SetMessageBoxAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith({chord});
-    QVERIFY(keys_.Press("Control_L+s"));
+    QVERIFY(keys_.keyboard().Press("Control_L+s"));
     QTRY_COMPARE(dialogs_.size(), 1);
     QVERIFY2(dialogs_[0].startsWith(QString::fromUtf8("Pliki wiedzy zmieniły się")),
              qPrintable(dialogs_[0]));
@@ -510,7 +453,7 @@ class FmainX11Test : public QObject {
     SetMessageBoxAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith({chord});
-    QVERIFY(keys_.Press("Control_L+o"));
+    QVERIFY(keys_.keyboard().Press("Control_L+o"));
     QTRY_COMPARE(dialogs_, QStringList{QString::fromUtf8(
                                "Wczytać wiedzę z plików? Zmiany od ostatniego zapisu zostaną "
                                "utracone.")});
@@ -548,7 +491,7 @@ class FmainX11Test : public QObject {
     SetMessageBoxAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith({chord});
-    QVERIFY(keys_.Press("F8"));
+    QVERIFY(keys_.keyboard().Press("F8"));
     QTRY_COMPARE(dialogs_, QStringList{QString::fromUtf8(
                                "Na pewno zapomnieć odpowiedź „jak się masz” na zdanie „eee” "
                                "(razy: 1)?")});
@@ -603,7 +546,7 @@ class FmainX11Test : public QObject {
     SetMessageBoxAnswer(nullptr);
     dialogs_.clear();
     AnswerNextDialogWith({chord});
-    QVERIFY(keys_.Press("Control_L+o"));  // no knowledge files yet
+    QVERIFY(keys_.keyboard().Press("Control_L+o"));  // no knowledge files yet
     QTRY_COMPARE(dialogs_,
                  QStringList{QString::fromUtf8("Nie udało się otworzyc pliku z listą słów!")});
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
@@ -685,7 +628,7 @@ class FmainX11Test : public QObject {
     dialogs_.clear();
     AnswerNextDialogWith(ChordsFor(dir_->filePath("rozmowa.txt") + "\n"));
     AnswerNextDialogWith({"Return"}, QString::fromUtf8("Podgląd nauki"));
-    QVERIFY(keys_.Press("Control_L+l"));
+    QVERIFY(keys_.keyboard().Press("Control_L+l"));
     QTRY_COMPARE(dialogs_, (QStringList{"Naucz z pliku", QString::fromUtf8("Podgląd nauki")}));
     QTRY_COMPARE(LogLines().size(), 1);
     QVERIFY(LogLines()[0].startsWith("Nauka z pliku rozmowa.txt: wierszy: 2,"));
@@ -726,7 +669,7 @@ class FmainX11Test : public QObject {
     dialogs_.clear();
     AnswerNextDialogWith(ChordsFor(dir_->filePath("czat.txt") + "\n"));
     AnswerNextDialogWith(keys, QString::fromUtf8("Podgląd nauki"));
-    QVERIFY(keys_.Press("Control_L+l"));
+    QVERIFY(keys_.keyboard().Press("Control_L+l"));
     QTRY_COMPARE(dialogs_, (QStringList{"Naucz z pliku", QString::fromUtf8("Podgląd nauki")}));
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     if (logged.isEmpty()) {
@@ -771,7 +714,7 @@ class FmainX11Test : public QObject {
       if (click) {
         QVERIFY(ClickThroughServer(przerwij->mapToGlobal(przerwij->rect().center())));
       } else {
-        QVERIFY(keys_.Press("Escape"));
+        QVERIFY(keys_.keyboard().Press("Escape"));
       }
     });
     window_->findChild<QAction*>("Nauczzpliku1")->trigger();
@@ -825,7 +768,7 @@ class FmainX11Test : public QObject {
       menu = baza->screen()->grabWindow(baza->winId()).toImage();
       return Colours(menu, item) > 2;
     };
-    QVERIFY2(QTest::qWaitFor(drawn, kKeysMilliseconds), "nothing drawn where the item is");
+    QVERIFY2(QTest::qWaitFor(drawn, kDrawMilliseconds), "nothing drawn where the item is");
     const QString shot = QDir::temp().filePath("gadak-cofnij-menu.png");
     menu.save(shot);
     qInfo("the Baza menu as drawn: %s", qPrintable(shot));
@@ -845,23 +788,7 @@ class FmainX11Test : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts(
-        "fmain_x11_test: skipped: it needs an X server and QT_QPA_PLATFORM=xcb; "
-        "scripts/test-x11.sh runs it under Xvfb");
-    return gadak::kSkipped;
-  }
-  QApplication app(argc, argv);
-  if (!gadak::InstallPolishTranslation(app)) {
-    qCritical("Qt's Polish translation is not installed");
-    return 1;
-  }
-  // Settings of its own, never the user's.
-  QApplication::setApplicationName("GADAK-fmain-x11-test");
-  QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  gadak::FmainX11Test test;
-  return QTest::qExec(&test, argc, argv);
+  return gadak::testing::RunOnTheServer<gadak::FmainX11Test>("fmain_x11_test", argc, argv);
 }
 
 #include "fmain_x11_test.moc"

@@ -19,36 +19,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "engine/tables.h"
+#include "tests/browser_controls.h"
 #include "tests/server_keys.h"
+#include "tests/x11_suite.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
 #include "ui/fwiedza.h"
 #include "ui/message_box.h"
-#include "ui/polish.h"
 #include "ui/teach_preview.h"
 
 namespace gadak {
 namespace {
 
-// ctest's SKIP_RETURN_CODE for this test.
-constexpr int kSkipped = 77;
-
 // Dialogues taught at the start, UTF-8: «cześć» (sentence 0) has learnt
 // «siema» once and «spadaj» twice.
 constexpr char kLessons[] =
     "cześć\nsiema\n\ncześć\nspadaj\n\ncześć\nspadaj\n\nŁódź\ncześć\n\nco tam\nnic\n";
-
-QStringList Texts(QTreeWidget* tree) {
-  QStringList texts;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(0);
-  return texts;
-}
 
 // True when the X server shows the row of `index` in the colour of a chosen
 // row, looked at near its right end, past its text.
@@ -73,7 +64,9 @@ QString Selected(QTreeWidget* tree) {
 
 }  // namespace
 
-class FwiedzaKeysX11Test : public QObject {
+using testing::Column;
+
+class FwiedzaKeysX11Test : public QObject, private testing::BrowserControls {
   Q_OBJECT
 
  private:
@@ -81,30 +74,11 @@ class FwiedzaKeysX11Test : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Tmain> main_;
-  Twiedza* browser_ = nullptr;
   QStringList boxes_;  // the captions of the boxes shown, in order
 
   QLineEdit* Edit1() { return main_->findChild<QLineEdit*>("Edit1"); }
-  QLineEdit* Szukaj() { return browser_->findChild<QLineEdit*>("Szukaj"); }
-  QTableView* Zdania() { return browser_->findChild<QTableView*>("Zdania"); }
-  QLabel* Zdanie() { return browser_->findChild<QLabel*>("Zdanie"); }
-  QTreeWidget* Odpowiedzi() { return browser_->findChild<QTreeWidget*>("Odpowiedzi"); }
-  QPushButton* Button(const char* name) { return browser_->findChild<QPushButton*>(name); }
-
-  QString FocusName() {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus == nullptr ? QString("(none)") : focus->objectName();
-  }
-  QString ChosenRow() {
-    const QModelIndexList rows = Zdania()->selectionModel()->selectedRows();
-    return rows.isEmpty() ? QString() : rows.first().data().toString();
-  }
   bool Keys(const QStringList& chords) { return keys_->Keys(chords); }
-  bool Type(const QString& text) {
-    QStringList chords;
-    for (const QChar c : text) chords << (c == ' ' ? QString("space") : QString(c));
-    return Keys(chords);
-  }
+  bool Type(const QString& text) { return keys_->Type(text); }
   // Presses Tab until the keyboard is on control `name`, at most `times`.
   bool TabTo(const QString& name, int times = 10) {
     for (int i = 0; i < times && FocusName() != name; ++i) {
@@ -299,7 +273,7 @@ class FwiedzaKeysX11Test : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
     QVERIFY(Type("witaj"));
     QVERIFY(Keys({"Return"}));
-    QTRY_COMPARE(Texts(Odpowiedzi()), (QStringList{" siema", " spadaj", " witaj"}));
+    QTRY_COMPARE(Column(Odpowiedzi(), 0), (QStringList{" siema", " spadaj", " witaj"}));
     QCOMPARE(ChosenRow(), QString::fromUtf8(" cześć"));
     QCOMPARE(Selected(Odpowiedzi()), QString(" siema"));
     QVERIFY(Button("UsunOdpowiedz")->isEnabled());
@@ -309,23 +283,8 @@ class FwiedzaKeysX11Test : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts(
-        "fwiedza_keys_x11_test: skipped: it needs an X server and QT_QPA_PLATFORM=xcb; "
-        "scripts/test-x11.sh runs it under Xvfb");
-    return gadak::kSkipped;
-  }
-  QApplication app(argc, argv);
-  if (!gadak::InstallPolishTranslation(app)) {
-    qCritical("Qt's Polish translation is not installed");
-    return 1;
-  }
-  // Settings of its own, never the user's.
-  QApplication::setApplicationName("GADAK-fwiedza-keys-x11-test");
-  QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  gadak::FwiedzaKeysX11Test test;
-  return QTest::qExec(&test, argc, argv);
+  return gadak::testing::RunOnTheServer<gadak::FwiedzaKeysX11Test>("fwiedza_keys_x11_test", argc,
+                                                                   argv);
 }
 
 #include "fwiedza_keys_x11_test.moc"

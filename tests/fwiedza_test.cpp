@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "engine/teach.h"
 #include "engine/words_sentences.h"
 #include "knowledge/knowledge_files.h"
+#include "tests/browser_controls.h"
 #include "tests/quiet_screen.h"
 #include "tests/typing.h"
 #include "ui/file_dialog.h"
@@ -75,15 +77,11 @@ void Learn(Engine& engine, std::string_view lessons) {
   }
 }
 
-QStringList Column(QTreeWidget* tree, int column) {
-  QStringList texts;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(column);
-  return texts;
-}
-
 }  // namespace
 
-class FwiedzaTest : public QObject {
+using testing::Column;
+
+class FwiedzaTest : public QObject, private testing::BrowserControls {
   Q_OBJECT
 
  public:
@@ -96,16 +94,8 @@ class FwiedzaTest : public QObject {
   // Or the browser opened from the chat window, on the knowledge in dir_.
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Tmain> main_;
-  Twiedza* browser_ = nullptr;  // the one under test
   QList<ShownBox> boxes_;
   QMessageBox::StandardButton answer_ = QMessageBox::No;
-
-  QLineEdit* Szukaj() { return browser_->findChild<QLineEdit*>("Szukaj"); }
-  QTableView* Zdania() { return browser_->findChild<QTableView*>("Zdania"); }
-  QLabel* Zdanie() { return browser_->findChild<QLabel*>("Zdanie"); }
-  QTreeWidget* Odpowiedzi() { return browser_->findChild<QTreeWidget*>("Odpowiedzi"); }
-  QTreeWidget* Pytania() { return browser_->findChild<QTreeWidget*>("Pytania"); }
-  QPushButton* Button(const char* name) { return browser_->findChild<QPushButton*>(name); }
 
   QStringList ListedTexts() {
     QStringList texts;
@@ -226,16 +216,6 @@ class FwiedzaTest : public QObject {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus != nullptr);
     QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
-  }
-  QString FocusName() {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus == nullptr ? QString("(none)") : focus->objectName();
-  }
-
-  // The listed sentence that is chosen, as its row reads; empty for none.
-  QString ChosenRow() {
-    const QModelIndexList rows = Zdania()->selectionModel()->selectedRows();
-    return rows.isEmpty() ? QString() : rows.first().data().toString();
   }
   // What the label above the answers says when the sentence reading `text`
   // is chosen (empty: none).
@@ -413,6 +393,39 @@ class FwiedzaTest : public QObject {
     QCOMPARE(Column(Odpowiedzi(), 0), answer == QMessageBox::Yes
                                           ? QStringList{" siema"}
                                           : (QStringList{" siema", " spadaj"}));
+  }
+
+  void aForgetRebuildsTheListOnce_data() {
+    QTest::addColumn<bool>("from_main");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<std::size_t>("sentences");  // left after the forget
+    for (const bool from_main : {false, true}) {
+      const char* where = from_main ? "opened from the chat window" : "on its own";
+      QTest::addRow("Usuń odpowiedź, %s", where) << from_main << "UsunOdpowiedz" << std::size_t{6};
+      QTest::addRow("Usuń powtórzenie, %s", where)
+          << from_main << "UsunPowtorzenie" << std::size_t{6};
+      QTest::addRow("Usuń zdanie, %s", where) << from_main << "UsunZdanie" << std::size_t{5};
+    }
+  }
+
+  // The browser shows a forget of its own: the chat window, told of it, marks
+  // the knowledge unsaved without rebuilding the browser's list once more.
+  void aForgetRebuildsTheListOnce() {
+    QFETCH(bool, from_main);
+    QFETCH(QString, button);
+    QFETCH(std::size_t, sentences);
+    if (from_main) OpenFromMain(kLessons);
+    answer_ = QMessageBox::Yes;
+    Choose(QString::fromUtf8(" Łódź"));
+    ChooseAnswer(QString::fromUtf8(" cześć"));
+    QSignalSpy rebuilt(Zdania()->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(Button(qPrintable(button)), Qt::LeftButton);
+
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(engine_->zdania.size(), sentences);
+    QCOMPARE(rebuilt.size(), 1);
+    QCOMPARE(ListedTexts(), EveryText());
+    if (from_main) QVERIFY(main_->isWindowModified());
   }
 
   void tabGoesRoundAndChoosesNothing_data() {

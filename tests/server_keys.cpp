@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -10,7 +11,29 @@ namespace gadak {
 namespace {
 constexpr char kBarrierKey[] = "F12";
 constexpr int kKeysMilliseconds = 5000;
+
+QString ChordFor(QChar c) {
+  static const QHash<QChar, QString> kPolish = {{u'ą', "a"}, {u'ć', "c"}, {u'ę', "e"},
+                                                {u'ł', "l"}, {u'ń', "n"}, {u'ó', "o"},
+                                                {u'ś', "s"}, {u'ź', "x"}, {u'ż', "z"}};
+  static const QHash<QChar, QString> kOthers = {
+      {u' ', "space"}, {u'?', "Shift_L+slash"}, {u'!', "Shift_L+1"},
+      {u',', "comma"}, {u'.', "period"},        {u'/', "slash"},
+      {u'-', "minus"}, {u'_', "Shift_L+minus"}, {u'\n', "Return"}};
+  if (kOthers.contains(c)) return kOthers[c];
+  const QChar lower = c.toLower();
+  const QString shift = c != lower ? "Shift_L+" : "";
+  if (kPolish.contains(lower)) return shift + "ISO_Level3_Shift+" + kPolish[lower];
+  return shift + lower;
+}
+
 }  // namespace
+
+QStringList ChordsFor(const QString& text) {
+  QStringList chords;
+  for (const QChar c : text) chords << ChordFor(c);
+  return chords;
+}
 
 ServerKeys::ServerKeys() { QCoreApplication::instance()->installEventFilter(this); }
 

@@ -12,6 +12,11 @@
 
 namespace gadak {
 
+// The chords that type `text` on the Polish (programmer's) layout, which
+// scripts/x11.sh gives the server: a Polish letter is AltGr with the Latin
+// letter it is built on, and a capital adds Shift.
+QStringList ChordsFor(const QString& text);
+
 class ServerKeys : public QObject {
  public:
   // Watches every window of the application, which must exist.
@@ -26,6 +31,8 @@ class ServerKeys : public QObject {
   // window of the program. Not for a key that opens a modal dialog, which
   // blocks the window the keys after it went to.
   bool Keys(const QStringList& chords);
+  // Types `text` key by key, as Keys().
+  bool Type(const QString& text) { return Keys(ChordsFor(text)); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,23 +11,17 @@
 #include "knowledge/teach_file.h"
 #include "tests/disk_files.h"
 #include "tests/engine_support.h"
-#include "tests/recording_screen.h"
+#include "tests/taught.h"
 
 namespace gadak {
 namespace {
 
-using testing::RecordingErrors;
-using testing::RecordingProgress;
 using testing::VectorLog;
 
 using testing::Cp1250;
-using testing::EmptyKnowledge;
 
-struct Taught {
-  Engine engine = EmptyKnowledge();
-  RecordingProgress progress;
-  RecordingErrors errors;
-  VectorLog log;
+// What LearnConversation returned: whether the tables changed.
+struct Taught : testing::Taught {
   bool changed = false;
 };
 

@@ -14,6 +14,7 @@
 #include "tests/engine_support.h"
 #include "tests/faulty_files.h"
 #include "tests/recording_screen.h"
+#include "tests/taught.h"
 #include "tests/unremembered_files.h"
 
 namespace gadak {
@@ -23,8 +24,6 @@ using gadak::testing::SaveKnowledge;
 
 using testing::Le32;
 using testing::ReadBytes;
-using testing::RecordingErrors;
-using testing::RecordingProgress;
 using testing::ScriptDraws;
 using testing::Sentence;
 using testing::TempDir;
@@ -44,12 +43,7 @@ constexpr std::string_view kDialogue =
 using testing::Cp1250;
 using testing::EmptyKnowledge;
 
-struct Taught {
-  Engine engine = EmptyKnowledge();
-  RecordingProgress progress;
-  RecordingErrors errors;
-  VectorLog log;
-};
+using testing::Taught;
 
 bool Teach(Taught& t, const std::filesystem::path& file, FileLayer& files = DefaultFileLayer()) {
   return LearnFromFile(t.engine, file, t.progress, t.errors, t.log, files);

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <cstdio>
 
@@ -167,6 +168,29 @@ class TeachPreviewTest : public QObject {
   }
 
   // The reading has shown why; nothing is to be taught.
+  // On whatever screen and scale the run has (the suite is registered at
+  // 100 %, 150 % and 200 %): the whole window, with its buttons and the
+  // speakers' check boxes, is on the screen's available area.
+  void fitsTheScreen() {
+    Open(Chat(), [](QDialog& dialog) {
+      const QRect available = dialog.screen()->availableGeometry();
+      QVERIFY(available.contains(dialog.frameGeometry()));
+      const auto on_screen = [&](const QWidget* w, const QRect& area) {
+        return available.contains(QRect(w->mapToGlobal(area.topLeft()), area.size()));
+      };
+      for (const char* name : {"Naucz", "Anuluj", "Rodzaj", "Wypowiedzi", "Rozmowcy"}) {
+        const auto* control = dialog.findChild<QWidget*>(name);
+        QVERIFY2(on_screen(control, control->rect()), name);
+      }
+      auto* speakers = dialog.findChild<QListWidget*>("Rozmowcy");
+      for (int i = 0; i < speakers->count(); ++i) {
+        const QRect item = speakers->visualItemRect(speakers->item(i));
+        QVERIFY2(speakers->viewport()->rect().contains(item),
+                 qPrintable(speakers->item(i)->text()));
+      }
+    });
+  }
+
   void aFailedReadingClosesThePreview() {
     const std::optional<LessonChoice> choice = Open(
         Chat(), [](QDialog& dialog) { dialog.findChild<QComboBox*>("Rodzaj")->setCurrentIndex(4); },

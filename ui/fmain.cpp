@@ -653,7 +653,7 @@ bool Tmain::StillNamesLastAnswer() const {
 void Tmain::Przegladajwiedze1Click() {
   if (wiedza_ == nullptr) {
     wiedza_ = new Twiedza(engine_, this);
-    connect(wiedza_, &Twiedza::Forgot, this, &Tmain::MarkUnsaved);
+    connect(wiedza_, &Twiedza::Forgot, this, &Tmain::ForgotInBrowser);
   } else {
     wiedza_->Refresh();
   }
@@ -672,6 +672,12 @@ void Tmain::MarkUnsaved() {
   setWindowModified(true);
   WaitToSaveQuietly();
   KnowledgeChanged();
+}
+
+void Tmain::ForgotInBrowser() {
+  setWindowModified(true);
+  WaitToSaveQuietly();
+  ShowLessonUndoable();
 }
 
 void Tmain::Zapiszjakorozmowy1Click() {

@@ -122,6 +122,10 @@ class Tmain : public QMainWindow {
   // Wczytaj asks before it throws the change away. A save or a load that
   // reads the folder takes the mark off.
   void MarkUnsaved();
+  // MarkUnsaved for a forget in the browser, which has shown the tables as
+  // they are after it already: refreshing it again would rebuild its list
+  // twice.
+  void ForgotInBrowser();
   void Zapiszjakorozmowy1Click();
   void Oprogramie1Click();
   // The log's text to `points` (0: the usual size), kept for the next run.

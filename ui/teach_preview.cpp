@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "knowledge/counts_text.h"
 #include "ui/focus_back.h"
 #include "ui/qt_text.h"
+#include "ui/window_place.h"
 
 namespace gadak {
 namespace {
@@ -22,6 +24,11 @@ constexpr ConversationKind kKinds[] = {
     ConversationKind::kDialogue, ConversationKind::kWhatsApp,  ConversationKind::kMessenger,
     ConversationKind::kIrc,      ConversationKind::kSubtitles, ConversationKind::kPlay,
 };
+
+// The letters of a kind's name the list keeps room for, and the window's
+// size on a screen with room for it.
+constexpr int kKindLetters = 24;
+constexpr QSize kDesignedSize(560, 520);
 
 LessonPreviewAnswer& Answer() {
   static LessonPreviewAnswer answer;
@@ -41,6 +48,11 @@ class PreviewWindow {
     form->addRow(QString::fromUtf8("Plik:"), new QLabel(file_name, &dialog));
     Rodzaj = new QComboBox(&dialog);
     Rodzaj->setObjectName("Rodzaj");
+    // As wide as the window has room for, not as its longest kind: at 200 %
+    // on a small screen that one would push the window past the screen's
+    // edge. The open list still shows every kind whole.
+    Rodzaj->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Rodzaj->setMinimumContentsLength(kKindLetters);
     for (const ConversationKind kind : kKinds) Rodzaj->addItem(KindName(kind));
     form->addRow(QString::fromUtf8("&Rodzaj pliku:"), Rodzaj);
     Liczby = new QLabel(&dialog);
@@ -83,7 +95,6 @@ class PreviewWindow {
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    dialog.resize(560, 520);
   }
 
   void Show(const LessonPreview& preview) {
@@ -192,6 +203,13 @@ std::optional<LessonChoice> AskLessonPreview(QWidget* owner, const QString& file
     window.Show(*preview);
   });
   window.Rodzaj->setFocus();
+  // Over the owner's window, as a dialog opens, at the designed size or the
+  // least its contents need, cut to the screen it opens on: at 150 % and
+  // 200 % a small screen holds less than the design, and a window past its
+  // edge hides the buttons.
+  const QSize size = kDesignedSize.expandedTo(dialog.minimumSizeHint());
+  const QRect over = owner != nullptr ? owner->frameGeometry() : dialog.screen()->geometry();
+  PlaceWindow(dialog, {}, over.center() - QPoint(size.width() / 2, size.height() / 2), size);
   if (Answer()) {
     // Answered from inside the dialog's own event loop, as a person would.
     QTimer::singleShot(0, &dialog, [&dialog] { Answer()(dialog); });
