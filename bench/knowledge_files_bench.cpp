@@ -82,9 +82,11 @@ const Engine& LargeBase() {
   return engine;
 }
 
-// A directory of its own for the run's files, removed when the run ends.
+// A directory of its own for the run's files, removed when the run ends;
+// named for the process, so that runs at the same time never share it.
 struct BenchDirectory {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "gadak-knowledge-bench";
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("gadak-knowledge-bench-" + std::to_string(::getpid()));
   BenchDirectory() { std::filesystem::create_directories(path); }
   ~BenchDirectory() {
     std::error_code error;
