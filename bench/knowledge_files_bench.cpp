@@ -210,9 +210,14 @@ void BM_PlainWriteSync(benchmark::State& state) {
 // just written (plain_replacing_ms), for what replacing alone costs. With
 // argument 0 every timed save falls on a day that already has its backup, as
 // all saves of a day but the first; with 1 every save is the first of a new
-// day and keeps the set it replaces as a backup.
+// day and keeps the set it replaces as a backup; with 2, as with 0, but a
+// second name for each file, made and removed untimed, keeps the set each
+// save replaces: what a save would cost if the old files were let go of
+// after it.
 void BM_SaveAgainst(benchmark::State& state) {
   const bool backups = state.range(0) == 1;
+  const bool held = state.range(0) == 2;
+  const auto held_path = [](const std::string& f) { return Directory() / (f + ".held"); };
   const Engine& base = LargeBase();
   const int rounds = static_cast<int>(FromEnvironment("GADAK_BENCH_ROUNDS", 7));
   for (auto _ : state) {
@@ -234,11 +239,15 @@ void BM_SaveAgainst(benchmark::State& state) {
     std::vector<double> save_ms, save_cpu_ms, plain_ms, plain_cpu_ms, replacing_ms;
     for (int round = 1; round <= rounds; ++round) {
       if (backups) clock.day = NthDay(round);
+      for (const std::string& f : kFiles) {
+        if (held) std::filesystem::create_hard_link(Directory() / f, held_path(f));
+      }
       const double cpu = bench::CpuMilliseconds();
       const bench::Clock::time_point start = bench::Clock::now();
       const bool saved = save();
       save_ms.push_back(bench::Milliseconds(bench::Clock::now() - start));
       save_cpu_ms.push_back(bench::CpuMilliseconds() - cpu);
+      for (const std::string& f : kFiles) std::filesystem::remove(held_path(f));
       RemovePlainFiles();
       const double plain_cpu = bench::CpuMilliseconds();
       const bench::Clock::time_point plain_start = bench::Clock::now();
@@ -268,6 +277,7 @@ void BM_SaveAgainst(benchmark::State& state) {
     state.counters["time_ratio"] = ratio;
     bench::ReportGoal(state,
                       backups ? "a save that keeps a backup <= 1.2 x a plain write and sync"
+                      : held  ? "a save that frees nothing <= 1.2 x a plain write and sync"
                               : "SaveKnowledge <= 1.2 x a plain write and sync of its bytes",
                       ratio <= 1.2);
   }
@@ -431,7 +441,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadWholeLargePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveAgainst)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAgainst)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAgainst)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
