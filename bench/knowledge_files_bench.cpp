@@ -1,13 +1,18 @@
 // Saving and loading a large knowledge base (a million sentences, a million
-// answer entries, a hundred thousand words), beside plain sequential reads of
-// the same files for scale: through one reused buffer, and each file whole
-// into new memory, as loading must fill new memory with the tables, with
-// ordinary pages and with large ones. BM_LoadAgainst checks the goals.
+// answer entries, a hundred thousand words; GADAK_BENCH_SENTENCES sets the
+// sentences and entries), beside plain sequential reads of the same files for
+// scale: through one reused buffer, and each file whole into new memory, as
+// loading must fill new memory with the tables, with ordinary pages and with
+// large ones; and beside a plain write and sync of the same bytes for saving.
+// BM_LoadAgainst and BM_SaveAgainst check the goals.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -20,7 +25,9 @@
 #include "bench/timing.h"
 #include "engine/large_pages.h"
 #include "engine/tables.h"
+#include "knowledge/clock.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/loaded_files.h"
 #include "tests/quiet_screen.h"
 
 namespace gadak {
@@ -30,8 +37,16 @@ using gadak::testing::LoadKnowledge;
 using gadak::testing::SaveKnowledge;
 
 constexpr std::size_t kWords = 100'000;
-constexpr std::size_t kSentences = 1'000'000;
-constexpr std::size_t kEntries = 1'000'000;
+
+// A whole number from the environment variable `name`, or `fallback`.
+std::size_t FromEnvironment(const char* name, std::size_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// As many answer entries as sentences.
+const std::size_t kSentences = FromEnvironment("GADAK_BENCH_SENTENCES", 1'000'000);
+const std::size_t kEntries = kSentences;
 
 // Tables shaped like a long conversation: short words, sentences of a few
 // words, entries with one to five answers.
@@ -50,13 +65,16 @@ const Engine& LargeBase() {
       const std::size_t n = 1 + rng() % 10;
       for (std::size_t k = 0; k < n; ++k) s[k] = 1 + rng() % (kWords - 1);
     }
-    std::vector<Todpowiedz> entries(kEntries);
-    for (Todpowiedz& entry : entries) {
-      entry.zdanie = rng() % kSentences;
-      entry.odp.resize(1 + rng() % 5);
-      for (std::uint32_t& v : entry.odp) v = rng() % kSentences;
+    // Straight into the table: a list of its own for each of ten million
+    // entries would cost more memory than the base.
+    e.odpowiedzi.Reserve(kEntries * 5);
+    std::vector<std::uint32_t> odp;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+      const std::uint32_t zdanie = rng() % kSentences;
+      odp.resize(1 + rng() % 5);
+      for (std::uint32_t& v : odp) v = rng() % kSentences;
+      e.odpowiedzi.push_back(zdanie, odp);
     }
-    e.odpowiedzi = entries;
     Engine engine;
     engine.ReplaceTables(std::move(e));
     return engine;
@@ -64,9 +82,11 @@ const Engine& LargeBase() {
   return engine;
 }
 
-// A directory of its own for the run's files, removed when the run ends.
+// A directory of its own for the run's files, removed when the run ends;
+// named for the process, so that runs at the same time never share it.
 struct BenchDirectory {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "gadak-knowledge-bench";
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("gadak-knowledge-bench-" + std::to_string(::getpid()));
   BenchDirectory() { std::filesystem::create_directories(path); }
   ~BenchDirectory() {
     std::error_code error;
@@ -102,6 +122,165 @@ void BM_Save(benchmark::State& state) {
     if (!SaveLargeBase(state)) return;
   }
   state.SetBytesProcessed(state.iterations() * FilesSize());
+}
+
+// The day saves are made on, set by the benchmark before each save.
+struct BenchClock final : Clock {
+  Day day{2030, 1, 1};
+  Day Today() override { return day; }
+};
+
+// The `n`th day after the first of January 2030 (months of 28 days are
+// enough to make every day a new one).
+Day NthDay(int n) { return {2030 + n / 336, 1 + n / 28 % 12, 1 + n % 28}; }
+
+// The three files' bytes as the last save wrote them.
+std::vector<std::string> SavedBytes() {
+  std::vector<std::string> bytes;
+  for (const std::string& f : kFiles) {
+    const std::filesystem::path path = Directory() / f;
+    std::string& b = bytes.emplace_back(std::filesystem::file_size(path), '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr || std::fread(b.data(), 1, b.size(), file) != b.size()) b.clear();
+    if (file != nullptr) std::fclose(file);
+  }
+  return bytes;
+}
+
+std::filesystem::path PlainPath(const std::string& name) { return Directory() / (name + ".plain"); }
+
+// Each plain write makes new files, as each save does.
+void RemovePlainFiles() {
+  for (const std::string& f : kFiles) std::filesystem::remove(PlainPath(f));
+}
+
+// What saving the same bytes costs with no format work at all: each file's
+// bytes, already in memory, written into a new file beside the knowledge
+// files with large write() calls and synced, then the folder synced. With
+// `replacing`, each new file is then renamed over the plain file of the same
+// name, which must be there, as a save replaces the files it saved before:
+// what the file system takes to let go of the old file shows. False on any
+// failure.
+bool PlainWriteAndSync(const std::vector<std::string>& bytes, bool replacing = false) {
+  for (std::size_t i = 0; i < kFiles.size(); ++i) {
+    std::filesystem::path path = PlainPath(kFiles[i]);
+    if (replacing) path += ".new";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < bytes[i].size();) {
+      // Linux writes at most about 2 GiB a call.
+      const ssize_t w =
+          ::write(fd, bytes[i].data() + at, std::min<std::size_t>(bytes[i].size() - at, 1 << 30));
+      ok = w > 0;
+      if (ok) at += static_cast<std::size_t>(w);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok) return false;
+  }
+  for (std::size_t i = 0; replacing && i < kFiles.size(); ++i) {
+    const std::filesystem::path path = PlainPath(kFiles[i]);
+    if (::rename((path.string() + ".new").c_str(), path.c_str()) != 0) return false;
+  }
+  const int folder = ::open(Directory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool synced = ::fsync(folder) == 0;
+  return ::close(folder) == 0 && synced;
+}
+
+void BM_PlainWriteSync(benchmark::State& state) {
+  if (!SaveLargeBase(state)) return;
+  const std::vector<std::string> bytes = SavedBytes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemovePlainFiles();
+    state.ResumeTiming();
+    if (!PlainWriteAndSync(bytes)) state.SkipWithError("plain write failed");
+  }
+  RemovePlainFiles();
+  state.SetBytesProcessed(state.iterations() * FilesSize());
+}
+
+// The goal of saving: SaveKnowledge as the program calls it (with what the
+// window last loaded or saved, the lock, the journal, renames and syncs)
+// alternated with the plain write and sync of the same bytes for
+// GADAK_BENCH_ROUNDS rounds (7 unless set); the medians of their wall times
+// (the syncs wait for the disk, which processor time does not count) give
+// the ratio. Each round also writes the plain files again over those it has
+// just written (plain_replacing_ms), for what replacing alone costs. With
+// argument 0 every timed save falls on a day that already has its backup, as
+// all saves of a day but the first; with 1 every save is the first of a new
+// day and keeps the set it replaces as a backup; with 2, as with 0, but a
+// second name for each file, made and removed untimed, keeps the set each
+// save replaces: what a save would cost if the old files were let go of
+// after it.
+void BM_SaveAgainst(benchmark::State& state) {
+  const bool backups = state.range(0) == 1;
+  const bool held = state.range(0) == 2;
+  const auto held_path = [](const std::string& f) { return Directory() / (f + ".held"); };
+  const Engine& base = LargeBase();
+  const int rounds = static_cast<int>(FromEnvironment("GADAK_BENCH_ROUNDS", 7));
+  for (auto _ : state) {
+    LoadedFiles loaded;
+    BenchClock clock;
+    testing::NoQuestion question;
+    testing::QuietScreen screen;
+    const auto save = [&] {
+      return gadak::SaveKnowledge(base, loaded, Directory(), screen, screen, question,
+                                  DefaultFileLayer(), clock);
+    };
+    // Untimed: the first makes sure the files are there, so that the second
+    // keeps them as the first day's backup.
+    if (!save() || !save()) {
+      state.SkipWithError("saving failed");
+      return;
+    }
+    const std::vector<std::string> bytes = SavedBytes();
+    std::vector<double> save_ms, save_cpu_ms, plain_ms, plain_cpu_ms, replacing_ms;
+    for (int round = 1; round <= rounds; ++round) {
+      if (backups) clock.day = NthDay(round);
+      for (const std::string& f : kFiles) {
+        if (held) std::filesystem::create_hard_link(Directory() / f, held_path(f));
+      }
+      const double cpu = bench::CpuMilliseconds();
+      const bench::Clock::time_point start = bench::Clock::now();
+      const bool saved = save();
+      save_ms.push_back(bench::Milliseconds(bench::Clock::now() - start));
+      save_cpu_ms.push_back(bench::CpuMilliseconds() - cpu);
+      for (const std::string& f : kFiles) std::filesystem::remove(held_path(f));
+      RemovePlainFiles();
+      const double plain_cpu = bench::CpuMilliseconds();
+      const bench::Clock::time_point plain_start = bench::Clock::now();
+      const bool written = PlainWriteAndSync(bytes);
+      plain_ms.push_back(bench::Milliseconds(bench::Clock::now() - plain_start));
+      plain_cpu_ms.push_back(bench::CpuMilliseconds() - plain_cpu);
+      // Over the files just written, which nothing else links.
+      const bench::Clock::time_point replacing_start = bench::Clock::now();
+      const bool replaced = written && PlainWriteAndSync(bytes, true);
+      replacing_ms.push_back(bench::Milliseconds(bench::Clock::now() - replacing_start));
+      if (!saved || !replaced) {
+        state.SkipWithError(saved ? "plain write failed" : "saving failed");
+        return;
+      }
+    }
+    RemovePlainFiles();
+    const double ratio = bench::Median(save_ms) / bench::Median(plain_ms);
+    state.counters["save_ms"] = bench::Median(save_ms);
+    state.counters["save_min_ms"] = *std::min_element(save_ms.begin(), save_ms.end());
+    state.counters["save_max_ms"] = *std::max_element(save_ms.begin(), save_ms.end());
+    state.counters["save_cpu_ms"] = bench::Median(save_cpu_ms);
+    state.counters["plain_ms"] = bench::Median(plain_ms);
+    state.counters["plain_cpu_ms"] = bench::Median(plain_cpu_ms);
+    state.counters["plain_replacing_ms"] = bench::Median(replacing_ms);
+    state.counters["plain_min_ms"] = *std::min_element(plain_ms.begin(), plain_ms.end());
+    state.counters["plain_max_ms"] = *std::max_element(plain_ms.begin(), plain_ms.end());
+    state.counters["time_ratio"] = ratio;
+    bench::ReportGoal(state,
+                      backups ? "a save that keeps a backup <= 1.2 x a plain write and sync"
+                      : held  ? "a save that frees nothing <= 1.2 x a plain write and sync"
+                              : "SaveKnowledge <= 1.2 x a plain write and sync of its bytes",
+                      ratio <= 1.2);
+  }
 }
 
 // Loading at start-up, into empty tables.
@@ -261,6 +440,8 @@ BENCHMARK(BM_CopyTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadWholeLargePages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAgainst)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAgainst)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,6 +46,13 @@ class GrowingTable {
   const T& operator[](std::size_t i) const { return i < filled_ ? block_[i] : added_[i - filled_]; }
   T& operator[](std::size_t i) { return i < filled_ ? block_[i] : added_[i - filled_]; }
   const T& back() const { return (*this)[size() - 1]; }
+  // The items from `i` on that lie one after another in memory, at least
+  // one: the rest of the filled block, or of the added segment `i` is in, so
+  // that a writer can hand them on whole. REQUIRES: i < size().
+  std::span<const T> RunFrom(std::size_t i) const {
+    if (i < filled_) return {block_.get() + i, filled_ - i};
+    return added_.RunFrom(i - filled_);
+  }
 
   void push_back(const T& item) { added_.push_back(item); }
   // Replaces the contents with `n` items in one block, for the caller to

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -61,6 +62,12 @@ class Segmented {
   bool empty() const { return size_ == 0; }
   const T& operator[](std::size_t i) const { return segments_[i >> kShift][i & (kSegment - 1)]; }
   T& operator[](std::size_t i) { return segments_[i >> kShift][i & (kSegment - 1)]; }
+  // The items from `i` to the end of its segment or of the table, which lie
+  // one after another in memory. REQUIRES: i < size().
+  std::span<const T> RunFrom(std::size_t i) const {
+    const std::size_t in_segment = i & (kSegment - 1);
+    return {&segments_[i >> kShift][in_segment], std::min(kSegment - in_segment, size_ - i)};
+  }
 
   void push_back(const T& item) {
     Segment(size_ >> kShift)[size_ & (kSegment - 1)] = item;

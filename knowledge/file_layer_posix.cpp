@@ -102,14 +102,25 @@ class PosixWritableFile final : public WritableFile {
   }
 
   Status Write(const char* data, std::size_t n) override {
-    while (n > 0) {
-      const ssize_t w = ::write(fd_, data, n);
+    for (std::size_t left = n; left > 0;) {
+      const ssize_t w = ::write(fd_, data, left);
       if (w < 0) {
         if (errno == EINTR) continue;
         return Failed();
       }
       data += w;
-      n -= static_cast<std::size_t>(w);
+      left -= static_cast<std::size_t>(w);
+    }
+    written_ += n;
+    // Left alone, the system starts putting a file on the disk only once a
+    // tenth of the memory is waiting, so a file of a gigabyte would wait for
+    // Sync whole while the disk stood idle during the writing. Started every
+    // few megabytes, it is mostly there by the time Sync waits for it. A
+    // failure here is met again by Sync, which reports it.
+    if (written_ - started_ >= kStartWritingEvery) {
+      ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                        SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
     }
     return {};
   }
@@ -119,7 +130,11 @@ class PosixWritableFile final : public WritableFile {
   Status Close() override { return ::close(TakeDescriptor(fd_)) == 0 ? Status() : Failed(); }
 
  private:
+  static constexpr std::uint64_t kStartWritingEvery = 8 << 20;
+
   int fd_;
+  std::uint64_t written_ = 0;  // the file is written from its start, so also the next offset
+  std::uint64_t started_ = 0;  // the bytes before it are on their way to the disk
 };
 
 class PosixFolderLock final : public FolderLock {

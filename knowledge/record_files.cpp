@@ -1,16 +1,8 @@
 #include "knowledge/record_files.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace gadak {
-namespace {
-
-// Large enough that the file layer is called a few thousand times for a
-// million sentences, small enough to stay in the processor's cache.
-constexpr std::size_t kBufferSize = 64 * 1024;
-
-}  // namespace
 
 Status ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got) {
   *got = 0;
@@ -42,7 +34,7 @@ Status ReplacingWriter::Create() {
     return status;
   }
   // The buffer grows with what is written, so a small file never costs a
-  // whole buffer's allocation.
+  // whole buffer's allocation, and one written in large appends none at all.
   return {};
 }
 
@@ -55,17 +47,19 @@ Status ReplacingWriter::WriteBuffer() {
 
 Status ReplacingWriter::Append(const char* data, std::size_t n) {
   if (!first_failure_.ok()) return first_failure_;
-  if (buffer_.size() + n > kBufferSize) {
+  if (buffer_.size() + n > kWriteBufferSize) {
     if (Status status = WriteBuffer(); !status.ok()) return status;
   }
-  buffer_.insert(buffer_.end(), data, data + n);
+  if (n >= kWriteBufferSize) {
+    // The buffer is empty here, so the order of the bytes holds; copying a
+    // block this large into it would only cost a pass over the memory.
+    first_failure_ = file_->Write(data, n);
+    if (!first_failure_.ok()) return first_failure_;
+  } else {
+    buffer_.insert(buffer_.end(), data, data + n);
+  }
   size_ += n;
   return {};
-}
-
-void ReplacingWriter::Reserve(std::uint64_t n) {
-  buffer_.reserve(
-      static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() + n, kBufferSize)));
 }
 
 Status ReplacingWriter::Seal() {

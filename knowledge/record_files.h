@@ -18,6 +18,10 @@ namespace gadak {
 // file ends first; the bytes read until then are kept.
 Status ReadWhole(ReadableFile& file, char* bytes, std::size_t size, std::size_t* got);
 
+// The writer's buffer: an append of at least this many bytes goes to the
+// file straight from the caller's memory, uncopied.
+inline constexpr std::size_t kWriteBufferSize = 64 * 1024;
+
 // Writes a new version of `target` into a temporary file beside it and puts it
 // in place only on Commit. Until then, and after any failure, `target` is as it
 // was: a failed or interrupted save never leaves half a file behind. A target
@@ -34,11 +38,9 @@ class ReplacingWriter {
   // Fails when `target` is read-only, its links lead nowhere, or the
   // temporary file cannot be created.
   Status Create();
-  // Buffered; once a write has failed, every call answers that failure.
+  // Buffered below kWriteBufferSize bytes; once a write has failed, every
+  // call answers that failure.
   Status Append(const char* data, std::size_t n);
-  // Makes room in the buffer for the next `n` bytes, up to its whole size, so
-  // that a file whose size is known takes one allocation, not one a doubling.
-  void Reserve(std::uint64_t n);
   // Writes out the buffer, syncs and closes the temporary file, renames it
   // over the replaced file and syncs that file's folder, so that the new
   // version survives a power cut once this succeeds. On any failure the

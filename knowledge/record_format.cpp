@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -16,66 +15,76 @@ namespace {
 
 // ---- Writing ----
 
-void EncodeWord(const slowo& word, char* record) {
-  // The bytes past the length go out as they stand, as the format keeps them.
-  record[0] = static_cast<char>(word.length);
-  std::memcpy(record + 1, word.chars.data(), kMaxWordLength);
-}
-
-void EncodeSentence(const Tzdanie& sentence, char* record) {
-  for (std::size_t k = 0; k < kSlotCount; ++k) PutFixed32(record + 4 * k, sentence[k]);
-}
-
-// Records gathered for the writer a few kilobytes at a time: a call of
-// Append for each record of a few bytes cost more than encoding it.
-class RecordBlock {
- public:
-  explicit RecordBlock(ReplacingWriter& out) : out_(out) {}
-  // Whether `n` more bytes fit before the next Flush.
-  bool Fits(std::size_t n) const { return used_ + n <= kBytes; }
-  // The next `n` bytes to fill. REQUIRES: Fits(n).
-  char* Take(std::size_t n) {
-    char* const at = bytes_ + used_;
-    used_ += n;
-    return at;
-  }
-  // Appends what was taken; the writer's first failure, if any.
-  Status Flush() {
-    const Status appended = out_.Append(bytes_, used_);
-    used_ = 0;
-    return appended;
-  }
-
- private:
-  static constexpr std::size_t kBytes = 4096;
-  ReplacingWriter& out_;
-  char bytes_[kBytes];
-  std::size_t used_ = 0;
-};
-
-template <std::size_t kRecordSize, typename Table, typename Encode>
-Status WriteRecords(ReplacingWriter& out, const Table& table, Progress& progress, Encode encode) {
-  out.Reserve(std::uint64_t{table.size()} * kRecordSize);
-  RecordBlock block(out);
-  for (const auto& item : table) {
-    if (!block.Fits(kRecordSize)) {
-      if (Status status = block.Flush(); !status.ok()) return status;
-    }
-    encode(item, block.Take(kRecordSize));
-    progress.Advance();
-  }
-  return block.Flush();
-}
-
-// ---- Reading ----
-
 // The word and sentence records lie in memory as in the file (the sentences'
-// numbers on a little-endian host), so the file is read straight into the
-// table a chunk at a time, and `settle` then puts each record as the table
-// must hold it.
+// numbers on a little-endian host), so a table goes to the file straight from
+// its own memory, and loading reads the file straight into it.
 static_assert(sizeof(slowo) == kWordRecordSize && std::is_trivially_copyable_v<slowo>);
 static_assert(sizeof(Tzdanie) == kSentenceRecordSize && std::is_trivially_copyable_v<Tzdanie>);
 
+// Hands the writer `table`'s records, as many at a time as reach its buffer's
+// size, so that they are written from the table uncopied and the progress
+// bar still moves between writes.
+template <typename Item>
+Status WriteRecords(ReplacingWriter& out, const GrowingTable<Item>& table, Progress& progress) {
+  constexpr std::size_t kChunk = (kWriteBufferSize + sizeof(Item) - 1) / sizeof(Item);
+  for (std::size_t at = 0; at < table.size();) {
+    const std::span<const Item> run = table.RunFrom(at);
+    const std::size_t n = std::min(run.size(), kChunk);
+    if (Status status = out.Append(reinterpret_cast<const char*>(run.data()), n * sizeof(Item));
+        !status.ok()) {
+      return status;
+    }
+    for (const std::size_t end = at + n; at < end; ++at) progress.Advance();
+  }
+  return {};
+}
+
+// 4-byte values gathered for the writer a buffer's size at a time, which it
+// then writes uncopied: a call of Append for each value cost more than
+// encoding it.
+class ValueBlock {
+ public:
+  explicit ValueBlock(ReplacingWriter& out)
+      : out_(out), bytes_(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)) {}
+  // Puts `values` after those put before, appending each full block.
+  void Put(std::span<const std::uint32_t> values) {
+    while (!values.empty()) {
+      if (used_ == kWriteBufferSize) Append();
+      const std::size_t n = std::min(values.size(), (kWriteBufferSize - used_) / 4);
+      char* at = bytes_.get() + used_;
+      for (std::size_t i = 0; i < n; ++i) PutFixed32(at + 4 * i, values[i]);
+      used_ += 4 * n;
+      values = values.subspan(n);
+    }
+  }
+  // The first failure of an append so far, checked once per record rather
+  // than once per value: the writer answers every call after it with it.
+  const Status& failure() const { return failure_; }
+  // Appends what is left; the writer's first failure, if any.
+  Status Flush() {
+    Append();
+    return failure_;
+  }
+
+ private:
+  static_assert(kWriteBufferSize % 4 == 0, "a full block must reach the buffer's size");
+
+  void Append() {
+    const Status appended = out_.Append(bytes_.get(), used_);
+    if (failure_.ok()) failure_ = appended;
+    used_ = 0;
+  }
+
+  ReplacingWriter& out_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;
+  Status failure_;
+};
+
+// ---- Reading ----
+
+// The file is read straight into the table a chunk at a time, and `settle`
+// then puts each record as the table must hold it.
 void SettleWord(slowo& word) {
   // A longer length can only come from a damaged file; held as 20, it can
   // never make a reader step past the 20 characters.
@@ -145,30 +154,31 @@ bool WalkEntries(const char* values, std::uint64_t records, std::uint64_t availa
 }  // namespace
 
 Status WriteWords(ReplacingWriter& out, const WordTable& words, Progress& progress) {
-  return WriteRecords<kWordRecordSize>(out, words, progress, EncodeWord);
+  // The bytes past the length go out as they stand, as the format keeps them.
+  return WriteRecords(out, words, progress);
 }
 
 Status WriteSentences(ReplacingWriter& out, const SentenceTable& sentences, Progress& progress) {
-  return WriteRecords<kSentenceRecordSize>(out, sentences, progress, EncodeSentence);
+  if constexpr (std::endian::native == std::endian::little) {
+    return WriteRecords(out, sentences, progress);
+  } else {
+    ValueBlock block(out);
+    for (const Tzdanie& sentence : sentences) {
+      block.Put(sentence);
+      if (!block.failure().ok()) return block.failure();
+      progress.Advance();
+    }
+    return block.Flush();
+  }
 }
 
 Status WriteAnswers(ReplacingWriter& out, const AnswerTable& answers, Progress& progress) {
-  // Room for each entry's sentence and count; the buffer grows for the
-  // lists, whose lengths are not summed for it.
-  out.Reserve(std::uint64_t{answers.size()} * 2 * kAnswerRecordSize);
-  RecordBlock block(out);
-  // After a failed write the writer answers every later call with that
-  // failure, so a flush within an entry is checked only at the entry's end.
-  Status written;
-  const auto put = [&](std::uint32_t value) {
-    if (!block.Fits(kAnswerRecordSize)) written = block.Flush();
-    PutFixed32(block.Take(kAnswerRecordSize), value);
-  };
+  ValueBlock block(out);
   for (const AnswerEntry entry : answers) {
-    put(entry.zdanie);
-    put(static_cast<std::uint32_t>(entry.odp.size()));
-    for (std::uint32_t value : entry.odp) put(value);
-    if (!written.ok()) return written;
+    const std::uint32_t head[] = {entry.zdanie, static_cast<std::uint32_t>(entry.odp.size())};
+    block.Put(head);
+    block.Put(entry.odp);
+    if (!block.failure().ok()) return block.failure();
     progress.Advance();
   }
   return block.Flush();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,68 @@ TEST(KnowledgeFilesTest, RoundTripReproducesEveryTable) {
   ExpectSameTables(saved, loaded, "after the round trip");
   EXPECT_EQ(loaded.ostatnie, 0);
   EXPECT_FALSE(progress.visible);
+}
+
+// The values as the files hold them, 4 bytes each, least significant first.
+std::string Le32Of(std::span<const std::uint32_t> values) {
+  std::string bytes;
+  for (std::uint32_t v : values) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  }
+  return bytes;
+}
+
+// Puts the first `filled` items of `from` into `table` as loading does, in
+// one block, and adds the rest after it as a conversation does.
+template <typename Table>
+void FillThenAdd(Table& table, const Table& from, std::size_t filled) {
+  std::copy_n(from.begin(), filled, table.Fill(filled).begin());
+  for (std::size_t i = filled; i < from.size(); ++i) table.push_back(from[i]);
+}
+
+// Records go out in large runs straight from the tables and answer values in
+// blocks of the writer's size: every record must come out as its bytes, in
+// order, wherever the table keeps it and wherever a run or a block ends.
+TEST(KnowledgeFilesTest, SavedFilesHoldEveryRecordWhereverTheTableKeepsIt) {
+  const Tables source = TablesOf(GeneratedTables(3, 5300, 2600, 300));
+  Tables tables;
+  // Blocks larger than the writer's buffer, then several segments added.
+  FillThenAdd(tables.slowa, source.slowa, 5000);
+  FillThenAdd(tables.zdania, source.zdania, 2000);
+  std::vector<Todpowiedz> entries;
+  for (const AnswerEntry entry : source.odpowiedzi) {
+    entries.push_back({entry.zdanie, {entry.odp.begin(), entry.odp.end()}});
+  }
+  // Lists across several blocks of values, one entry ending a block exactly
+  // (16,384 values of 4 bytes), and short ones between.
+  entries.insert(entries.begin() + 100, {7, std::vector<std::uint32_t>(40'000, 9)});
+  entries.insert(entries.begin() + 200, {8, std::vector<std::uint32_t>(16'382, 3)});
+  tables.odpowiedzi = entries;
+  const std::size_t entry_count = entries.size();
+  const Engine engine = EngineWith(std::move(tables));
+
+  std::string words, sentences, answers;
+  for (const std::string& record : WordRecords(source.slowa)) words += record;
+  for (const Tzdanie& sentence : source.zdania) sentences += Le32Of(sentence);
+  for (const Todpowiedz& entry : entries) {
+    answers += Le32Of(
+        std::vector<std::uint32_t>{entry.zdanie, static_cast<std::uint32_t>(entry.odp.size())});
+    answers += Le32Of(entry.odp);
+  }
+  TempDir dir;
+  RecordingProgress progress;
+  RecordingErrors errors;
+  SaveKnowledge(engine, dir.path(), progress, errors);
+  ASSERT_TRUE(errors.shown.empty()) << errors.shown.front();
+  EXPECT_TRUE(ReadBytes(dir / kFiles[0]) == words) << "the word file";
+  EXPECT_TRUE(ReadBytes(dir / kFiles[1]) == sentences) << "the sentence file";
+  EXPECT_TRUE(ReadBytes(dir / kFiles[2]) == answers) << "the answer file";
+  // Once per record of each table, in one run each.
+  const std::vector<std::string> calls = progress.Calls();
+  for (const std::size_t count : {std::size_t{5300}, std::size_t{2600}, entry_count}) {
+    const std::string run = "advance x" + std::to_string(count);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), run), calls.end()) << run;
+  }
 }
 
 TEST(KnowledgeFilesTest, LoadingTwiceGivesTheSameTablesAsLoadingOnce) {
