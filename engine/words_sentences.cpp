@@ -9,8 +9,6 @@
 
 namespace gadak {
 
-bool IsDelimiter(char c) { return c == ' ' || c == '.' || c == ',' || c == '?' || c == '!'; }
-
 bool WordExists(const Engine& engine, std::string_view token) {
   return FindWord(engine, token) < engine.slowa.size();
 }
