@@ -67,7 +67,7 @@ void ReportGoal() {
     wall.push_back(run.wall_s);
     cpu.push_back(run.cpu_s);
   }
-  constexpr double kGoalS = 3.0;
+  constexpr double kGoalS = 2.0;
   const double median = Median(wall);
   std::printf(
       "goal: learning 1,000,000 lines in <= %.1f s: median %.2f s wall (%.2f s processor) "
