@@ -65,11 +65,11 @@ void ReadAhead(const Engine& engine, std::size_t n) {
 // workers-th block, into slots of its own that it fills in turn, so a block
 // is waited for by one maker and one taker only, and the lines waiting to be
 // taken stay a few blocks, whatever the listing's length.
-constexpr std::size_t kBlockLines = 1024;
 constexpr std::size_t kSlotsPerWorker = 2;
 
 std::size_t Workers() {
-  // One processor is left to the taker; at most four, as more gained nothing.
+  // One processor is left to the taker; four already make the lines faster
+  // than the log takes them.
   const unsigned processors = std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(processors > 1 ? processors - 1 : 1, 1, 4);
 }
@@ -117,7 +117,7 @@ class Makers {
  private:
   void Make(std::size_t w) {
     std::string made;
-    for (std::size_t b = w; b * kBlockLines < count_; b += workers_) {
+    for (std::size_t b = w; b * kListingBlock < count_; b += workers_) {
       Block& block = slots_[b % slots_.size()];
       {
         std::unique_lock lock(mutex_);
@@ -127,7 +127,8 @@ class Makers {
       try {
         block.text.clear();
         block.ends.clear();
-        for (std::size_t n = b * kBlockLines; n < std::min(count_, (b + 1) * kBlockLines); ++n) {
+        for (std::size_t n = b * kListingBlock; n < std::min(count_, (b + 1) * kListingBlock);
+             ++n) {
           line_(engine_, n, made);
           block.text += made;
           block.ends.push_back(block.text.size());
@@ -202,9 +203,17 @@ void AnswerLine(const Engine& engine, std::size_t n, std::string& line) {
 
 void MakeListing(const Engine& engine, std::size_t count, ListingLine line,
                  const std::function<void(std::string_view line)>& take) {
-  if (count == 0) return;
+  if (count <= kListingBlock) {
+    // Not worth a thread: a short listing is made sooner than one starts.
+    std::string made;
+    for (std::size_t n = 0; n < count; ++n) {
+      line(engine, n, made);
+      take(made);
+    }
+    return;
+  }
   Makers makers(engine, count, line);
-  for (std::size_t b = 0; b * kBlockLines < count; ++b) {
+  for (std::size_t b = 0; b * kListingBlock < count; ++b) {
     const Block& block = makers.Take(b);
     std::size_t begin = 0;
     for (std::size_t end : block.ends) {

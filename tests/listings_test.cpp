@@ -71,8 +71,9 @@ TEST(Listings, SentenceShowsEachWordAsStored) {
             }));
 }
 
-// The lines of a listing long enough that each is made while later ones are
-// read ahead, against the same lines spelt out plainly.
+// The lines of a listing long enough to be made in many blocks on other
+// threads, each while later ones are read ahead, against the same lines
+// spelt out plainly.
 TEST(Listings, LongListingMatchesEachEntrySpeltOut) {
   Tables tables;
   tables.slowa.push_back(slowo{});
@@ -106,15 +107,27 @@ TEST(Listings, LongListingMatchesEachEntrySpeltOut) {
     }
     return text;
   };
-  const std::vector<std::string> lines = ListAnswers(engine);
-  ASSERT_EQ(lines.size(), entries.size());
+  std::vector<std::string> expected;
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    std::string expected = " [[ " + std::to_string(e) + "." + spelt(entries[e].zdanie) + " =>";
+    std::string line = " [[ " + std::to_string(e) + "." + spelt(entries[e].zdanie) + " =>";
     for (std::size_t a = 0; a < entries[e].odp.size(); ++a) {
-      expected += (a > 0 ? " |" : "") + spelt(entries[e].odp[a]);
+      line += (a > 0 ? " |" : "") + spelt(entries[e].odp[a]);
     }
-    ASSERT_EQ(lines[e], expected + " ]] ") << "entry " << e;
+    expected.push_back(line + " ]] ");
   }
+  // Made on the calling thread alone, in one block and the first line of the
+  // next, and in many blocks.
+  for (const std::size_t count :
+       {std::size_t{1}, kListingBlock, kListingBlock + 1, entries.size()}) {
+    std::vector<std::string> lines;
+    MakeListing(engine, count, AnswerLine,
+                [&](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_EQ(lines.size(), count);
+    for (std::size_t e = 0; e < count; ++e) {
+      ASSERT_EQ(lines[e], expected[e]) << "entry " << e << " of " << count;
+    }
+  }
+  EXPECT_EQ(ListAnswers(engine), expected);
 }
 
 // A line that cannot be made, or a taker that gives up, ends the listing with
