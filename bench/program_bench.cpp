@@ -245,7 +245,7 @@ void BM_ShowListing(benchmark::State& state) {
   state.counters["log_gap_ms"] = Median(log_gap);
   state.counters["bar_gap_ms"] = Median(bar_gap);
   const std::string name = listing.name;
-  PrintGoal((name + " until idle, median wall").c_str(), Median(wall) / 1000, "s", 3);
+  PrintGoal((name + " until idle, median wall").c_str(), Median(wall) / 1000, "s", 1);
   PrintGoal((name + ": memory / its text (Windows-1250 bytes)").c_str(), peak_growth / text_bytes,
             "x", 2);
   PrintGoal((name + ": longest time the log went undrawn").c_str(), Median(log_gap), "ms", 100);

@@ -46,7 +46,7 @@ BENCHMARK(BM_LearnMillionLines)->Unit(benchmark::kSecond)->Iterations(1)->Repeti
 // shown beside it, as a busy machine counts other programs' turns as wall time.
 int PrintGoalLine() {
   if (runs.empty()) return 0;
-  constexpr double kGoalS = 3.0;
+  constexpr double kGoalS = 2.0;
   const double median = runs.MedianWallS();
   std::printf(
       "goal: learning 1,000,000 lines in <= %.1f s: median %.2f s wall (%.2f s processor) "

@@ -117,12 +117,17 @@ constexpr bool DecodeUtf8(std::string_view utf8, Put put) {
   return true;
 }
 
-// `text` with 'A'..'Z' lowered; every other byte, Polish capitals included, kept.
-inline std::string LowerCaseAscii(std::string_view text) {
-  std::string lowered(text);
+// `text` with 'A'..'Z' lowered into `lowered`, in place of what it held; every
+// other byte, Polish capitals included, kept.
+inline void LowerCaseAscii(std::string_view text, std::string& lowered) {
+  lowered.assign(text);
   for (char& c : lowered) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+}
+inline std::string LowerCaseAscii(std::string_view text) {
+  std::string lowered;
+  LowerCaseAscii(text, lowered);
   return lowered;
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tables.h"
@@ -23,6 +25,19 @@ void SentenceLine(const Engine& engine, std::size_t n, std::string& line);
 // table shows as "#index". Made in the order of n, it runs faster: each line
 // reads ahead the sentences of a later line.
 void AnswerLine(const Engine& engine, std::size_t n, std::string& line);
+
+// The lines a thread makes at a time.
+constexpr std::size_t kListingBlock = 1024;
+
+// Hands lines 0 .. count - 1 of a listing to `take`, in order, on the calling
+// thread; in a listing longer than a block, other threads make the lines
+// after them meanwhile: a listing of a million answers is bound by waiting
+// for memory, which the threads do together. They only read the engine,
+// which nobody may change until this returns. Throws std::bad_alloc when
+// memory or a thread cannot be had, and passes on whatever `take` throws;
+// either way the threads have stopped.
+void MakeListing(const Engine& engine, std::size_t count, ListingLine line,
+                 const std::function<void(std::string_view line)>& take);
 
 // Every line of each listing.
 std::vector<std::string> ListWords(const Engine& engine);

@@ -28,7 +28,8 @@ void LearnTurn(Engine& engine, std::string_view line, bool answers, Lesson& less
   if (IsBlank(line)) return;
   if (line.back() == '\r') line.remove_suffix(1);
 
-  const Tzdanie q = Tokenize(engine, LowerCaseAscii(line));
+  LowerCaseAscii(line, lesson.lowered);
+  const Tzdanie q = Tokenize(engine, lesson.lowered);
   // One search says both whether the sentence is known and where.
   std::uint32_t sentence = FindSentence(engine, q);
   if (sentence == engine.zdania.size()) {

@@ -17,6 +17,7 @@ struct Lesson {
   std::uint32_t previous = 0;  // that line's sentence
   std::uint64_t lines = 0;     // utterances learnt
   std::uint64_t answers = 0;   // answers recorded
+  std::string lowered;         // the line being learnt, lowered: kept, so a line allocates nothing
 };
 
 // Learns one line of Windows-1250 text. A blank line (spaces, tabs and a

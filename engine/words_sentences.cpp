@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/matching_rule.h"
 #include "engine/pass_list.h"
 
 namespace gadak {
-
-bool IsDelimiter(char c) { return c == ' ' || c == '.' || c == ',' || c == '?' || c == '!'; }
 
 bool WordExists(const Engine& engine, std::string_view token) {
   return FindWord(engine, token) < engine.slowa.size();
@@ -81,24 +80,33 @@ std::string RenderSentence(const Engine& engine, const Tzdanie& sentence) {
   return text;
 }
 
+// What a word index past the word table renders as.
+constexpr slowo kEmptyWord{};
+
 void AppendSentenceText(const Engine& engine, const Tzdanie& sentence, std::string& text) {
   // The words are looked up first, all together, and copied after: the word
   // records lie all over their table, and so the processor waits for them at
   // once rather than one after another. A listing renders millions of them.
-  std::array<std::string_view, kSlotCount> words;
+  // Not value-initialised: only the first `count` are read.
+  std::array<const slowo*, kSlotCount> words;
   const int count = WordCount(sentence);
   std::size_t size = 0;
   for (int i = 0; i < count; ++i) {
-    if (sentence[i] < engine.slowa.size()) words[i] = engine.slowa[sentence[i]].Text();
-    size += 1 + words[i].size();
+    words[i] = sentence[i] < engine.slowa.size() ? &engine.slowa[sentence[i]] : &kEmptyWord;
+    size += 1 + words[i]->Text().size();
   }
+  // Each word is copied as its whole record, a fixed size the compiler moves
+  // in two loads, and the room past the last is cut off again: a copy of a
+  // word's own few bytes went byte by byte.
   std::size_t at = text.size();
-  text.resize(at + size);
+  text.resize(at + size + kMaxWordLength);
+  char* out = text.data() + at;
   for (int i = 0; i < count; ++i) {
-    text[at++] = ' ';
-    std::ranges::copy(words[i], text.data() + at);
-    at += words[i].size();
+    *out++ = ' ';
+    std::memcpy(out, words[i]->chars.data(), kMaxWordLength);
+    out += words[i]->Text().size();
   }
+  text.resize(at + size);
 }
 
 bool SentenceExists(const Engine& engine, const Tzdanie& query) {

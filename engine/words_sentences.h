@@ -12,8 +12,9 @@
 
 namespace gadak {
 
-// True for the space, '.', ',', '?' and '!'.
-bool IsDelimiter(char c);
+// True for the space, '.', ',', '?' and '!'. Inline: a lesson asks it of
+// every byte of its file.
+inline bool IsDelimiter(char c) { return c == ' ' || c == '.' || c == ',' || c == '?' || c == '!'; }
 
 bool WordExists(const Engine& engine, std::string_view token);
 // Lowest index whose word equals `token`. REQUIRES: WordExists(engine, token).

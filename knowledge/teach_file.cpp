@@ -48,13 +48,23 @@ class LineCutter {
   // Calls learn(line) for each line ended by '\n'; the line is valid during the call.
   template <typename Learn>
   void Feed(std::string_view text, Learn learn) {
-    for (char c : text) {
-      if (c == '\n') {
+    for (;;) {
+      const std::size_t end = text.find('\n');
+      const std::string_view piece = text.substr(0, end);
+      if (end == std::string_view::npos) {
+        PushAll(piece);
+        return;
+      }
+      // Most lines lie whole in the text and are kept as they are: they are
+      // learnt from where they lie, not copied.
+      if (!started_ && KeptWhole(piece)) {
+        learn(piece);
+      } else {
+        PushAll(piece);
         learn(Cut());
         Reset();
-      } else {
-        Push(c);
       }
+      text.remove_prefix(end + 1);
     }
   }
   // The last line, when the text does not end with '\n'.
@@ -66,6 +76,26 @@ class LineCutter {
 
  private:
   static bool IsBlankCharacter(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+  // Whether a whole line is cut to itself: fewer than 20 delimiters, and no
+  // token past 21 characters.
+  static bool KeptWhole(std::string_view line) {
+    std::size_t delimiters = 0;
+    std::size_t token_length = 0;
+    for (char c : line) {
+      if (IsDelimiter(c)) {
+        if (++delimiters == kSlotCount) return false;
+        token_length = 0;
+      } else if (++token_length > kMaxWordLength + 1) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void PushAll(std::string_view text) {
+    for (char c : text) Push(c);
+  }
 
   void Push(char c) {
     started_ = true;

@@ -719,20 +719,20 @@ void Tmain::AppendListing(std::size_t count, ListingLine line, std::string_view 
   progress_->Show();
   // Line by line, so that the listing is held once, as the log's bytes. The
   // log is drawn as it grows, as often as the progress bar; user input waits
-  // until the listing is done, as it does for a save.
+  // until the listing is done, as it does for a save, and so the knowledge
+  // stays as it is while other threads make the lines.
   QElapsedTimer since_drawn;
   since_drawn.start();
   try {
-    std::string text;
-    for (std::size_t n = 0; n < count; ++n) {
-      line(engine_, n, text);
+    std::size_t n = 0;
+    MakeListing(engine_, count, line, [&](std::string_view text) {
       Memo1->Append(text);
       progress_->Advance();
-      if (n % 256 == 255 && since_drawn.elapsed() >= Tprogres::kRepaintInterval) {
+      if (n++ % 256 == 255 && since_drawn.elapsed() >= Tprogres::kRepaintInterval) {
         Memo1->ShowNow();
         since_drawn.restart();
       }
-    }
+    });
   } catch (const std::bad_alloc&) {
     // The lines listed so far stay in the log; the knowledge was only read.
     progress_->Close();
