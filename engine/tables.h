@@ -74,7 +74,8 @@ class Engine {
   // as they are after any member below returns normally, and after a build
   // meanwhile that did not run out of memory.
   const Indexes& index() const {
-    FinishBuilding();
+    // Checked here, so that a turn's many lookups cost no call each.
+    if (builder_.joinable()) FinishBuilding();
     return *index_;
   }
 
@@ -193,7 +194,8 @@ class Engine {
   bool AppendedSince(const Mark& mark) const;
 
   Tables tables_;
-  std::unique_ptr<Indexes> index_;  // null only after a rebuild failed
+  // Null after a rebuild failed, and until a build meanwhile is waited for.
+  std::unique_ptr<Indexes> index_;
   // The thread building index_ meanwhile, joinable until it is waited for;
   // built_ is set once it has written index_. Mutable, as index() waits.
   mutable std::thread builder_;

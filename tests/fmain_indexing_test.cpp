@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +93,8 @@ class FmainIndexingTest : public QObject {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     QCOMPARE(engine_->zdania.size(), Base().zdania.size());
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     progress_shown_ = false;
   }
 
@@ -150,6 +154,11 @@ class FmainIndexingTest : public QObject {
     QCOMPARE(engine_->zdania.size(), sentences);
     QVERIFY(!window_->findChild<Tprogres*>()->isVisible());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+    // The keys go on to the input box once the wait is over. Only a real X
+    // server decides where they go: offscreen, every window shown takes them.
+    if (QGuiApplication::platformName() == "xcb") {
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit1()));
+    }
   }
 
   void aSaveWhileIndexingWritesTheTablesAsLoaded() {
@@ -186,5 +195,19 @@ class FmainIndexingTest : public QObject {
 
 }  // namespace gadak
 
-QTEST_MAIN(gadak::FmainIndexingTest)
+int main(int argc, char* argv[]) {
+  // Registered a second time for a real X server (scripts/test-x11.sh).
+  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
+    std::puts("fmain_indexing_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
+    return 77;
+  }
+  QApplication app(argc, argv);
+  // Settings of its own, never the user's: the window keeps some.
+  QApplication::setApplicationName("GADAK-fmain-indexing-test");
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  gadak::FmainIndexingTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "fmain_indexing_test.moc"

@@ -401,17 +401,22 @@ void Tmain::Wczytaj1Click() {
 
 void Tmain::WhileIndexing() {
   if (engine_.IndexesReady()) return;
-  progress_->SetCaption(messages::kLoading);
-  progress_->SetLabel(kIndexing);
-  progress_->SetPosition(0);
-  progress_->SetMaximum(0);
-  progress_->Show();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QEventLoop wait;
   QTimer poll;
   poll.setInterval(Tprogres::kRepaintInterval);
   connect(&poll, &QTimer::timeout, &wait, [&] {
-    if (engine_.IndexesReady()) wait.quit();
+    if (engine_.IndexesReady()) {
+      wait.quit();
+    } else if (!progress_->isVisible()) {
+      // Only a wait long enough to see is shown: a small base's build is
+      // over before the window would be drawn.
+      progress_->SetCaption(messages::kLoading);
+      progress_->SetLabel(kIndexing);
+      progress_->SetPosition(0);
+      progress_->SetMaximum(0);
+      progress_->Show();
+    }
   });
   poll.start();
   // Keys and clicks stay queued: a line typed meanwhile goes in after this one.
