@@ -19,9 +19,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "bench/base_files.h"
 #include "bench/goal.h"
+#include "bench/process_memory.h"
 #include "bench/timing.h"
 #include "engine/large_pages.h"
 #include "engine/tables.h"
@@ -433,6 +436,71 @@ void BM_LoadAgainst(benchmark::State& state) {
   }
 }
 
+// Ready to talk against reading the files whole, with the memory it takes:
+// on the generated base, or on the folder GADAK_BENCH_BASE names. Each round
+// loads as the window does (the indexes built meanwhile), loads the old way
+// (built before LoadKnowledge returns) and reads the files whole, each into
+// fresh memory, the page cache warm. Wall times, as the build meanwhile runs
+// on a second processor; the memory is the growth over the resident memory
+// before each load, the peak as VmHWM counts it, against the files' bytes.
+void BM_ReadyAgainstReadWhole(benchmark::State& state) {
+  const std::optional<std::filesystem::path> given = bench::GivenBase(Directory() / "given");
+  if (!given && !SaveLargeBase(state)) return;
+  const std::filesystem::path folder = given.value_or(Directory());
+  const double files = static_cast<double>(bench::FilesBytes(folder));
+  if (!bench::ReadFilesWhole(folder)) return state.SkipWithError("cannot read the files");
+  struct Load {
+    std::vector<double> ready_ms, indexed_ms, memory, peak;
+  };
+  const auto load = [&](Indexing indexing, Load& into) {
+    malloc_trim(0);
+    const double resident = bench::StatusBytes("VmRSS");
+    bench::ResetPeakMemory();
+    Engine engine;
+    LoadedFiles loaded;
+    testing::QuietScreen screen;
+    const auto start = bench::Clock::now();
+    gadak::LoadKnowledge(engine, loaded, folder, screen, screen, DefaultFileLayer(), indexing);
+    into.ready_ms.push_back(bench::Milliseconds(bench::Clock::now() - start));
+    while (!engine.IndexesReady()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    into.indexed_ms.push_back(bench::Milliseconds(bench::Clock::now() - start));
+    into.memory.push_back((bench::StatusBytes("VmRSS") - resident) / files);
+    into.peak.push_back((bench::StatusBytes("VmHWM") - resident) / files);
+    if (!screen.first_error.empty())
+      state.SkipWithError(("loading failed: " + screen.first_error).c_str());
+    return screen.first_error.empty();
+  };
+  Load meanwhile, before;
+  std::vector<double> read_ms;
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      if (!load(Indexing::kMeanwhile, meanwhile) || !load(Indexing::kBeforeReturning, before)) {
+        return;
+      }
+      malloc_trim(0);
+      const auto start = bench::Clock::now();
+      if (!bench::ReadFilesWhole(folder)) return state.SkipWithError("cannot read the files");
+      read_ms.push_back(bench::Milliseconds(bench::Clock::now() - start));
+    }
+  }
+  const double read = bench::Median(read_ms);
+  state.counters["files_MB"] = files / 1e6;
+  state.counters["read_whole_ms"] = read;
+  state.counters["ready_ms"] = bench::Median(meanwhile.ready_ms);
+  state.counters["indexed_ms"] = bench::Median(meanwhile.indexed_ms);
+  state.counters["old_way_ms"] = bench::Median(before.ready_ms);
+  state.counters["memory_x"] = bench::Median(meanwhile.memory);
+  state.counters["peak_x"] = bench::Median(meanwhile.peak);
+  state.counters["old_way_memory_x"] = bench::Median(before.memory);
+  state.counters["old_way_peak_x"] = bench::Median(before.peak);
+  const double ready = bench::Median(meanwhile.ready_ms) / read;
+  const bool met = ready <= 1.3 && bench::Median(meanwhile.memory) <= 1.4 &&
+                   bench::Median(meanwhile.peak) <= 1.6;
+  std::printf("ready / read whole %.2f x (<= 1.3), memory %.2f x (<= 1.4), peak %.2f x (<= 1.6)\n",
+              ready, bench::Median(meanwhile.memory), bench::Median(meanwhile.peak));
+  bench::ReportGoal(state, "ready <= 1.3 x reading whole, memory <= 1.4 x, peak <= 1.6 x", met);
+}
+
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reload)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -443,6 +511,7 @@ BENCHMARK(BM_ReadWholeLargePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveAgainst)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAgainst)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadyAgainstReadWhole)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace gadak

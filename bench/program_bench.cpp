@@ -1,7 +1,9 @@
-// The real program on the generated million-sentence base, its files in a
-// temporary folder: from start to ready (the main window shown and drawn, the
-// knowledge loaded, the event loop idle) against `LoadKnowledge` alone; "Pokaż
-// zdania" until the event loop is idle, with the memory it takes; and Ctrl+S.
+// The real program on the generated million-sentence base (or a copy of the
+// folder GADAK_BENCH_BASE names), its files in a temporary folder: from start
+// to ready (the main window shown and drawn, the knowledge loaded, the event
+// loop idle) against `LoadKnowledge` alone and against reading the files
+// whole; "Pokaż zdania" until the event loop is idle, with the memory it
+// takes; and Ctrl+S.
 // The windows run offscreen unless a platform is chosen. Each goal is printed
 // with whether it is met.
 #include <benchmark/benchmark.h>
@@ -12,18 +14,21 @@
 #include <QEventLoop>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/base_files.h"
 #include "bench/generated_base.h"
+#include "bench/process_memory.h"
 #include "bench/timing.h"
 #include "engine/listings.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/record_format.h"
 #include "tests/quiet_screen.h"
 #include "ui/fmain.h"
 
@@ -39,28 +44,12 @@ void PrintGoal(const char* what, double value, const char* unit, double goal) {
   std::fflush(stdout);
 }
 
-// A field of /proc/self/status, in bytes.
-double StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  double kib = 0;
-  while (status >> name) {
-    if (name == field + ":") {
-      status >> kib;
-      return kib * 1024;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
-
-// From now on VmHWM, the peak resident memory, counts from the present.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// The million-sentence base in the three files, written once.
+// The million-sentence base in the three files, written once; or a copy of
+// the folder GADAK_BENCH_BASE names.
 const std::filesystem::path& BaseFolder() {
   static QTemporaryDir* dir = [] {
     auto* made = new QTemporaryDir;
+    if (GivenBase(made->path().toStdU16String())) return made;
     Engine engine;
     engine.ReplaceTables(GenerateBase(BaseShape{}));
     testing::QuietScreen quiet;
@@ -88,7 +77,9 @@ struct Program {
 
   void Start() {
     window.show();
-    while (engine.zdania.size() < BaseShape{}.sentences) {
+    static const std::size_t sentences =
+        std::filesystem::file_size(BaseFolder() / kKnowledgeFileNames[1]) / kSentenceRecordSize;
+    while (engine.zdania.size() < sentences) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     UntilIdle();
@@ -145,14 +136,16 @@ class PaintTimes : public QObject {
   }
 };
 
-// Each round times LoadKnowledge alone into a fresh engine and the program's
-// start, in turn first, so that both meet the machine in the same state. The
-// first start of the process also loads Qt's fonts and style; it is one of
-// the starts counted, and shown apart.
+// Each round times LoadKnowledge alone into a fresh engine, the program's
+// start, and reading the files whole into fresh memory, in turn first, so
+// that all meet the machine in the same state. The program is ready once the
+// window is drawn, the tables are loaded and the event loop is idle; its
+// indexes are then still being built on a second thread, and the time until
+// they are is shown beside it. The first start of the process also loads Qt's
+// fonts and style; it is one of the starts counted, and shown apart.
 void BM_StartToReady(benchmark::State& state) {
   BaseFolder();
-  std::vector<double> start_wall, start_cpu, load_wall, load_cpu;
-  bool program_first = true;
+  std::vector<double> start_wall, start_cpu, indexed_wall, load_wall, load_cpu, read_wall;
   const auto time_program = [&] {
     const auto start = Clock::now();
     const double cpu_start = CpuMilliseconds();
@@ -160,6 +153,8 @@ void BM_StartToReady(benchmark::State& state) {
     program.Start();
     start_cpu.push_back(CpuMilliseconds() - cpu_start);
     start_wall.push_back(Milliseconds(Clock::now() - start));
+    while (!program.engine.IndexesReady()) QThread::usleep(200);
+    indexed_wall.push_back(Milliseconds(Clock::now() - start));
   };
   const auto time_load = [&] {
     Engine engine;
@@ -170,26 +165,31 @@ void BM_StartToReady(benchmark::State& state) {
     load_cpu.push_back(CpuMilliseconds() - cpu_start);
     load_wall.push_back(Milliseconds(Clock::now() - start));
   };
+  const auto time_read = [&] {
+    const auto start = Clock::now();
+    if (!ReadFilesWhole(BaseFolder())) state.SkipWithError("cannot read the files");
+    read_wall.push_back(Milliseconds(Clock::now() - start));
+  };
+  const std::function<void()> steps[] = {time_program, time_load, time_read};
+  int first = 0;
   for (auto _ : state) {
-    if (program_first) {
-      time_program();
-      time_load();
-    } else {
-      time_load();
-      time_program();
-    }
-    program_first = !program_first;
+    for (int step = 0; step < 3; ++step) steps[(first + step) % 3]();
+    first = (first + 1) % 3;
   }
   state.counters["start_median_ms"] = Median(start_wall);
   state.counters["start_median_cpu_ms"] = Median(start_cpu);
   state.counters["first_start_ms"] = start_wall.front();
   state.counters["first_start_cpu_ms"] = start_cpu.front();
+  state.counters["indexed_median_ms"] = Median(indexed_wall);
   state.counters["load_median_ms"] = Median(load_wall);
   state.counters["load_median_cpu_ms"] = Median(load_cpu);
+  state.counters["read_whole_median_ms"] = Median(read_wall);
   PrintGoal("start to ready / LoadKnowledge alone (wall, medians)",
             Median(start_wall) / Median(load_wall), "x", 1.5);
   PrintGoal("start to ready / LoadKnowledge alone (processor)",
             Median(start_cpu) / Median(load_cpu), "x", 1.5);
+  PrintGoal("start to ready / reading the files whole (wall, medians)",
+            Median(start_wall) / Median(read_wall), "x", 1.3);
 }
 BENCHMARK(BM_StartToReady)->Iterations(7)->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 namespace gadak {
+namespace {
+
+// The indexes of `tables`, built afresh; throws std::bad_alloc.
+std::unique_ptr<Indexes> IndexesOf(const Tables& tables) {
+  auto fresh = std::make_unique<Indexes>();
+  // New indexes are already those of empty tables, as in a new engine; a
+  // rebuild over nothing would cost each load (TakeTables) a few dozen
+  // allocations.
+  if (!tables.slowa.empty() || !tables.zdania.empty() || !tables.odpowiedzi.empty()) {
+    fresh->words.Rebuild(tables.slowa);
+    SignatureWords rarest;
+    fresh->sentences.Rebuild(tables.zdania, tables.slowa.size(), &rarest);
+    fresh->answers.Rebuild(tables.odpowiedzi, fresh->sentences, tables.slowa.size(), rarest);
+  }
+  return fresh;
+}
+
+}  // namespace
 
 #if !defined(NDEBUG) || defined(GADAK_CHECK_INDEXES)
 constexpr bool kCheckIndexes = true;
@@ -14,22 +33,14 @@ constexpr bool kCheckIndexes = false;
 
 Engine::Engine() : index_(std::make_unique<Indexes>()) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() { FinishBuilding(); }
 
-Engine::Engine(Engine&& other)
-    : ostatnie(other.ostatnie),
-      random(std::move(other.random)),
-      tables_(std::move(other.tables_)),
-      index_(std::move(other.index_)),
-      answered_(std::move(other.answered_)),
-      marks_(std::exchange(other.marks_, 0)),
-      aside_(std::move(other.aside_)),
-      aside_size_(std::exchange(other.aside_size_, 0)),
-      lesson_held_(std::exchange(other.lesson_held_, false)),
-      lesson_(other.lesson_),
-      lesson_end_(other.lesson_end_) {}
+Engine::Engine(Engine&& other) : Engine() { *this = std::move(other); }
 
 Engine& Engine::operator=(Engine&& other) {
+  // Neither thread may go on reading the tables it was given once they move.
+  FinishBuilding();
+  other.FinishBuilding();
   ostatnie = other.ostatnie;
   random = std::move(other.random);
   tables_ = std::move(other.tables_);
@@ -45,28 +56,67 @@ Engine& Engine::operator=(Engine&& other) {
 }
 
 void Engine::ReplaceTables(Tables tables) {
+  PutTables(std::move(tables));
+  if (!BuildIndexes()) throw std::bad_alloc();
+}
+
+Tables Engine::TakeTables() {
+  FinishBuilding();
+  Tables taken = std::move(tables_);
+  ReplaceTables({});
+  return taken;
+}
+
+void Engine::ReplaceTablesIndexingMeanwhile(Tables tables) {
+  PutTables(std::move(tables));
+  // Freed first, as BuildIndexes does: the old indexes' room is the new ones'.
+  index_.reset();
+  built_.store(false, std::memory_order_relaxed);
+  try {
+    builder_ = std::thread([this] {
+      try {
+        index_ = IndexesOf(tables_);
+      } catch (const std::bad_alloc&) {
+        // Left without indexes: the next wait for them tries again.
+      }
+      built_.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: built here, as ReplaceTables does.
+    if (!BuildIndexes()) throw std::bad_alloc();
+  }
+}
+
+void Engine::PutTables(Tables tables) {
+  FinishBuilding();
   tables_ = std::move(tables);
   answered_.clear();
   marks_ = 0;
   lesson_held_ = false;
   aside_.reset();
   aside_size_ = 0;
-  if (!BuildIndexes()) throw std::bad_alloc();
 }
 
-Tables Engine::TakeTables() {
-  Tables taken = std::move(tables_);
-  ReplaceTables({});
-  return taken;
+void Engine::WaitForIndexes() {
+  FinishBuilding();
+  if (index_ == nullptr && !BuildIndexes()) throw std::bad_alloc();
+}
+
+void Engine::FinishBuilding() const {
+  if (!builder_.joinable()) return;
+  builder_.join();
+  if (index_ != nullptr) CheckIndexes();
 }
 
 void Engine::AppendWord(const slowo& word) {
+  FinishBuilding();
   tables_.slowa.push_back(word);
   index_->words.Appended(tables_.slowa);
   CheckIndexes();
 }
 
 void Engine::AppendSentence(const Tzdanie& sentence) {
+  FinishBuilding();
   tables_.zdania.push_back(sentence);
   index_->sentences.Appended(tables_.zdania, tables_.slowa.size());
   index_->answers.SentenceAppended(tables_.zdania, index_->sentences, tables_.slowa.size());
@@ -74,6 +124,7 @@ void Engine::AppendSentence(const Tzdanie& sentence) {
 }
 
 void Engine::AppendEntry(const Todpowiedz& entry) {
+  FinishBuilding();
   tables_.odpowiedzi.push_back(entry);
   index_->answers.EntryAppended(tables_.zdania, tables_.odpowiedzi, index_->sentences,
                                 tables_.slowa.size());
@@ -81,6 +132,7 @@ void Engine::AppendEntry(const Todpowiedz& entry) {
 }
 
 void Engine::AppendAnswer(std::uint32_t entry, std::uint32_t value) {
+  FinishBuilding();
   // Remembered first, so that an answer is never in the table unremembered.
   if (marks_ > 0) answered_.push_back(entry);
   try {
@@ -99,6 +151,7 @@ Engine::Mark Engine::SetMark() {
 }
 
 void Engine::RollBack(const Mark& mark) noexcept {
+  FinishBuilding();
   // Last in, first out: each remembered answer is the last of its list.
   while (answered_.size() > mark.answers) {
     const std::uint32_t entry = answered_.back();
@@ -157,7 +210,7 @@ void Engine::KeepLesson() noexcept {
 
 void Engine::SetAside() {
   // First, as building frees what is set aside.
-  if (index_ == nullptr && !BuildIndexes()) throw std::bad_alloc();
+  WaitForIndexes();
   const std::size_t words = tables_.slowa.size();
   const std::size_t sentences = tables_.zdania.size();
   const std::size_t needed =
@@ -175,22 +228,13 @@ void Engine::SetAside() {
 }
 
 bool Engine::BuildIndexes() noexcept {
+  FinishBuilding();
   // What the old indexes and the room set aside held is the new ones' room.
   index_.reset();
   aside_.reset();
   const std::size_t aside_size = std::exchange(aside_size_, 0);
   try {
-    auto fresh = std::make_unique<Indexes>();
-    // New indexes are already those of empty tables, as in a new engine; a
-    // rebuild over nothing would cost each load (TakeTables) a few dozen
-    // allocations.
-    if (!tables_.slowa.empty() || !tables_.zdania.empty() || !tables_.odpowiedzi.empty()) {
-      fresh->words.Rebuild(tables_.slowa);
-      SignatureWords rarest;
-      fresh->sentences.Rebuild(tables_.zdania, tables_.slowa.size(), &rarest);
-      fresh->answers.Rebuild(tables_.odpowiedzi, fresh->sentences, tables_.slowa.size(), rarest);
-    }
-    index_ = std::move(fresh);
+    index_ = IndexesOf(tables_);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -4,11 +4,13 @@
 // function over it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/answer_table.h"
@@ -48,6 +50,14 @@ struct Tables {
 // its tables, as they were, without indexes, which nothing reads meanwhile:
 // the next SetMark or EditTables builds them first, or throws with nothing
 // changed.
+//
+// Indexing meanwhile. ReplaceTablesIndexingMeanwhile builds the indexes on a
+// second thread, which reads the tables and writes nothing but the indexes.
+// Until it is done, anyone may read the tables, `ostatnie` and `random` on the
+// engine's own thread; index() and every member that changes the tables
+// first wait for it (a window that must stay drawn waits itself, polling
+// IndexesReady, before it calls them). Only the engine's own thread calls
+// any member.
 class Engine {
  public:
   Engine();
@@ -60,9 +70,14 @@ class Engine {
   const WordTable& slowa = tables_.slowa;
   const SentenceTable& zdania = tables_.zdania;
   const AnswerTable& odpowiedzi = tables_.odpowiedzi;
-  // REQUIRES: the indexes are built, as they are after any member below
-  // returns normally.
-  const Indexes& index() const { return *index_; }
+  // Waits for indexes being built meanwhile. REQUIRES: the indexes are built,
+  // as they are after any member below returns normally, and after a build
+  // meanwhile that did not run out of memory.
+  const Indexes& index() const {
+    // Checked here, so that a turn's many lookups cost no call each.
+    if (builder_.joinable()) FinishBuilding();
+    return *index_;
+  }
 
   std::int32_t ostatnie = 0;  // the sentence the program said last
   RandomSource random;
@@ -73,6 +88,18 @@ class Engine {
   // Hands the tables over and leaves the engine with empty ones; with
   // ReplaceTables, lets loading reuse what the tables already hold.
   Tables TakeTables();
+  // Puts `tables` in place as ReplaceTables does, and returns at once while a
+  // second thread builds the indexes. Should that run out of memory, the
+  // engine holds the tables without indexes, as after a failed rebuild.
+  void ReplaceTablesIndexingMeanwhile(Tables tables);
+  // True unless indexes are being built meanwhile; never waits.
+  bool IndexesReady() const {
+    return !builder_.joinable() || built_.load(std::memory_order_acquire);
+  }
+  // Waits for indexes being built meanwhile, and builds them when they are
+  // missing. Throws std::bad_alloc, with the tables unchanged, when they
+  // cannot be built.
+  void WaitForIndexes();
 
   void AppendWord(const slowo& word);
   void AppendSentence(const Tzdanie& sentence);
@@ -155,6 +182,10 @@ class Engine {
   // Frees the indexes and builds them afresh, into the room they and the
   // room set aside leave; false, with no indexes, when that fails.
   bool BuildIndexes() noexcept;
+  // Waits for indexes being built meanwhile; nothing when none are.
+  void FinishBuilding() const;
+  // Puts `tables` in place with no mark held, leaving the indexes as they are.
+  void PutTables(Tables tables);
   // Sets aside the room a rebuild of the tables as they are now borrows, and
   // builds the indexes if they are missing. Throws std::bad_alloc when either
   // cannot be done, with the tables unchanged.
@@ -163,7 +194,12 @@ class Engine {
   bool AppendedSince(const Mark& mark) const;
 
   Tables tables_;
-  std::unique_ptr<Indexes> index_;  // null only after a rebuild failed
+  // Null after a rebuild failed, and until a build meanwhile is waited for.
+  std::unique_ptr<Indexes> index_;
+  // The thread building index_ meanwhile, joinable until it is waited for;
+  // built_ is set once it has written index_. Mutable, as index() waits.
+  mutable std::thread builder_;
+  std::atomic<bool> built_{false};
   // Entries appended to while marks are held, in order; one per answer.
   std::vector<std::uint32_t> answered_;
   std::size_t marks_ = 0;  // marks held

@@ -206,7 +206,7 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
 }
 
 bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::path& directory,
-                   Progress& progress, ErrorBox& errors, FileLayer& files) {
+                   Progress& progress, ErrorBox& errors, FileLayer& files, Indexing indexing) {
   HeldError held;
   // Taken out and put back whole, so that a reload reuses what the tables hold
   // and the indexes are rebuilt once, whatever the files held.
@@ -236,7 +236,11 @@ bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::p
   // longer hold it.
   if (tables.slowa.empty()) tables.slowa.push_back(slowo{});
   try {
-    engine.ReplaceTables(std::move(tables));
+    if (indexing == Indexing::kMeanwhile) {
+      engine.ReplaceTablesIndexingMeanwhile(std::move(tables));
+    } else {
+      engine.ReplaceTables(std::move(tables));
+    }
   } catch (const std::bad_alloc&) {
     // The tables fit but their indexes do not, so the tables cannot be used:
     // every file is kept before a save could replace it with nothing.

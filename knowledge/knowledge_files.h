@@ -36,6 +36,11 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
                    Question& question, FileLayer& files = DefaultFileLayer(),
                    Clock& clock = SystemClock());
 
+// When LoadKnowledge builds the indexes: before it returns, or on a second
+// thread afterwards, while the tables can already be read and saved (see
+// Engine::ReplaceTablesIndexingMeanwhile).
+enum class Indexing { kBeforeReturning, kMeanwhile };
+
 // Replaces the tables with the files' contents, as far as they can be read,
 // after finishing what a save cut short left to do; a read-only file counts as
 // one that cannot be opened. Loading stops at the
@@ -48,8 +53,11 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
 // folder, one this user may not write in) the files are read unlocked.
 // Afterwards the word table holds at least the empty word, every answer entry
 // is whole, and `ostatnie` is 0. False when the folder was busy and nothing
-// was read: the files may then hold knowledge these tables lack.
+// was read: the files may then hold knowledge these tables lack. Indexing
+// meanwhile, running out of memory for the indexes is met by the first wait
+// for them instead (Engine::WaitForIndexes), and the tables stay.
 bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::path& directory,
-                   Progress& progress, ErrorBox& errors, FileLayer& files = DefaultFileLayer());
+                   Progress& progress, ErrorBox& errors, FileLayer& files = DefaultFileLayer(),
+                   Indexing indexing = Indexing::kBeforeReturning);
 
 }  // namespace gadak

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include "knowledge/dialogue_export.h"
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_folder.h"
+#include "knowledge/knowledge_messages.h"
 #include "ui/backup_dialog.h"
 #include "ui/chat_memo.h"
 #include "ui/file_dialog.h"
@@ -48,6 +50,7 @@ constexpr QPoint kStartPosition(291, 163);
 // input box has room beside "Wyslij" (see FormResize).
 constexpr QSize kMinimumClientSize(300, 200);
 constexpr std::string_view kListing = "Wypisywanie ... "_cp1250;
+constexpr std::string_view kIndexing = "Przygotowywanie wiedzy do rozmowy ... "_cp1250;
 }  // namespace
 
 class Tmain::MemoLog : public ChatLog {
@@ -328,6 +331,7 @@ void Tmain::FormResize() {
 }
 
 void Tmain::Button1Click() {
+  WhileIndexing();
   const std::string typed = ToCp1250(Edit1->text());
   const Learning learning = !Uczsiezrozmowy1->isChecked() ? Learning::kOff
                             : reply_taken_back_           ? Learning::kNothingToAnswer
@@ -363,8 +367,14 @@ void Tmain::Edit1Change() {
 
 void Tmain::Timer1Timer() {
   Timer1->stop();
+  // Nobody waits for a remark: it comes an interval after the indexes.
+  if (!engine_.IndexesReady()) {
+    Timer1->start();
+    return;
+  }
   Reply remark;
   try {
+    engine_.WaitForIndexes();
     // Changes `ostatnie` only once the remark is in the log. That is no
     // knowledge: no file holds it, so nothing is left unsaved.
     remark = IdleRemark(engine_, *log_);
@@ -389,8 +399,38 @@ void Tmain::Wczytaj1Click() {
   ReadFolder();
 }
 
+void Tmain::WhileIndexing() {
+  if (engine_.IndexesReady()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QEventLoop wait;
+  QTimer poll;
+  poll.setInterval(Tprogres::kRepaintInterval);
+  connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (engine_.IndexesReady()) {
+      wait.quit();
+    } else if (!progress_->isVisible()) {
+      // Only a wait long enough to see is shown: a small base's build is
+      // over before the window would be drawn.
+      progress_->SetCaption(messages::kLoading);
+      progress_->SetLabel(kIndexing);
+      progress_->SetPosition(0);
+      progress_->SetMaximum(0);
+      progress_->Show();
+    }
+  });
+  poll.start();
+  // Keys and clicks stay queued: a line typed meanwhile goes in after this one.
+  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  QApplication::restoreOverrideCursor();
+  progress_->Close();
+}
+
 void Tmain::ReadFolder() {
-  folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_);
+  // The tables being indexed are replaced only once that is done.
+  WhileIndexing();
+  // The window is ready once the files are read; the indexes follow meanwhile.
+  folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_,
+                                  DefaultFileLayer(), Indexing::kMeanwhile);
   // A busy folder was not read, and the tables stay as they were.
   if (!folder_unread_) {
     setWindowModified(false);
@@ -533,6 +573,7 @@ void Tmain::Nauczzpliku1Click() {
   const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
                                        PathText(directory_), kLessonFiles + ";;" + kAllFiles);
   if (file.isEmpty()) return;
+  WhileIndexing();
   const bool unsaved_before = isWindowModified();
   bool learnt = false;
   bool taught = false;
@@ -631,6 +672,7 @@ void Tmain::Zlaodpowiedz1Click() {
   const std::optional<Repeats> repeats =
       AskForgetAnswer(this, engine_, wrong.key, wrong.answer, times);
   if (!repeats) return;
+  WhileIndexing();
   if (ForgetAnswerAsked(this, engine_, wrong.key, wrong.answer, *repeats) == 0) return;
   reply_taken_back_ = true;
   MarkUnsaved();
