@@ -36,6 +36,11 @@ STEADY_SHOTS_AT_MOST = 40
 # again: the same font draws it in both places, but its glyphs may land on
 # other fractions of a pixel.
 FOUND_MISMATCH = 0.1
+# Grey levels by which a pixel may change and still count as unchanged: the
+# Windows style's default button (Wyslij, in the input box's band) pulses,
+# which moves its rounded corners by a level or two between shots, while a
+# letter's ink is a hundred levels and more darker than the paper.
+UNCHANGED_BY = 8
 
 
 class Picture:
@@ -168,7 +173,7 @@ def sent(empty_path, typed_path, sent_path, band_text):
     band = band_of(band_text, empty)
     left, top, right, bottom = band
     emptied = sum(1 for y in range(top, bottom) for x in range(left, right)
-                  if empty.at(x, y) != sent_picture.at(x, y))
+                  if abs(empty.at(x, y) - sent_picture.at(x, y)) > UNCHANGED_BY)
     print(f"{sent_path}: {emptied} pixels of the box differ from the empty box")
     if emptied:
         sys.exit(f"{sent_path}: the box was not emptied")
