@@ -12,7 +12,8 @@ measured, and exits with status 1 when the pixels say the text is not there.
                              the letters typed (an "l" may be one column of
                              ink; the cursor is not in a steady picture)
   distinct BAND NAME=PICTURE...
-                             the pictures differ from each other inside BAND
+                             the pictures differ from each other inside BAND,
+                             by more than the default button's pulse
   sent EMPTY TYPED SENT BAND the text typed (TYPED's ink over EMPTY inside
                              BAND) shows, the same pixels, in SENT above
                              BAND, and BAND in SENT is EMPTY's again
@@ -157,12 +158,19 @@ def distinct(band_text, *named):
                 for name, path in (n.split("=", 1) for n in named)]
     same_size(*(p for _, p in pictures))
     left, top, right, bottom = band_of(band_text, pictures[0][1])
-    crops = {}
+    # Each group: a crop and the names of the pictures that show it, give or
+    # take the default button's pulse.
+    groups = []
     for name, p in pictures:
         crop = b"".join(p.grey[y * p.width + left:y * p.width + right] for y in range(top, bottom))
-        crops.setdefault(crop, []).append(name)
-    alike = [names for names in crops.values() if len(names) > 1]
-    print(f"{len(pictures)} pictures, {len(crops)} of them different")
+        group = next((g for g in groups
+                      if all(abs(a - b) <= UNCHANGED_BY for a, b in zip(g[0], crop))), None)
+        if group is None:
+            groups.append((crop, [name]))
+        else:
+            group[1].append(name)
+    alike = [names for _, names in groups if len(names) > 1]
+    print(f"{len(pictures)} pictures, {len(groups)} of them different")
     if alike:
         sys.exit("these show alike: " + "; ".join(" ".join(names) for names in alike))
 
