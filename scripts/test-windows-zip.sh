@@ -48,10 +48,10 @@ picture() {
 }
 # The main window's input box is in its bottom 64 pixels, below the
 # conversation (see conversation_picture); the browser's search field is at
-# its top left, and its clear button, shown once something is typed, further
-# right.
+# its top left, under the caption Wine draws, and its clear button, shown
+# once something is typed, further right.
 box=0,-64,0,0
-search=0,0,360,36
+search=0,0,360,60
 # The letters in $1, punctuation and spaces left out.
 letters_in() { printf '%s' "$1" | LC_ALL=C.UTF-8 tr -d ' ,.' | LC_ALL=C.UTF-8 wc -m; }
 

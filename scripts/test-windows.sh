@@ -44,9 +44,8 @@ failed=()
 for suite in "${suites[@]}"; do
   start=$SECONDS
   # Qt Test writes its report to a file: its console output is lost under Wine.
-  # The main window's suite takes some ten minutes there, each of its windows
-  # slow to start under Wine; the limit is for a suite that hangs.
-  if timeout 1500 wine "$build/$suite.exe" -o "$(winepath -w "$build/$suite.txt")",txt \
+  # The slowest suite takes some thirty seconds; the limit is for one that hangs.
+  if timeout 600 wine "$build/$suite.exe" -o "$(winepath -w "$build/$suite.txt")",txt \
        >"$build/$suite.log" 2>&1; then
     echo "passed under Wine: $suite ($((SECONDS - start)) s)"
   else

@@ -12,7 +12,8 @@ measured, and exits with status 1 when the pixels say the text is not there.
                              the letters typed (an "l" may be one column of
                              ink; the cursor is not in a steady picture)
   distinct BAND NAME=PICTURE...
-                             the pictures differ from each other inside BAND
+                             the pictures differ from each other inside BAND,
+                             by more than the default button's pulse
   sent EMPTY TYPED SENT BAND the text typed (TYPED's ink over EMPTY inside
                              BAND) shows, the same pixels, in SENT above
                              BAND, and BAND in SENT is EMPTY's again
@@ -36,6 +37,11 @@ STEADY_SHOTS_AT_MOST = 40
 # again: the same font draws it in both places, but its glyphs may land on
 # other fractions of a pixel.
 FOUND_MISMATCH = 0.1
+# Grey levels by which a pixel may change and still count as unchanged: the
+# Windows style's default button (Wyslij, in the input box's band) pulses,
+# which moves its rounded corners by a level or two between shots, while a
+# letter's ink is a hundred levels and more darker than the paper.
+UNCHANGED_BY = 8
 
 
 class Picture:
@@ -152,12 +158,19 @@ def distinct(band_text, *named):
                 for name, path in (n.split("=", 1) for n in named)]
     same_size(*(p for _, p in pictures))
     left, top, right, bottom = band_of(band_text, pictures[0][1])
-    crops = {}
+    # Each group: a crop and the names of the pictures that show it, give or
+    # take the default button's pulse.
+    groups = []
     for name, p in pictures:
         crop = b"".join(p.grey[y * p.width + left:y * p.width + right] for y in range(top, bottom))
-        crops.setdefault(crop, []).append(name)
-    alike = [names for names in crops.values() if len(names) > 1]
-    print(f"{len(pictures)} pictures, {len(crops)} of them different")
+        group = next((g for g in groups
+                      if all(abs(a - b) <= UNCHANGED_BY for a, b in zip(g[0], crop))), None)
+        if group is None:
+            groups.append((crop, [name]))
+        else:
+            group[1].append(name)
+    alike = [names for _, names in groups if len(names) > 1]
+    print(f"{len(pictures)} pictures, {len(groups)} of them different")
     if alike:
         sys.exit("these show alike: " + "; ".join(" ".join(names) for names in alike))
 
@@ -168,7 +181,7 @@ def sent(empty_path, typed_path, sent_path, band_text):
     band = band_of(band_text, empty)
     left, top, right, bottom = band
     emptied = sum(1 for y in range(top, bottom) for x in range(left, right)
-                  if empty.at(x, y) != sent_picture.at(x, y))
+                  if abs(empty.at(x, y) - sent_picture.at(x, y)) > UNCHANGED_BY)
     print(f"{sent_path}: {emptied} pixels of the box differ from the empty box")
     if emptied:
         sys.exit(f"{sent_path}: the box was not emptied")

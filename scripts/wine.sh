@@ -15,6 +15,11 @@ start_wine() {
   export WINEPREFIX WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
   wineboot -i >/dev/null 2>&1
   wine winecfg /v win10 >/dev/null 2>&1
+  # Wine hands a top-level window to the X window manager, and at each hide
+  # waits up to 2 s for the manager to withdraw it. Xvfb runs none, so every
+  # window closed, each box and each test's main window, took those 2 s.
+  # Unmanaged, Wine frames and places its windows itself, as Windows does.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver -w
 }
 
