@@ -120,7 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return testing::StepFiles::Action::kGo;
   };
-  const std::array<std::filesystem::path, 3> sources = FinishSavedFiles(holding, kDirectory);
+  // The same folder for every input: its paths are made once.
+  static const KnowledgePaths paths(kDirectory);
+  const std::array<std::filesystem::path, 3> sources = FinishSavedFiles(holding, paths);
 
   // Nothing new or changed but the knowledge files, nothing gone but the
   // journal and temporary files.
@@ -168,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (describes && (*describes ? !new_set : !old_set)) std::abort();
 
   // Let go: finishing again puts the same set in place, to be read from there.
-  const std::array<std::filesystem::path, 3> again = FinishSavedFiles(files, kDirectory);
+  const std::array<std::filesystem::path, 3> again = FinishSavedFiles(files, paths);
   for (std::size_t i = 0; i < 3; ++i) {
     if (again[i] != targets[i] || Held(files, targets[i]) != seen[i]) std::abort();
   }

@@ -13,6 +13,7 @@
 #include "knowledge/knowledge_files.h"
 #include "knowledge/knowledge_lock.h"
 #include "knowledge/knowledge_messages.h"
+#include "knowledge/knowledge_paths.h"
 #include "knowledge/leftovers.h"
 #include "knowledge/record_files.h"
 #include "knowledge/save_journal.h"
@@ -222,20 +223,20 @@ Status CopyInto(FileLayer& files, const std::filesystem::path& from, ReplacingWr
 
 // The steps of a restore with the folder held; false once the failure is
 // shown.
-bool PutBackupInPlace(FileLayer& files, const std::filesystem::path& directory,
+bool PutBackupInPlace(FileLayer& files, const KnowledgePaths& paths,
                       const std::filesystem::path& name, Progress& progress, ErrorBox& errors,
                       Clock& clock) {
-  const std::filesystem::path kopie = directory / kBackupFolderName;
-  const std::vector<Backup> backups = ListBackups(files, directory);
+  const std::filesystem::path kopie = paths.directory / kBackupFolderName;
+  const std::vector<Backup> backups = ListBackups(files, paths.directory);
   const auto backup =
       std::find_if(backups.begin(), backups.end(), [&](const Backup& b) { return b.name == name; });
   if (backup == backups.end()) {
     errors.ShowError(WithLine(kCannotRestore, kBackupGone), kRestoreCaption);
     return false;
   }
-  ReplacingWriter words(files, directory / kKnowledgeFileNames[0]);
-  ReplacingWriter sentences(files, directory / kKnowledgeFileNames[1]);
-  ReplacingWriter answers(files, directory / kKnowledgeFileNames[2]);
+  ReplacingWriter words(files, paths.files[0]);
+  ReplacingWriter sentences(files, paths.files[1]);
+  ReplacingWriter answers(files, paths.files[2]);
   const std::array<ReplacingWriter*, 3> writers = {&words, &sentences, &answers};
   std::array<std::filesystem::path, 3> replaced;
   progress.SetCaption(kRestoring);
@@ -266,7 +267,7 @@ bool PutBackupInPlace(FileLayer& files, const std::filesystem::path& directory,
     errors.ShowError(WithLine(kCurrentNotKept, kept.reason()), kRestoreCaption);
     return false;
   }
-  const PutResult put = PutSavedFilesInPlace(files, directory, writers);
+  const PutResult put = PutSavedFilesInPlace(files, paths, writers);
   progress.Close();
   if (put.outcome == PutInPlace::kNothingPut) {
     errors.ShowError(WithLine(kCannotRestore, put.reason), kRestoreCaption);
@@ -327,14 +328,15 @@ bool RestoreBackup(FileLayer& files, const std::filesystem::path& directory,
                    Clock& clock) {
   HeldError held;
   bool restored = false;
+  const KnowledgePaths paths(directory);
   {
     std::unique_ptr<FolderLock> lock;
     if (FolderBusy(lock, files, directory, Access::kWrite, kCannotRestore, kRestoreCaption,
                    errors)) {
       return false;
     }
-    restored = PutBackupInPlace(files, directory, name, progress, held, clock);
-    RemoveLeftovers(files, directory);
+    restored = PutBackupInPlace(files, paths, name, progress, held, clock);
+    RemoveLeftovers(files, paths);
   }
   held.ShowIn(errors);
   return restored;

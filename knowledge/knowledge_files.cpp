@@ -13,6 +13,7 @@
 #include "knowledge/file_messages.h"
 #include "knowledge/knowledge_lock.h"
 #include "knowledge/knowledge_messages.h"
+#include "knowledge/knowledge_paths.h"
 #include "knowledge/leftovers.h"
 #include "knowledge/record_files.h"
 #include "knowledge/record_format.h"
@@ -57,9 +58,9 @@ bool SaveFile(ReplacingWriter& out, std::size_t index, std::size_t count, Progre
 }
 
 // Puts the three sealed files in place; false once the failure is shown.
-bool PutFilesInPlace(FileLayer& files, const std::filesystem::path& directory,
+bool PutFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
                      const std::array<ReplacingWriter*, 3>& writers, ErrorBox& errors) {
-  const PutResult put = PutSavedFilesInPlace(files, directory, writers);
+  const PutResult put = PutSavedFilesInPlace(files, paths, writers);
   if (put.outcome == PutInPlace::kNothingPut) {
     errors.ShowError(WithLine(kWriteFailed, put.reason), kSaveCaption);
   } else if (put.outcome == PutInPlace::kLeftForLoad) {
@@ -73,12 +74,11 @@ bool PutFilesInPlace(FileLayer& files, const std::filesystem::path& directory,
 // puts them in place; false once the failure is shown. `*backup` is why the
 // backup could not be made. Every temporary file it made is in place, the
 // journal's, or removed by the time it returns.
-bool WriteAndPutInPlace(const Engine& engine, FileLayer& files,
-                        const std::filesystem::path& directory, Progress& progress,
-                        ErrorBox& errors, Clock& clock, Status* backup) {
-  ReplacingWriter words(files, directory / kKnowledgeFileNames[0]);
-  ReplacingWriter sentences(files, directory / kKnowledgeFileNames[1]);
-  ReplacingWriter answers(files, directory / kKnowledgeFileNames[2]);
+bool WriteAndPutInPlace(const Engine& engine, FileLayer& files, const KnowledgePaths& paths,
+                        Progress& progress, ErrorBox& errors, Clock& clock, Status* backup) {
+  ReplacingWriter words(files, paths.files[0]);
+  ReplacingWriter sentences(files, paths.files[1]);
+  ReplacingWriter answers(files, paths.files[2]);
   if (!SaveFile(words, 0, engine.slowa.size(), progress, errors,
                 [&](ReplacingWriter& out) { return WriteWords(out, engine.slowa, progress); }) ||
       !SaveFile(
@@ -92,10 +92,10 @@ bool WriteAndPutInPlace(const Engine& engine, FileLayer& files,
   // Kept once the new files are sealed on the disk, so that a copy which
   // fills the disk cannot cost the save its files, and before the renames
   // take the old files' names away.
-  *backup = KeepDailyBackup(files, directory,
+  *backup = KeepDailyBackup(files, paths.directory,
                             {words.replaced(), sentences.replaced(), answers.replaced()},
                             words.size() + sentences.size() + answers.size(), clock);
-  return PutFilesInPlace(files, directory, {&words, &sentences, &answers}, errors);
+  return PutFilesInPlace(files, paths, {&words, &sentences, &answers}, errors);
 }
 
 // ---- Loading ----
@@ -179,6 +179,7 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
   HeldError held;
   bool saved = false;
   Status backup;
+  const KnowledgePaths paths(directory);
   {
     std::unique_ptr<FolderLock> lock;
     if (FolderBusy(lock, files, directory, Access::kWrite, kCannotCreateTable[0], kSaveCaption,
@@ -187,14 +188,14 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
     }
     // Asked with the folder held, so that the answer is about the files as
     // they stay until they are replaced.
-    if (!loaded.ClearToSave(files, directory, question, held)) {
+    if (!loaded.ClearToSave(files, paths, question, held)) {
       lock.reset();
       held.ShowIn(errors);
       return false;
     }
-    saved = WriteAndPutInPlace(engine, files, directory, progress, held, clock, &backup);
-    RemoveLeftovers(files, directory);
-    loaded.Saved(files, directory);
+    saved = WriteAndPutInPlace(engine, files, paths, progress, held, clock, &backup);
+    RemoveLeftovers(files, paths);
+    loaded.Saved(files, paths);
     if (saved) progress.Close();
   }
   // A failure of the save says more than the backup's, and is shown alone.
@@ -212,6 +213,7 @@ bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::p
   // and the indexes are rebuilt once, whatever the files held.
   Tables tables = engine.TakeTables();
   bool busy = false;
+  const KnowledgePaths paths(directory);
   {
     std::unique_ptr<FolderLock> lock;
     busy =
@@ -219,13 +221,13 @@ bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::p
     if (!busy) {
       LoadFailure failure;
       const std::size_t whole =
-          LoadTables(tables, FinishSavedFiles(files, directory), progress, files, &failure);
+          LoadTables(tables, FinishSavedFiles(files, paths), progress, files, &failure);
       // Before the lock goes, so that no save comes between: every file not
       // read whole is kept before a save could replace it with less.
-      const auto kept = loaded.Loaded(files, directory, whole);
+      const auto kept = loaded.Loaded(files, paths, whole);
       // Only a held folder is cleaned: unheld, another user's save may be
       // writing there.
-      if (lock != nullptr) RemoveLeftovers(files, directory);
+      if (lock != nullptr) RemoveLeftovers(files, paths);
       if (whole < LoadedFiles::kFiles) {
         held.ShowError(messages::LoadMessage(failure, kept, whole), kLoadCaption);
       }
@@ -244,7 +246,7 @@ bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::p
   } catch (const std::bad_alloc&) {
     // The tables fit but their indexes do not, so the tables cannot be used:
     // every file is kept before a save could replace it with nothing.
-    const auto kept = loaded.Loaded(files, directory, 0);
+    const auto kept = loaded.Loaded(files, paths, 0);
     engine.ReplaceTables({{slowo{}}, {}, {}});
     held.ShowError(messages::LoadMessage({kReadFailed, reasons::kNoMemory}, kept, 0), kLoadCaption);
   }

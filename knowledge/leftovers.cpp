@@ -46,17 +46,17 @@ bool IsLeftoverName(const std::filesystem::path& name) {
   return IsLeftoverText(text);
 }
 
-void RemoveLeftovers(FileLayer& files, const std::filesystem::path& directory) {
+void RemoveLeftovers(FileLayer& files, const KnowledgePaths& paths) {
   // Each failure here is left unreported: a leftover only takes space, no
   // knowledge is at stake, and there is nothing the user could do about it
   // that the next load or save will not try again.
-  const auto needed = NamedByJournal(files, directory);
+  const auto needed = NamedByJournal(files, paths);
   if (!needed) return;
   std::vector<std::filesystem::path> names;
-  if (!files.ListFiles(directory, &names).ok()) return;
+  if (!files.ListFiles(paths.directory, &names).ok()) return;
   for (const std::filesystem::path& name : names) {
     if (IsLeftoverName(name) && std::find(needed->begin(), needed->end(), name) == needed->end()) {
-      files.Remove(directory / name);
+      files.Remove(paths.directory / name);
     }
   }
 }

@@ -97,13 +97,13 @@ Kept KeepUnread(FileLayer& files, const std::filesystem::path& path) {
 
 // The first number whose ".kopia" names are free for all three files; 0 when
 // none is.
-int FreeCopyNumber(FileLayer& files, const std::filesystem::path& directory) {
+int FreeCopyNumber(FileLayer& files, const KnowledgePaths& paths) {
   for (int n = 1; n <= kKeptNames; ++n) {
     bool free = true;
-    for (const char* name : kKnowledgeFileNames) {
+    for (const std::filesystem::path& path : paths.files) {
       FileStamp stamp;
-      free = free && files.Stamp(WithSuffix(directory / name, kOtherCopySuffix, n), &stamp).ok() &&
-             !stamp.exists;
+      free =
+          free && files.Stamp(WithSuffix(path, kOtherCopySuffix, n), &stamp).ok() && !stamp.exists;
     }
     if (free) return n;
   }
@@ -112,12 +112,13 @@ int FreeCopyNumber(FileLayer& files, const std::filesystem::path& directory) {
 
 }  // namespace
 
-std::array<std::string, LoadedFiles::kFiles> LoadedFiles::Loaded(
-    FileLayer& files, const std::filesystem::path& directory, std::size_t whole) {
+std::array<std::string, LoadedFiles::kFiles> LoadedFiles::Loaded(FileLayer& files,
+                                                                 const KnowledgePaths& paths,
+                                                                 std::size_t whole) {
   std::array<std::string, kFiles> lines;
   seen_ = true;
   for (std::size_t i = 0; i < kFiles; ++i) {
-    const std::filesystem::path path = directory / kKnowledgeFileNames[i];
+    const std::filesystem::path& path = paths.files[i];
     files_[i] = {};
     // Taken before keeping: a second link leaves the file as it is.
     files.Stamp(path, &files_[i].stamp);
@@ -138,19 +139,18 @@ std::array<std::string, LoadedFiles::kFiles> LoadedFiles::Loaded(
   return lines;
 }
 
-bool LoadedFiles::ClearToSave(FileLayer& files, const std::filesystem::path& directory,
-                              Question& question, ErrorBox& errors) {
+bool LoadedFiles::ClearToSave(FileLayer& files, const KnowledgePaths& paths, Question& question,
+                              ErrorBox& errors) {
   std::array<FileStamp, kFiles>& now = before_save_;
   if (!seen_) {
     // Nothing to compare with; taken only to tell afterwards what the save replaced.
-    for (std::size_t i = 0; i < kFiles; ++i)
-      files.Stamp(directory / kKnowledgeFileNames[i], &now[i]);
+    for (std::size_t i = 0; i < kFiles; ++i) files.Stamp(paths.files[i], &now[i]);
     return true;
   }
   std::string unkept;
   bool changed = false;
   for (std::size_t i = 0; i < kFiles; ++i) {
-    const std::filesystem::path path = directory / kKnowledgeFileNames[i];
+    const std::filesystem::path& path = paths.files[i];
     if (const Status looked = files.Stamp(path, &now[i]); !looked.ok()) {
       errors.ShowError(messages::WithLine(messages::kWriteFailed, looked.reason()),
                        messages::kSaveCaption);
@@ -169,7 +169,7 @@ bool LoadedFiles::ClearToSave(FileLayer& files, const std::filesystem::path& dir
   }
   if (!changed) return true;
 
-  const int n = FreeCopyNumber(files, directory);
+  const int n = FreeCopyNumber(files, paths);
   std::string names;
   for (const char* name : kKnowledgeFileNames) {
     names +=
@@ -184,7 +184,7 @@ bool LoadedFiles::ClearToSave(FileLayer& files, const std::filesystem::path& dir
       break;
   }
   for (std::size_t i = 0; i < kFiles; ++i) {
-    const std::filesystem::path path = directory / kKnowledgeFileNames[i];
+    const std::filesystem::path& path = paths.files[i];
     if (!now[i].exists) continue;
     if (n == 0) {
       errors.ShowError(
@@ -200,16 +200,16 @@ bool LoadedFiles::ClearToSave(FileLayer& files, const std::filesystem::path& dir
     }
   }
   // The kept names must outlive a power cut that the save's renames survive.
-  files.SyncFolder(directory);
+  files.SyncFolder(paths.directory);
   return true;
 }
 
-void LoadedFiles::Saved(FileLayer& files, const std::filesystem::path& directory) {
+void LoadedFiles::Saved(FileLayer& files, const KnowledgePaths& paths) {
   for (std::size_t i = 0; i < kFiles; ++i) {
     FileStamp now;
     // A stamp that cannot be taken counts as a replaced file whose stamp is
     // unknown, so the next save asks about it.
-    files.Stamp(directory / kKnowledgeFileNames[i], &now);
+    files.Stamp(paths.files[i], &now);
     if (now == before_save_[i]) continue;
     files_[i] = {now, false};
     seen_ = true;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "knowledge/file_layer.h"
+#include "knowledge/knowledge_paths.h"
 #include "knowledge/reporting.h"
 
 namespace gadak {
@@ -28,7 +29,7 @@ class LoadedFiles {
   // ".uszkodzony" (then ".uszkodzony2" up to 9). Remembers each file's stamp.
   // Returns, for each file, the line its load message should carry about it:
   // what it was kept as, or why it was not; empty when there is nothing to say.
-  std::array<std::string, kFiles> Loaded(FileLayer& files, const std::filesystem::path& directory,
+  std::array<std::string, kFiles> Loaded(FileLayer& files, const KnowledgePaths& paths,
                                          std::size_t whole);
 
   // Before a save replaces anything, under the folder's lock: true when it
@@ -36,13 +37,13 @@ class LoadedFiles {
   // and when a file has changed since it was last read or written here (then
   // "Zachowaj obie" keeps the files as they are under names ending in
   // ".kopia"). False when the user declined, or once a failure is shown.
-  bool ClearToSave(FileLayer& files, const std::filesystem::path& directory, Question& question,
+  bool ClearToSave(FileLayer& files, const KnowledgePaths& paths, Question& question,
                    ErrorBox& errors);
 
   // After a save that ClearToSave let go on, however it ended, under the same
   // lock: every file the save replaced now holds the tables, and its stamp is
   // taken anew. With the folder held, only this save can have replaced one.
-  void Saved(FileLayer& files, const std::filesystem::path& directory);
+  void Saved(FileLayer& files, const KnowledgePaths& paths);
 
  private:
   struct Remembered {

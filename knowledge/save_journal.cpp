@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "knowledge/coding.h"
-#include "knowledge/knowledge_files.h"
 
 namespace gadak {
 namespace {
@@ -109,11 +108,11 @@ std::optional<std::filesystem::path> TemporaryOf(const std::filesystem::path& re
   return replaced.parent_path() / *path;
 }
 
-std::optional<Located> Locate(FileLayer& files, const std::filesystem::path& directory,
+std::optional<Located> Locate(FileLayer& files, const KnowledgePaths& paths,
                               const Journal& journal) {
   Located located;
   for (std::size_t i = 0; i < 3; ++i) {
-    if (!files.ReplacedFile(directory / kKnowledgeFileNames[i], &located.replaced[i]).ok()) {
+    if (!files.ReplacedFile(paths.files[i], &located.replaced[i]).ok()) {
       return std::nullopt;
     }
     const auto temporary = TemporaryOf(located.replaced[i], journal[i].temporary);
@@ -137,21 +136,45 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 // The three files of a save, by reference: their paths are not copied.
 using Paths = std::array<const std::filesystem::path*, 3>;
 
-// Syncs each folder of `paths` once, all of them even after one fails, but
-// for `except`; the first failure.
-Status SyncFoldersOf(FileLayer& files, const Paths& paths,
-                     const std::filesystem::path& except = {}) {
-  std::array<std::filesystem::path, 3> synced;
-  std::size_t count = 0;
-  Status all;
-  for (const std::filesystem::path* path : paths) {
-    std::filesystem::path folder = FolderOf(*path);
-    if (folder == except ||
-        std::find(synced.begin(), synced.begin() + count, folder) != synced.begin() + count) {
-      continue;
+// The folders the files a save replaces lie in, each once. Their temporary
+// files lie beside them, in the same folders. A file that is the knowledge
+// file itself, not a link's end, lies in the knowledge folder: only the
+// others' paths are taken apart.
+class Folders {
+ public:
+  Folders(const KnowledgePaths& paths, const Paths& replaced) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::filesystem::path* folder = &paths.folder;
+      if (replaced[i]->native() != paths.files[i].native()) {
+        ends_[i] = FolderOf(*replaced[i]);
+        folder = &ends_[i];
+      }
+      const auto end = folders_.begin() + count_;
+      if (std::none_of(folders_.begin(), end, [&](const auto* f) { return *f == *folder; })) {
+        folders_[count_++] = folder;
+      }
     }
-    const Status status = files.SyncFolder(folder);
-    synced[count++] = std::move(folder);
+  }
+  Folders(const Folders&) = delete;
+  Folders& operator=(const Folders&) = delete;
+
+  auto begin() const { return folders_.begin(); }
+  auto end() const { return folders_.begin() + count_; }
+
+ private:
+  std::array<std::filesystem::path, 3> ends_;  // the folders of links' ends
+  std::array<const std::filesystem::path*, 3> folders_{};
+  std::size_t count_ = 0;
+};
+
+// Syncs each of `folders` but `except`, all of them even after one fails;
+// the first failure.
+Status SyncFolders(FileLayer& files, const Folders& folders,
+                   const std::filesystem::path& except = {}) {
+  Status all;
+  for (const std::filesystem::path* folder : folders) {
+    if (*folder == except) continue;
+    const Status status = files.SyncFolder(*folder);
     if (all.ok()) all = status;
   }
   return all;
@@ -172,16 +195,16 @@ std::string JournalBytes(const Journal& journal) {
   return bytes;
 }
 
-PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& directory,
+PutResult PutSavedFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
                                const std::array<ReplacingWriter*, 3>& writers) {
-  const std::filesystem::path journal_path = directory / kJournalName;
-  const std::filesystem::path folder = FolderOf(journal_path);
+  const std::filesystem::path& journal_path = paths.journal;
+  const std::filesystem::path& folder = paths.folder;
   // The temporary files of a save whose renames could not all be made: they
   // hold the knowledge until the new journal replaces the old one.
   std::vector<std::filesystem::path> superseded;
   if (const auto old_bytes = ReadJournal(files, journal_path)) {
     if (const auto old = ParseJournal(*old_bytes)) {
-      if (const auto located = Locate(files, directory, *old)) {
+      if (const auto located = Locate(files, paths, *old)) {
         superseded.assign(located->temporary.begin(), located->temporary.end());
       }
     }
@@ -195,9 +218,10 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
     journal[i] = {NameText(*temporaries[i]), writers[i]->size()};
     if (journal[i].temporary.empty()) return {PutInPlace::kNothingPut, {}};
   }
+  const Folders folders(paths, replaced);
   // The temporary files must be on the disk before the journal names them;
   // those in the journal's folder are synced with it below.
-  if (const Status synced = SyncFoldersOf(files, temporaries, folder); !synced.ok()) {
+  if (const Status synced = SyncFolders(files, folders, folder); !synced.ok()) {
     return {PutInPlace::kNothingPut, std::string(synced.reason())};
   }
   {
@@ -225,7 +249,7 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
     const Status renamed = files.Rename(*temporaries[i], *replaced[i]);
     if (all.ok()) all = renamed;
   }
-  const Status synced = SyncFoldersOf(files, replaced);
+  const Status synced = SyncFolders(files, folders);
   if (all.ok()) all = synced;
   if (!all.ok()) return {PutInPlace::kLeftForLoad, std::string(all.reason())};
   // A journal that will not go is finished by the next load, which finds
@@ -235,16 +259,14 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& di
 }
 
 std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
-                                                      const std::filesystem::path& directory) {
-  std::array<std::filesystem::path, 3> sources;
-  for (std::size_t i = 0; i < 3; ++i) sources[i] = directory / kKnowledgeFileNames[i];
-  const std::filesystem::path journal_path = directory / kJournalName;
+                                                      const KnowledgePaths& paths) {
+  std::array<std::filesystem::path, 3> sources = paths.files;
+  const std::filesystem::path& journal_path = paths.journal;
   const std::optional<std::string> bytes = ReadJournal(files, journal_path);
   if (!bytes) return sources;
 
   const std::optional<Journal> journal = ParseJournal(*bytes);
-  const std::optional<Located> located =
-      journal ? Locate(files, directory, *journal) : std::nullopt;
+  const std::optional<Located> located = journal ? Locate(files, paths, *journal) : std::nullopt;
   if (!located) {
     // Damaged, or naming files no save makes: it was never renamed into
     // place whole, so no rename of it ever began.
@@ -283,13 +305,13 @@ std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
   }
   // The journal goes only once every rename is on the disk.
   const Paths replaced = {&located->replaced[0], &located->replaced[1], &located->replaced[2]};
-  if (SyncFoldersOf(files, replaced).ok() && finished) files.Remove(journal_path);
+  if (SyncFolders(files, Folders(paths, replaced)).ok() && finished) files.Remove(journal_path);
   return sources;
 }
 
-std::optional<std::vector<std::filesystem::path>> NamedByJournal(
-    FileLayer& files, const std::filesystem::path& directory) {
-  const std::filesystem::path journal_path = directory / kJournalName;
+std::optional<std::vector<std::filesystem::path>> NamedByJournal(FileLayer& files,
+                                                                 const KnowledgePaths& paths) {
+  const std::filesystem::path& journal_path = paths.journal;
   FileStamp stamp;
   if (!files.Stamp(journal_path, &stamp).ok()) return std::nullopt;
   if (!stamp.exists) return std::vector<std::filesystem::path>();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "knowledge/file_layer.h"
+#include "knowledge/knowledge_paths.h"
 #include "knowledge/record_files.h"
 
 namespace gadak {
@@ -52,27 +53,27 @@ struct PutResult {
 };
 
 // Puts the three sealed temporary files of `writers` (words, sentences,
-// answers) in place over their files in `directory`, through the journal.
+// answers) in place over their files in the folder, through the journal.
 // Called with the folder locked. A journal an earlier save left unfinished
 // is superseded, and its temporary files removed, once the new journal is on
 // the disk.
-PutResult PutSavedFilesInPlace(FileLayer& files, const std::filesystem::path& directory,
+PutResult PutSavedFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
                                const std::array<ReplacingWriter*, 3>& writers);
 
-// Finishes what a journal in `directory` says, before the knowledge is read:
+// Finishes what a journal in the folder says, before the knowledge is read:
 // renames the temporary files still there over their targets, or drops a
 // damaged journal. Called with the folder locked. Returns the file each table
-// must be read from: its file in `directory`, or, when a rename cannot be made
+// must be read from: its file in the folder, or, when a rename cannot be made
 // now (another program holds the target open), the temporary file holding its
 // new contents; the journal then stays, for the next load or save to finish.
 std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,
-                                                      const std::filesystem::path& directory);
+                                                      const KnowledgePaths& paths);
 
-// The names of the temporary files that a journal still standing in
-// `directory` names, which nothing but finishing or superseding it may
+// The names of the temporary files that a journal still standing in the
+// folder names, which nothing but finishing or superseding it may
 // remove; empty when there is no journal. Null when a journal is there that
 // cannot be read or made sense of now: what it needs is then unknown.
-std::optional<std::vector<std::filesystem::path>> NamedByJournal(
-    FileLayer& files, const std::filesystem::path& directory);
+std::optional<std::vector<std::filesystem::path>> NamedByJournal(FileLayer& files,
+                                                                 const KnowledgePaths& paths);
 
 }  // namespace gadak

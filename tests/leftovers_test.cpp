@@ -108,7 +108,7 @@ TEST_F(LeftoversTest, ALinkUnderALeftoversNameStaysAndSoDoesWhatItLeadsTo) {
   std::error_code error;
   fs::create_symlink(dir / "cel", dir / "zdania.dat.0123456789abcdef.tmp", error);
   if (error) GTEST_SKIP() << "no symbolic link can be made here: " << error.message();
-  RemoveLeftovers(DefaultFileLayer(), dir.path());
+  RemoveLeftovers(DefaultFileLayer(), KnowledgePaths(dir.path()));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "zdania.dat.0123456789abcdef.tmp")));
   EXPECT_EQ(ReadBytes(dir / "cel"), "cel");
 }
@@ -130,7 +130,7 @@ TEST_F(LeftoversTest, FilesAStandingJournalNamesStay) {
   // One that cannot be made sense of may name anything: nothing goes.
   WriteBytes(dir / kJournalName, "GADAK zapis 1\nuciety");
   Make(dir.path(), {kLeftovers[3]});
-  RemoveLeftovers(DefaultFileLayer(), dir.path());
+  RemoveLeftovers(DefaultFileLayer(), KnowledgePaths(dir.path()));
   EXPECT_EQ(FileNames(dir.path()), KnowledgeAnd({kLeftovers[0], kLeftovers[1], kLeftovers[2],
                                                  kLeftovers[3], kJournalName}));
 }

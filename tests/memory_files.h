@@ -4,7 +4,8 @@
 // of contents changes it. The temporary file of "x" is "x.tmp", or "x.tmp2" and
 // on when that name is taken or was given before, as the real layers' random
 // names never come again. Folders are names of their own, made by MakeFolder;
-// a file needs none to be held.
+// a file needs none to be held. A file or folder lies in a folder when its
+// path is the folder's, a separator and a name.
 #pragma once
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "knowledge/file_layer.h"
@@ -25,10 +28,15 @@ class MemoryFiles : public FileLayer {
  public:
   // Paths compared as plain strings: path's own comparison walks their
   // components, which cost the fuzz targets a sixth of their time.
+  // A path's text alone also finds it, as a file's writer holds only that.
   struct ByName {
+    using is_transparent = void;
+    using Name = std::filesystem::path::string_type;
     bool operator()(const std::filesystem::path& a, const std::filesystem::path& b) const {
       return a.native() < b.native();
     }
+    bool operator()(const std::filesystem::path& a, const Name& b) const { return a.native() < b; }
+    bool operator()(const Name& a, const std::filesystem::path& b) const { return a < b.native(); }
   };
   std::map<std::filesystem::path, std::string, ByName> files;
 
@@ -59,13 +67,15 @@ class MemoryFiles : public FileLayer {
                       std::filesystem::path* created) override {
     // Counting on from the last name given keeps a long run of saves linear.
     for (int& n = given[target];;) {
-      std::filesystem::path::string_type name = target.native();
-      name +=
-          std::filesystem::path(".tmp" + (++n == 1 ? std::string() : std::to_string(n))).native();
+      const std::string suffix = ".tmp" + (++n == 1 ? std::string() : std::to_string(n));
+      std::filesystem::path::string_type name;
+      name.reserve(target.native().size() + suffix.size());
+      name = target.native();
+      name.append(suffix.begin(), suffix.end());
       const auto [made, fresh] = files.try_emplace(std::filesystem::path(std::move(name)));
       if (!fresh) continue;
       *created = made->first;
-      *file = std::make_unique<Writer>(*this, made->first);
+      *file = std::make_unique<Writer>(*this, made->first.native());
       return {};
     }
   }
@@ -85,8 +95,10 @@ class MemoryFiles : public FileLayer {
   Status ListFiles(const std::filesystem::path& folder,
                    std::vector<std::filesystem::path>* names) override {
     names->clear();
+    names->reserve(static_cast<std::size_t>(std::count_if(
+        files.begin(), files.end(), [&](const auto& file) { return NameIn(folder, file.first); })));
     for (const auto& [path, bytes] : files) {
-      if (path.parent_path().native() == folder.native()) names->push_back(path.filename());
+      if (const auto name = NameIn(folder, path)) names->emplace_back(*name);
     }
     return {};
   }
@@ -117,13 +129,13 @@ class MemoryFiles : public FileLayer {
                      std::vector<std::filesystem::path>* names) override {
     names->clear();
     for (const std::filesystem::path& path : folders) {
-      if (path.parent_path().native() == folder.native()) names->push_back(path.filename());
+      if (const auto name = NameIn(folder, path)) names->emplace_back(*name);
     }
     return {};
   }
   Status RemoveFolder(const std::filesystem::path& folder) override {
     for (const auto& [path, bytes] : files) {
-      if (path.parent_path().native() == folder.native()) return Status::Failure();
+      if (NameIn(folder, path)) return Status::Failure();
     }
     folders.erase(folder);
     return {};
@@ -140,11 +152,12 @@ class MemoryFiles : public FileLayer {
   // One holder at a time per folder, as between two programs.
   std::unique_ptr<FolderLock> LockFolder(const std::filesystem::path& folder,
                                          LockRefusal* refusal) override {
-    if (!locked.insert(folder).second) {
+    const auto [held, fresh] = locked.insert(folder);
+    if (!fresh) {
       *refusal = {LockRefusal::Kind::kHeld, {}, {}};
       return nullptr;
     }
-    return std::make_unique<Lock>(*this, folder);
+    return std::make_unique<Lock>(*this, held);
   }
 
   std::set<std::filesystem::path, ByName> locked;
@@ -153,15 +166,35 @@ class MemoryFiles : public FileLayer {
   std::map<std::filesystem::path, int, ByName> given;
 
  private:
+  using Text = std::basic_string_view<std::filesystem::path::value_type>;
+
+  // The name of `path` in `folder` when it lies right there; null otherwise.
+  // Told from the text alone: building each held path's parent and name cost
+  // the fuzz targets a seventh of their allocations, at every save and load.
+  static std::optional<Text> NameIn(const std::filesystem::path& folder,
+                                    const std::filesystem::path& path) {
+    const Text in = folder.native(), full = path.native();
+    const auto separator = [](std::filesystem::path::value_type c) {
+      return c == '/' || c == std::filesystem::path::preferred_separator;
+    };
+    if (full.size() <= in.size() + 1 || !full.starts_with(in) || !separator(full[in.size()])) {
+      return std::nullopt;
+    }
+    const Text name = full.substr(in.size() + 1);
+    if (std::any_of(name.begin(), name.end(), separator)) return std::nullopt;
+    return name;
+  }
+
+  // Holds its folder's place in `locked`, which no other lock of it can take.
   class Lock : public FolderLock {
    public:
-    Lock(MemoryFiles& layer, std::filesystem::path folder)
-        : layer_(layer), folder_(std::move(folder)) {}
-    ~Lock() override { layer_.locked.erase(folder_); }
+    Lock(MemoryFiles& layer, std::set<std::filesystem::path, ByName>::iterator held)
+        : layer_(layer), held_(held) {}
+    ~Lock() override { layer_.locked.erase(held_); }
 
    private:
     MemoryFiles& layer_;
-    std::filesystem::path folder_;
+    std::set<std::filesystem::path, ByName>::iterator held_;
   };
 
   class Reader : public ReadableFile {
@@ -188,10 +221,9 @@ class MemoryFiles : public FileLayer {
   // meanwhile is never written through a stale reference.
   class Writer : public WritableFile {
    public:
-    Writer(MemoryFiles& layer, std::filesystem::path path)
-        : layer_(layer), path_(std::move(path)) {}
+    Writer(MemoryFiles& layer, ByName::Name name) : layer_(layer), name_(std::move(name)) {}
     Status Write(const char* data, std::size_t n) override {
-      const auto found = layer_.files.find(path_);
+      const auto found = layer_.files.find(name_);
       if (found == layer_.files.end()) return Status::Failure();
       found->second.append(data, n);
       return {};
@@ -201,7 +233,7 @@ class MemoryFiles : public FileLayer {
 
    private:
     MemoryFiles& layer_;
-    std::filesystem::path path_;
+    ByName::Name name_;
   };
 };
 
