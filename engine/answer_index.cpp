@@ -12,6 +12,16 @@
 #include "engine/prefetch.h"
 
 namespace gadak {
+namespace {
+
+// In signed_length_, above the length, beside an entry whose sentence
+// repeats its signature alone.
+constexpr std::uint8_t kAlone = 0x80;
+static_assert(kSlotCount < kAlone);
+
+bool Alone(std::uint8_t length) { return (length & kAlone) != 0; }
+
+}  // namespace
 
 // What Rebuild reads, handed to each of its steps.
 struct AnswerIndex::Source {
@@ -26,9 +36,10 @@ void AnswerIndex::Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& se
   const Source source{odpowiedzi, sentences, rarest, word_limit};
   Clear(source);
   // Sizes first, then each signature's entries written in place.
-  std::vector<std::uint32_t> per_word(word_limit);
-  PlaceLists(CountEntries(source, per_word), per_word);
-  FileEntries(source, per_word);
+  std::vector<std::uint32_t> per_word(word_limit), alone(word_limit);
+  PlaceLists(CountEntries(source, per_word, alone), per_word, alone);
+  FileEntries(source, per_word, alone);
+  SortAlone(per_word);
 }
 
 void AnswerIndex::Clear(const Source& source) {
@@ -68,7 +79,8 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
 }
 
 AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
-                                                    std::vector<std::uint32_t>& per_word) {
+                                                    std::vector<std::uint32_t>& per_word,
+                                                    std::vector<std::uint32_t>& alone) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   const std::size_t sentences = source.sentences.Size();
   // Sized exactly: a damaged file can make nearly every entry wait, and an
@@ -95,6 +107,7 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
     const std::uint32_t word = source.rarest.word[k];
     if (word < source.word_limit) {
       ++per_word[word];
+      alone[word] += source.rarest.alone[k];
     } else {
       signed_.Grow(word, source.word_limit).push_back(entry);
     }
@@ -103,20 +116,24 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
   return lengths;
 }
 
-void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word) {
+void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word,
+                             std::vector<std::uint32_t>& alone) {
   by_length_.Place(lengths.size(),
                    [&lengths](std::size_t length, std::uint32_t) { return lengths[length]; });
-  signed_.Place(per_word.size(), [&per_word](std::size_t word, std::uint32_t start) {
-    return std::exchange(per_word[word], start);
+  signed_.Place(per_word.size(), [&](std::size_t word, std::uint32_t start) {
+    const std::uint32_t size = std::exchange(per_word[word], start);
+    alone[word] = start + size - alone[word];
+    return size;
   });
   // Every place is written by FileEntries: what the array held goes unread.
-  signed_alone_.clear();
-  ReserveLarge(signed_alone_, signed_.RebuiltSize());
-  signed_alone_.resize(signed_.RebuiltSize());
-  signed_alone_.shrink_to_fit();
+  signed_length_.clear();
+  ReserveLarge(signed_length_, signed_.RebuiltSize());
+  signed_length_.resize(signed_.RebuiltSize());
+  signed_length_.shrink_to_fit();
 }
 
-void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word) {
+void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word,
+                              std::vector<std::uint32_t>& alone) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   std::uint32_t* const entries = signed_.Rebuilt();
   std::uint32_t* const of_length = by_length_.Rebuilt();
@@ -130,9 +147,34 @@ void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& 
     const int count = source.sentences.CountOf(k);
     of_length[at_length[count]++] = entry;
     const std::uint32_t word = source.rarest.word[k];
-    if (count != 0 && word < source.word_limit) {
-      signed_alone_[per_word[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
+    if (count == 0 || word >= source.word_limit) continue;
+    if (source.rarest.alone[k]) {
+      signed_length_[alone[word]] = static_cast<std::uint8_t>(count | kAlone);
+      entries[alone[word]++] = entry;
+    } else {
+      signed_length_[per_word[word]] = static_cast<std::uint8_t>(count);
       entries[per_word[word]++] = entry;
+    }
+  }
+}
+
+void AnswerIndex::SortAlone(const std::vector<std::uint32_t>& alone_begin) {
+  std::uint32_t* const entries = signed_.Rebuilt();
+  std::vector<std::uint64_t> keys;
+  for (std::size_t word = 0; word < alone_begin.size(); ++word) {
+    const std::uint32_t begin = alone_begin[word];
+    const std::uint32_t end = signed_.RebuiltRange(static_cast<std::uint32_t>(word)).second;
+    if (std::is_sorted(signed_length_.begin() + begin, signed_length_.begin() + end)) continue;
+    // Filed in entry order, so a sort by length alone keeps each length's
+    // entries ascending.
+    keys.clear();
+    for (std::uint32_t i = begin; i < end; ++i) {
+      keys.push_back(std::uint64_t{signed_length_[i]} << 32 | entries[i]);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::uint32_t i = begin; i < end; ++i) {
+      signed_length_[i] = static_cast<std::uint8_t>(keys[i - begin] >> 32);
+      entries[i] = static_cast<std::uint32_t>(keys[i - begin]);
     }
   }
 }
@@ -241,7 +283,7 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
   if (query_count == 0) return ForEachFindable(group);
   // An empty answered sentence passes the word test against any query.
   return ForEachOfLength(0, query_count, group) &&
-         ForEachSigned(zdania, odpowiedzi, sentences, a, query_count, item);
+         ForEachSigned(zdania, odpowiedzi, sentences, a, query_count, group, item);
 }
 
 template <typename Group>
@@ -263,49 +305,59 @@ bool AnswerIndex::ForEachOfLength(int length, int difference, Group& group) cons
                difference);
 }
 
-template <typename Item>
+template <typename Group, typename Item>
 bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                                 const SentenceIndex& sentences, std::uint32_t a, int query_count,
-                                Item& item) const {
-  const auto consider = [&](std::uint32_t entry) {
+                                Group& group, Item& item) const {
+  const auto consider = [&](std::uint32_t entry, int count) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
-    const int count = sentences.CountOf(k);
     return !HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count)) ||
            item(entry, std::abs(count - query_count));
   };
-  const auto fetch_sentence = [&](std::uint32_t entry) {
-    const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
-    sentences.PrefetchCount(k);
-    Prefetch(&zdania[k]);
-  };
-  // A rebuilt entry whose sentence repeats its signature alone is an item
-  // read from signed_alone_. The others lie anywhere in large tables, and
-  // their sentences too: a batch of them is gathered, each entry fetched as
-  // it joins, then their sentences, then they are checked. The order of the
-  // items does not matter to either caller.
-  Batch<std::uint32_t, 16> batch;
   const std::uint32_t* const entries = signed_.Rebuilt();
-  const std::uint8_t* const alone = signed_alone_.data();
+  const std::uint8_t* const lengths = signed_length_.data();
+  // The rebuilt entries whose sentences repeat their signature alone are
+  // items, a group for each length, found without reading one of them. The
+  // others lie anywhere in large tables, and their sentences too: a batch of
+  // them (by their place in signed_) is gathered, each entry fetched as it
+  // joins, then their sentences, then they are checked. The order of the
+  // items does not matter to either caller.
+  const auto fetch_sentence = [&](std::uint32_t i) {
+    const Tzdanie& sentence = zdania[odpowiedzi.ZdanieOf(entries[i])];
+    Prefetch(&sentence[0]);
+    Prefetch(&sentence[lengths[i] - 1]);  // these entries' lengths are 1 .. 20
+  };
+  const auto check = [&](std::uint32_t i) { return consider(entries[i], lengths[i]); };
+  Batch<std::uint32_t, 32> batch;
   std::array<std::uint32_t, kSlotCount> words;
   // An item's answered sentence has all its words in the query, so its
   // signature is one of the query's words.
   for (std::uint32_t word : std::span(words).first(DistinctWords(zdania[a], words))) {
     const auto [begin, end] = signed_.RebuiltRange(word);
-    for (std::uint32_t i = begin; i < end; ++i) {
-      if (alone[i] != 0) {
-        if (!item(entries[i], std::abs(alone[i] - query_count))) return false;
-        continue;
-      }
+    const auto alone_begin = static_cast<std::uint32_t>(
+        std::partition_point(lengths + begin, lengths + end,
+                             [](std::uint8_t length) { return !Alone(length); }) -
+        lengths);
+    for (std::uint32_t i = begin; i < alone_begin; ++i) {
       odpowiedzi.Prefetch(entries[i]);
-      if (batch.Add(entries[i]) && !batch.Drain(fetch_sentence, consider)) return false;
+      if (batch.Add(i) && !batch.Drain(fetch_sentence, check)) return false;
+    }
+    for (std::uint32_t i = alone_begin; i < end;) {
+      const auto next = static_cast<std::uint32_t>(
+          std::upper_bound(lengths + i, lengths + end, lengths[i]) - lengths);
+      const int length = lengths[i] & ~kAlone;
+      if (!group(std::span(entries + i, entries + next), std::abs(length - query_count))) {
+        return false;
+      }
+      i = next;
     }
     if (const std::vector<std::uint32_t>* since = signed_.GrownOf(word)) {
       for (std::uint32_t entry : *since) {
-        if (!consider(entry)) return false;
+        if (!consider(entry, sentences.CountOf(odpowiedzi.ZdanieOf(entry)))) return false;
       }
     }
   }
-  return batch.Drain(fetch_sentence, consider);
+  return batch.Drain(fetch_sentence, check);
 }
 
 }  // namespace gadak

@@ -29,7 +29,7 @@ class AnswerIndex {
                std::size_t word_limit, const SignatureWords& rarest);
   // Bytes that Rebuild borrows while it runs, for that word limit.
   static std::size_t RebuildScratch(std::size_t word_limit) {
-    return word_limit * sizeof(std::uint32_t);
+    return 2 * word_limit * sizeof(std::uint32_t);
   }
   // Follows odpowiedzi.push_back.
   void EntryAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
@@ -60,13 +60,20 @@ class AnswerIndex {
   using LengthCounts = std::array<std::size_t, kSlotCount + 1>;
   // Rebuild's steps: forget everything; count each length's entries and
   // each signature's, and gather the waiting ones; place the lists; file
-  // every findable entry in them.
+  // every findable entry in them; order each list's entries of a sentence
+  // that repeats its signature alone by length.
   void Clear(const Source& source);
-  // `per_word` holds a count per signature word, which PlaceLists turns into
-  // where FileEntries puts that word's next entry.
-  LengthCounts CountEntries(const Source& source, std::vector<std::uint32_t>& per_word);
-  void PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word);
-  void FileEntries(const Source& source, std::vector<std::uint32_t>& per_word);
+  // `per_word` and `alone` hold a count per signature word, of all its
+  // entries and of those alone, which PlaceLists turns into where
+  // FileEntries puts that word's next entry of each kind. After it,
+  // `per_word` holds where each word's entries alone begin.
+  LengthCounts CountEntries(const Source& source, std::vector<std::uint32_t>& per_word,
+                            std::vector<std::uint32_t>& alone);
+  void PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word,
+                  std::vector<std::uint32_t>& alone);
+  void FileEntries(const Source& source, std::vector<std::uint32_t>& per_word,
+                   std::vector<std::uint32_t>& alone);
+  void SortAlone(const std::vector<std::uint32_t>& alone_begin);
   // Asks for the records of entry j + a few that a pass over the entries
   // reads soon; `by_word` is the array the pass keeps by signature.
   void FetchAhead(const Source& source, std::size_t j, bool first_pass,
@@ -88,9 +95,9 @@ class AnswerIndex {
   bool ForEachOfLength(int length, int difference, Group& group) const;
   // The items filed under the words of the non-empty query `a`, which has
   // `query_count` counted words.
-  template <typename Item>
+  template <typename Group, typename Item>
   bool ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
-                     const SentenceIndex& sentences, std::uint32_t a, int query_count,
+                     const SentenceIndex& sentences, std::uint32_t a, int query_count, Group& group,
                      Item& item) const;
   // Makes entry `entry`, answering the learnt sentence `k`, findable.
   // `words` is the word table's size.
@@ -114,11 +121,13 @@ class AnswerIndex {
   // its words (its signature): as rebuilt, then those filed since.
   PostingLists<std::uint32_t, std::vector<std::uint32_t>, std::uint32_t> signed_;
   // Beside each rebuilt entry of signed_, the counted length of the answered
-  // sentence when every counted word of it is its signature, else 0. Such an
+  // sentence, marked when every counted word of it is its signature. Such an
   // entry is an item of any query holding that word, at a difference known
   // without reading its entry or sentence; a long query of common words finds
-  // thousands of them.
-  std::vector<std::uint8_t> signed_alone_;
+  // hundreds of thousands of them. So each word's list holds first its other
+  // entries, then these by length, each length's ascending: ready groups,
+  // their marked lengths nondecreasing.
+  std::vector<std::uint8_t> signed_length_;
 };
 
 }  // namespace gadak
