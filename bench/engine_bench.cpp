@@ -139,7 +139,9 @@ void BM_TurnOnBase(benchmark::State& state) {
   Tables tables = GenerateBase(shape);
   malloc_trim(0);
   const double before = MegabytesAllocated();
+  const double cpu_before = ThreadCpuMs();
   engine.ReplaceTables(std::move(tables));
+  state.counters["indexes_cpu_ms"] = ThreadCpuMs() - cpu_before;
   state.counters["indexes_MB"] = MegabytesAllocated() - before;
   engine.random.Seed(7);
   const std::vector<std::string> lines = UserLines(engine, shape, 4000, 11);
