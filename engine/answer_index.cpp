@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "engine/batch.h"
@@ -14,12 +15,15 @@
 namespace gadak {
 namespace {
 
-// In signed_length_, above the length, beside an entry whose sentence
-// repeats its signature alone.
-constexpr std::uint8_t kAlone = 0x80;
-static_assert(kSlotCount < kAlone);
+// In signed_length_, above the length: beside an entry whose sentence
+// repeats its signature alone, and beside one in a run of a pair.
+constexpr std::uint8_t kAlone = 0x80, kPair = 0x40;
+constexpr std::uint8_t kLength = 0x3F;
+static_assert(kSlotCount <= kLength);
 
-bool Alone(std::uint8_t length) { return (length & kAlone) != 0; }
+// A pair's entries form a run only from this many: a shorter one is checked
+// as any other entry, and costs no record.
+constexpr std::size_t kShortestRun = 4;
 
 }  // namespace
 
@@ -36,10 +40,11 @@ void AnswerIndex::Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& se
   const Source source{odpowiedzi, sentences, rarest, word_limit};
   Clear(source);
   // Sizes first, then each signature's entries written in place.
-  std::vector<std::uint32_t> per_word(word_limit), alone(word_limit);
-  PlaceLists(CountEntries(source, per_word, alone), per_word, alone);
-  FileEntries(source, per_word, alone);
-  SortAlone(per_word);
+  std::vector<std::uint32_t> per_word(word_limit), pairs(word_limit), alone(word_limit);
+  PlaceLists(CountEntries(source, per_word, pairs, alone), per_word, pairs, alone);
+  FileEntries(source, per_word, pairs, alone);
+  ArrangePairs(source, per_word, pairs);
+  SortAlone(pairs);
 }
 
 void AnswerIndex::Clear(const Source& source) {
@@ -48,6 +53,7 @@ void AnswerIndex::Clear(const Source& source) {
   first_entry_.resize(source.sentences.Size(), 0);
   waiting_.clear();
   waiting_rebuilt_ = {};
+  pair_runs_ = {};
   // Lengths are keys from 0 up, all "new" to WordKeyed: what is added to
   // each is kept in its array, by number, never in its map.
   by_length_.ResetGrown(0);
@@ -68,6 +74,7 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
       if (first_pass) Prefetch(&first_entry_[k]);
       source.sentences.PrefetchCount(k);
       Prefetch(&source.rarest.word[k]);
+      Prefetch(&source.rarest.partner[k]);
     }
   }
   if (j + kWordAhead < odpowiedzi.size()) {
@@ -80,6 +87,7 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
 
 AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
                                                     std::vector<std::uint32_t>& per_word,
+                                                    std::vector<std::uint32_t>& pairs,
                                                     std::vector<std::uint32_t>& alone) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   const std::size_t sentences = source.sentences.Size();
@@ -108,6 +116,7 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
     if (word < source.word_limit) {
       ++per_word[word];
       alone[word] += source.rarest.alone[k];
+      pairs[word] += source.rarest.partner[k] != 0;
     } else {
       signed_.Grow(word, source.word_limit).push_back(entry);
     }
@@ -117,12 +126,13 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
 }
 
 void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word,
-                             std::vector<std::uint32_t>& alone) {
+                             std::vector<std::uint32_t>& pairs, std::vector<std::uint32_t>& alone) {
   by_length_.Place(lengths.size(),
                    [&lengths](std::size_t length, std::uint32_t) { return lengths[length]; });
   signed_.Place(per_word.size(), [&](std::size_t word, std::uint32_t start) {
     const std::uint32_t size = std::exchange(per_word[word], start);
     alone[word] = start + size - alone[word];
+    pairs[word] = alone[word] - pairs[word];
     return size;
   });
   // Every place is written by FileEntries: what the array held goes unread.
@@ -133,6 +143,7 @@ void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint3
 }
 
 void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word,
+                              std::vector<std::uint32_t>& pairs,
                               std::vector<std::uint32_t>& alone) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   std::uint32_t* const entries = signed_.Rebuilt();
@@ -151,11 +162,69 @@ void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& 
     if (source.rarest.alone[k]) {
       signed_length_[alone[word]] = static_cast<std::uint8_t>(count | kAlone);
       entries[alone[word]++] = entry;
+    } else if (source.rarest.partner[k] != 0) {
+      signed_length_[pairs[word]] = static_cast<std::uint8_t>(count | kPair);
+      entries[pairs[word]++] = entry;
     } else {
       signed_length_[per_word[word]] = static_cast<std::uint8_t>(count);
       entries[per_word[word]++] = entry;
     }
   }
+}
+
+void AnswerIndex::ArrangePairs(const Source& source, const std::vector<std::uint32_t>& pair_begin,
+                               const std::vector<std::uint32_t>& pair_end) {
+  std::uint32_t* const entries = signed_.Rebuilt();
+  struct Key {
+    std::uint32_t partner;
+    std::uint8_t length;
+    std::uint32_t entry;
+    bool operator<(const Key& other) const {
+      return std::tie(partner, length, entry) < std::tie(other.partner, other.length, other.entry);
+    }
+  };
+  std::vector<Key> keys;
+  for (std::size_t word = 0; word < pair_begin.size(); ++word) {
+    const std::uint32_t begin = pair_begin[word], end = pair_end[word];
+    if (begin == end) continue;
+    keys.clear();
+    for (std::uint32_t i = begin; i < end; ++i) {
+      // The entries and their sentences' partners lie anywhere: each is asked
+      // for some entries ahead, the partner once the entry has come.
+      constexpr std::uint32_t kAhead = 16, kPartnerAhead = 8;
+      if (i + kAhead < end) source.odpowiedzi.Prefetch(entries[i + kAhead]);
+      if (i + kPartnerAhead < end) {
+        Prefetch(&source.rarest.partner[source.odpowiedzi.ZdanieOf(entries[i + kPartnerAhead])]);
+      }
+      const std::uint32_t k = source.odpowiedzi.ZdanieOf(entries[i]);
+      keys.push_back({source.rarest.partner[k], signed_length_[i], entries[i]});
+    }
+    std::sort(keys.begin(), keys.end());
+    // The short runs join the entries checked one by one, just before; the
+    // others follow, each with its record.
+    std::uint32_t short_at = begin, run_at = end;
+    for (std::size_t r = keys.size(); r > 0;) {
+      std::size_t first = r - 1;
+      while (first > 0 && keys[first - 1].partner == keys[r - 1].partner) --first;
+      if (r - first < kShortestRun) {
+        for (std::size_t i = first; i < r; ++i) {
+          signed_length_[short_at] = keys[i].length & kLength;
+          entries[short_at++] = keys[i].entry;
+        }
+      } else {
+        run_at -= static_cast<std::uint32_t>(r - first);
+        for (std::size_t i = first; i < r; ++i) {
+          signed_length_[run_at + (i - first)] = keys[i].length;
+          entries[run_at + (i - first)] = keys[i].entry;
+        }
+        pair_runs_.push_back({static_cast<std::uint32_t>(word), keys[first].partner, run_at});
+      }
+      r = first;
+    }
+  }
+  // Filled from each word's last run down.
+  std::sort(pair_runs_.begin(), pair_runs_.end());
+  pair_runs_.shrink_to_fit();
 }
 
 void AnswerIndex::SortAlone(const std::vector<std::uint32_t>& alone_begin) {
@@ -329,28 +398,46 @@ bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& 
   };
   const auto check = [&](std::uint32_t i) { return consider(entries[i], lengths[i]); };
   Batch<std::uint32_t, 32> batch;
+  // Entries from..to of signed_, as groups of one length each.
+  const auto groups_by_length = [&](std::uint32_t from, std::uint32_t to) {
+    while (from < to) {
+      const auto next = static_cast<std::uint32_t>(
+          std::upper_bound(lengths + from, lengths + to, lengths[from]) - lengths);
+      const int length = lengths[from] & kLength;
+      if (!group(std::span(entries + from, entries + next), std::abs(length - query_count))) {
+        return false;
+      }
+      from = next;
+    }
+    return true;
+  };
   std::array<std::uint32_t, kSlotCount> words;
+  const auto distinct = std::span(words).first(DistinctWords(zdania[a], words));
   // An item's answered sentence has all its words in the query, so its
   // signature is one of the query's words.
-  for (std::uint32_t word : std::span(words).first(DistinctWords(zdania[a], words))) {
+  for (std::uint32_t word : distinct) {
     const auto [begin, end] = signed_.RebuiltRange(word);
-    const auto alone_begin = static_cast<std::uint32_t>(
-        std::partition_point(lengths + begin, lengths + end,
-                             [](std::uint8_t length) { return !Alone(length); }) -
-        lengths);
-    for (std::uint32_t i = begin; i < alone_begin; ++i) {
+    const auto first_at_least = [&](std::uint8_t mark) {
+      return static_cast<std::uint32_t>(std::lower_bound(lengths + begin, lengths + end, mark,
+                                                         [](std::uint8_t length, std::uint8_t m) {
+                                                           return (length & ~kLength) < m;
+                                                         }) -
+                                        lengths);
+    };
+    const std::uint32_t pairs_begin = first_at_least(kPair), alone_begin = first_at_least(kAlone);
+    for (std::uint32_t i = begin; i < pairs_begin; ++i) {
       odpowiedzi.Prefetch(entries[i]);
       if (batch.Add(i) && !batch.Drain(fetch_sentence, check)) return false;
     }
-    for (std::uint32_t i = alone_begin; i < end;) {
-      const auto next = static_cast<std::uint32_t>(
-          std::upper_bound(lengths + i, lengths + end, lengths[i]) - lengths);
-      const int length = lengths[i] & ~kAlone;
-      if (!group(std::span(entries + i, entries + next), std::abs(length - query_count))) {
-        return false;
-      }
-      i = next;
+    const auto runs =
+        std::equal_range(pair_runs_.begin(), pair_runs_.end(), PairRun{word, 0, 0},
+                         [](const PairRun& x, const PairRun& y) { return x.word < y.word; });
+    for (auto run = runs.first; run != runs.second; ++run) {
+      if (std::find(distinct.begin(), distinct.end(), run->partner) == distinct.end()) continue;
+      const std::uint32_t run_end = run + 1 != runs.second ? run[1].begin : alone_begin;
+      if (!groups_by_length(run->begin, run_end)) return false;
     }
+    if (!groups_by_length(alone_begin, end)) return false;
     if (const std::vector<std::uint32_t>* since = signed_.GrownOf(word)) {
       for (std::uint32_t entry : *since) {
         if (!consider(entry, sentences.CountOf(odpowiedzi.ZdanieOf(entry)))) return false;

@@ -187,19 +187,21 @@ TEST(SearchDifferential, SentencesOfOneWordAreItemsAtTheirOwnDifferences) {
 }
 
 // A long list of one signature word, as a rebuild files it, holds entries of
-// sentences repeating that word alone at every length, interleaved with
-// others, entries answering the same sentence twice, vacuous ones and ones
-// past the table; more are learnt after it. Every position of the loose key
+// sentences repeating that word alone at every length, of sentences of it
+// and one other word (many or few for each other word, in the query or
+// not), of longer ones, entries answering the same sentence twice, vacuous
+// ones and ones past the table; more are learnt after it. Every position of the loose key
 // list, across the wrap past 256 passes and to the last one, draws what the
 // scan draws.
 TEST(SearchDifferential, EveryPositionOfALongSignatureListAgrees) {
   using testing::Sentence;
-  constexpr std::uint32_t a = 1, b = 2, c = 3, d = 4;  // a the rarest word, d not in the query
+  // a the rarest word; d and f not in the query.
+  constexpr std::uint32_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
   Tables tables;
-  tables.slowa = testing::Words({"a", "b", "c", "d"});
-  tables.zdania = {Sentence({c}), Sentence({b, a, c})};  // 1: the query
-  // b, c and d in more sentences than a, so that a signs every sentence holding it.
-  for (int i = 0; i < 400; ++i) tables.zdania.push_back(Sentence({b, c, d}));
+  tables.slowa = testing::Words({"a", "b", "c", "d", "e", "f"});
+  tables.zdania = {Sentence({c}), Sentence({b, a, c, e})};  // 1: the query
+  // The others in more sentences than a, so that a signs every sentence holding it.
+  for (int i = 0; i < 400; ++i) tables.zdania.push_back(Sentence({b, c, d, e, f}));
   const auto add = [&](const Tzdanie& s) {
     tables.zdania.push_back(s);
     return static_cast<std::uint32_t>(tables.zdania.size() - 1);
@@ -213,6 +215,11 @@ TEST(SearchDifferential, EveryPositionOfALongSignatureListAgrees) {
     const std::uint32_t mixed = add(round % 2 == 0 ? Sentence({a, b, a}) : Sentence({c, a}));
     const std::uint32_t stranger = add(Sentence({a, d}));
     for (std::uint32_t k : {alone, mixed, stranger}) tables.odpowiedzi.push_back({k, {0}});
+    if (round % 10 == 0) {
+      tables.odpowiedzi.push_back({add(Sentence({e, a, e})), {0}});
+      tables.odpowiedzi.push_back({add(Sentence({a, f})), {0}});
+      tables.odpowiedzi.push_back({add(Sentence({a, c, b, a})), {0}});
+    }
     // The same sentences answered again, by later entries.
     if (round % 5 == 0) {
       tables.odpowiedzi.push_back({mixed, {0}});
@@ -249,6 +256,8 @@ TEST(SearchDifferential, EveryPositionOfALongSignatureListAgrees) {
     engine.AppendSentence(Repeated(a, n));
     engine.AppendEntry({static_cast<std::uint32_t>(engine.zdania.size() - 1), {0}});
     engine.AppendEntry({static_cast<std::uint32_t>(2 + rng() % 400), {0}});
+    engine.AppendSentence(Sentence({a, b}));
+    engine.AppendEntry({static_cast<std::uint32_t>(engine.zdania.size() - 1), {0}});
   }
   engine.AppendSentence(Sentence({a, c, c}));
   engine.AppendEntry({static_cast<std::uint32_t>(engine.zdania.size() - 1), {0}});
