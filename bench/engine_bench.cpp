@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -117,6 +119,56 @@ BENCHMARK(BM_SendOnMillion)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 void BM_SendUnderAMarkOnMillion(benchmark::State& state) { TimeTurns(state, true); }
 BENCHMARK(BM_SendUnderAMarkOnMillion)->Iterations(4000)->Unit(benchmark::kMicrosecond);
+
+// The base grown or shrunk to GADAK_BENCH_SENTENCES sentences and as many
+// entries (a million when unset), the same vocabulary, built alone so that a
+// ten-million base fits beside nothing else; its draws seeded.
+BaseShape ShapeFromEnvironment() {
+  BaseShape shape;
+  if (const char* sentences = std::getenv("GADAK_BENCH_SENTENCES")) {
+    shape.sentences = shape.entries = std::strtoull(sentences, nullptr, 10);
+  }
+  return shape;
+}
+
+// 4,000 turns of the user lines on that base, each timed alone in the
+// thread's processor time: the goal a base of any size is held to.
+void BM_TurnOnBase(benchmark::State& state) {
+  const BaseShape shape = ShapeFromEnvironment();
+  Engine engine;
+  Tables tables = GenerateBase(shape);
+  malloc_trim(0);
+  const double before = MegabytesAllocated();
+  const double cpu_before = ThreadCpuMs();
+  engine.ReplaceTables(std::move(tables));
+  state.counters["indexes_cpu_ms"] = ThreadCpuMs() - cpu_before;
+  state.counters["indexes_MB"] = MegabytesAllocated() - before;
+  engine.random.Seed(7);
+  const std::vector<std::string> lines = UserLines(engine, shape, 4000, 11);
+  std::vector<double> cpu_turns;
+  cpu_turns.reserve(lines.size());
+  NullLog log;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const double cpu_start = ThreadCpuMs();
+    Send(engine, lines[next++ % lines.size()], log);
+    cpu_turns.push_back(ThreadCpuMs() - cpu_start);
+  }
+  std::sort(cpu_turns.begin(), cpu_turns.end());
+  const double median = cpu_turns[(cpu_turns.size() - 1) / 2];
+  const double p99 = cpu_turns[(cpu_turns.size() - 1) * 99 / 100];
+  const double slowest = cpu_turns.back();
+  state.counters["cpu_median_ms"] = median;
+  state.counters["cpu_p99_ms"] = p99;
+  state.counters["cpu_max_ms"] = slowest;
+  state.counters["sentences"] = static_cast<double>(engine.zdania.size());
+  std::printf("goal median <= 0.03 ms: %.4f ms, %s\n", median, median <= 0.03 ? "met" : "NOT met");
+  std::printf("goal p99 <= 1 ms: %.3f ms, %s\n", p99, p99 <= 1 ? "met" : "NOT met");
+  std::printf("goal slowest <= 5 ms: %.3f ms, %s\n", slowest, slowest <= 5 ? "met" : "NOT met");
+  ReportGoal(state, "processor time: median <= 0.03 ms, p99 <= 1 ms, slowest <= 5 ms",
+             median <= 0.03 && p99 <= 1 && slowest <= 5);
+}
+BENCHMARK(BM_TurnOnBase)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 // Taking back a thousand turns on the million-sentence base, as a turn that
 // ran out of memory is taken back: the tables are cut back and the indexes

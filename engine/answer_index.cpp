@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "engine/batch.h"
@@ -12,6 +13,19 @@
 #include "engine/prefetch.h"
 
 namespace gadak {
+namespace {
+
+// In signed_length_, above the length: beside an entry whose sentence
+// repeats its signature alone, and beside one in a run of a pair.
+constexpr std::uint8_t kAlone = 0x80, kPair = 0x40;
+constexpr std::uint8_t kLength = 0x3F;
+static_assert(kSlotCount <= kLength);
+
+// A pair's entries form a run only from this many: a shorter one is checked
+// as any other entry, and costs no record.
+constexpr std::size_t kShortestRun = 4;
+
+}  // namespace
 
 // What Rebuild reads, handed to each of its steps.
 struct AnswerIndex::Source {
@@ -26,9 +40,11 @@ void AnswerIndex::Rebuild(const AnswerTable& odpowiedzi, const SentenceIndex& se
   const Source source{odpowiedzi, sentences, rarest, word_limit};
   Clear(source);
   // Sizes first, then each signature's entries written in place.
-  std::vector<std::uint32_t> per_word(word_limit);
-  PlaceLists(CountEntries(source, per_word), per_word);
-  FileEntries(source, per_word);
+  std::vector<std::uint32_t> per_word(word_limit), pairs(word_limit), alone(word_limit);
+  PlaceLists(CountEntries(source, per_word, pairs, alone), per_word, pairs, alone);
+  FileEntries(source, per_word, pairs, alone);
+  ArrangePairs(source, per_word, pairs);
+  SortAlone(pairs);
 }
 
 void AnswerIndex::Clear(const Source& source) {
@@ -37,6 +53,7 @@ void AnswerIndex::Clear(const Source& source) {
   first_entry_.resize(source.sentences.Size(), 0);
   waiting_.clear();
   waiting_rebuilt_ = {};
+  pair_runs_ = {};
   // Lengths are keys from 0 up, all "new" to WordKeyed: what is added to
   // each is kept in its array, by number, never in its map.
   by_length_.ResetGrown(0);
@@ -57,6 +74,7 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
       if (first_pass) Prefetch(&first_entry_[k]);
       source.sentences.PrefetchCount(k);
       Prefetch(&source.rarest.word[k]);
+      Prefetch(&source.rarest.partner[k]);
     }
   }
   if (j + kWordAhead < odpowiedzi.size()) {
@@ -68,7 +86,9 @@ void AnswerIndex::FetchAhead(const Source& source, std::size_t j, bool first_pas
 }
 
 AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
-                                                    std::vector<std::uint32_t>& per_word) {
+                                                    std::vector<std::uint32_t>& per_word,
+                                                    std::vector<std::uint32_t>& pairs,
+                                                    std::vector<std::uint32_t>& alone) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   const std::size_t sentences = source.sentences.Size();
   // Sized exactly: a damaged file can make nearly every entry wait, and an
@@ -95,6 +115,8 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
     const std::uint32_t word = source.rarest.word[k];
     if (word < source.word_limit) {
       ++per_word[word];
+      alone[word] += source.rarest.alone[k];
+      pairs[word] += source.rarest.partner[k] != 0;
     } else {
       signed_.Grow(word, source.word_limit).push_back(entry);
     }
@@ -103,20 +125,26 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
   return lengths;
 }
 
-void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word) {
+void AnswerIndex::PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word,
+                             std::vector<std::uint32_t>& pairs, std::vector<std::uint32_t>& alone) {
   by_length_.Place(lengths.size(),
                    [&lengths](std::size_t length, std::uint32_t) { return lengths[length]; });
-  signed_.Place(per_word.size(), [&per_word](std::size_t word, std::uint32_t start) {
-    return std::exchange(per_word[word], start);
+  signed_.Place(per_word.size(), [&](std::size_t word, std::uint32_t start) {
+    const std::uint32_t size = std::exchange(per_word[word], start);
+    alone[word] = start + size - alone[word];
+    pairs[word] = alone[word] - pairs[word];
+    return size;
   });
   // Every place is written by FileEntries: what the array held goes unread.
-  signed_alone_.clear();
-  ReserveLarge(signed_alone_, signed_.RebuiltSize());
-  signed_alone_.resize(signed_.RebuiltSize());
-  signed_alone_.shrink_to_fit();
+  signed_length_.clear();
+  ReserveLarge(signed_length_, signed_.RebuiltSize());
+  signed_length_.resize(signed_.RebuiltSize());
+  signed_length_.shrink_to_fit();
 }
 
-void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word) {
+void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& per_word,
+                              std::vector<std::uint32_t>& pairs,
+                              std::vector<std::uint32_t>& alone) {
   const AnswerTable& odpowiedzi = source.odpowiedzi;
   std::uint32_t* const entries = signed_.Rebuilt();
   std::uint32_t* const of_length = by_length_.Rebuilt();
@@ -130,9 +158,92 @@ void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& 
     const int count = source.sentences.CountOf(k);
     of_length[at_length[count]++] = entry;
     const std::uint32_t word = source.rarest.word[k];
-    if (count != 0 && word < source.word_limit) {
-      signed_alone_[per_word[word]] = static_cast<std::uint8_t>(source.rarest.alone[k] ? count : 0);
+    if (count == 0 || word >= source.word_limit) continue;
+    if (source.rarest.alone[k]) {
+      signed_length_[alone[word]] = static_cast<std::uint8_t>(count | kAlone);
+      entries[alone[word]++] = entry;
+    } else if (source.rarest.partner[k] != 0) {
+      signed_length_[pairs[word]] = static_cast<std::uint8_t>(count | kPair);
+      entries[pairs[word]++] = entry;
+    } else {
+      signed_length_[per_word[word]] = static_cast<std::uint8_t>(count);
       entries[per_word[word]++] = entry;
+    }
+  }
+}
+
+void AnswerIndex::ArrangePairs(const Source& source, const std::vector<std::uint32_t>& pair_begin,
+                               const std::vector<std::uint32_t>& pair_end) {
+  std::uint32_t* const entries = signed_.Rebuilt();
+  struct Key {
+    std::uint32_t partner;
+    std::uint8_t length;
+    std::uint32_t entry;
+    bool operator<(const Key& other) const {
+      return std::tie(partner, length, entry) < std::tie(other.partner, other.length, other.entry);
+    }
+  };
+  std::vector<Key> keys;
+  for (std::size_t word = 0; word < pair_begin.size(); ++word) {
+    const std::uint32_t begin = pair_begin[word], end = pair_end[word];
+    if (begin == end) continue;
+    keys.clear();
+    for (std::uint32_t i = begin; i < end; ++i) {
+      // The entries and their sentences' partners lie anywhere: each is asked
+      // for some entries ahead, the partner once the entry has come.
+      constexpr std::uint32_t kAhead = 16, kPartnerAhead = 8;
+      if (i + kAhead < end) source.odpowiedzi.Prefetch(entries[i + kAhead]);
+      if (i + kPartnerAhead < end) {
+        Prefetch(&source.rarest.partner[source.odpowiedzi.ZdanieOf(entries[i + kPartnerAhead])]);
+      }
+      const std::uint32_t k = source.odpowiedzi.ZdanieOf(entries[i]);
+      keys.push_back({source.rarest.partner[k], signed_length_[i], entries[i]});
+    }
+    std::sort(keys.begin(), keys.end());
+    // The short runs join the entries checked one by one, just before; the
+    // others follow, each with its record.
+    std::uint32_t short_at = begin, run_at = end;
+    for (std::size_t r = keys.size(); r > 0;) {
+      std::size_t first = r - 1;
+      while (first > 0 && keys[first - 1].partner == keys[r - 1].partner) --first;
+      if (r - first < kShortestRun) {
+        for (std::size_t i = first; i < r; ++i) {
+          signed_length_[short_at] = keys[i].length & kLength;
+          entries[short_at++] = keys[i].entry;
+        }
+      } else {
+        run_at -= static_cast<std::uint32_t>(r - first);
+        for (std::size_t i = first; i < r; ++i) {
+          signed_length_[run_at + (i - first)] = keys[i].length;
+          entries[run_at + (i - first)] = keys[i].entry;
+        }
+        pair_runs_.push_back({static_cast<std::uint32_t>(word), keys[first].partner, run_at});
+      }
+      r = first;
+    }
+  }
+  // Filled from each word's last run down.
+  std::sort(pair_runs_.begin(), pair_runs_.end());
+  pair_runs_.shrink_to_fit();
+}
+
+void AnswerIndex::SortAlone(const std::vector<std::uint32_t>& alone_begin) {
+  std::uint32_t* const entries = signed_.Rebuilt();
+  std::vector<std::uint64_t> keys;
+  for (std::size_t word = 0; word < alone_begin.size(); ++word) {
+    const std::uint32_t begin = alone_begin[word];
+    const std::uint32_t end = signed_.RebuiltRange(static_cast<std::uint32_t>(word)).second;
+    if (std::is_sorted(signed_length_.begin() + begin, signed_length_.begin() + end)) continue;
+    // Filed in entry order, so a sort by length alone keeps each length's
+    // entries ascending.
+    keys.clear();
+    for (std::uint32_t i = begin; i < end; ++i) {
+      keys.push_back(std::uint64_t{signed_length_[i]} << 32 | entries[i]);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::uint32_t i = begin; i < end; ++i) {
+      signed_length_[i] = static_cast<std::uint8_t>(keys[i - begin] >> 32);
+      entries[i] = static_cast<std::uint32_t>(keys[i - begin]);
     }
   }
 }
@@ -241,7 +352,7 @@ bool AnswerIndex::ForEachSimilar(const SentenceTable& zdania, const AnswerTable&
   if (query_count == 0) return ForEachFindable(group);
   // An empty answered sentence passes the word test against any query.
   return ForEachOfLength(0, query_count, group) &&
-         ForEachSigned(zdania, odpowiedzi, sentences, a, query_count, item);
+         ForEachSigned(zdania, odpowiedzi, sentences, a, query_count, group, item);
 }
 
 template <typename Group>
@@ -263,49 +374,77 @@ bool AnswerIndex::ForEachOfLength(int length, int difference, Group& group) cons
                difference);
 }
 
-template <typename Item>
+template <typename Group, typename Item>
 bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
                                 const SentenceIndex& sentences, std::uint32_t a, int query_count,
-                                Item& item) const {
-  const auto consider = [&](std::uint32_t entry) {
+                                Group& group, Item& item) const {
+  const auto consider = [&](std::uint32_t entry, int count) {
     const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
-    const int count = sentences.CountOf(k);
     return !HoldsAll(zdania[a], query_count, std::span(zdania[k]).first(count)) ||
            item(entry, std::abs(count - query_count));
   };
-  const auto fetch_sentence = [&](std::uint32_t entry) {
-    const std::uint32_t k = odpowiedzi.ZdanieOf(entry);
-    sentences.PrefetchCount(k);
-    Prefetch(&zdania[k]);
-  };
-  // A rebuilt entry whose sentence repeats its signature alone is an item
-  // read from signed_alone_. The others lie anywhere in large tables, and
-  // their sentences too: a batch of them is gathered, each entry fetched as
-  // it joins, then their sentences, then they are checked. The order of the
-  // items does not matter to either caller.
-  Batch<std::uint32_t, 16> batch;
   const std::uint32_t* const entries = signed_.Rebuilt();
-  const std::uint8_t* const alone = signed_alone_.data();
+  const std::uint8_t* const lengths = signed_length_.data();
+  // The rebuilt entries whose sentences repeat their signature alone are
+  // items, a group for each length, found without reading one of them. The
+  // others lie anywhere in large tables, and their sentences too: a batch of
+  // them (by their place in signed_) is gathered, each entry fetched as it
+  // joins, then their sentences, then they are checked. The order of the
+  // items does not matter to either caller.
+  const auto fetch_sentence = [&](std::uint32_t i) {
+    const Tzdanie& sentence = zdania[odpowiedzi.ZdanieOf(entries[i])];
+    Prefetch(&sentence[0]);
+    Prefetch(&sentence[lengths[i] - 1]);  // these entries' lengths are 1 .. 20
+  };
+  const auto check = [&](std::uint32_t i) { return consider(entries[i], lengths[i]); };
+  Batch<std::uint32_t, 32> batch;
+  // Entries from..to of signed_, as groups of one length each.
+  const auto groups_by_length = [&](std::uint32_t from, std::uint32_t to) {
+    while (from < to) {
+      const auto next = static_cast<std::uint32_t>(
+          std::upper_bound(lengths + from, lengths + to, lengths[from]) - lengths);
+      const int length = lengths[from] & kLength;
+      if (!group(std::span(entries + from, entries + next), std::abs(length - query_count))) {
+        return false;
+      }
+      from = next;
+    }
+    return true;
+  };
   std::array<std::uint32_t, kSlotCount> words;
+  const auto distinct = std::span(words).first(DistinctWords(zdania[a], words));
   // An item's answered sentence has all its words in the query, so its
   // signature is one of the query's words.
-  for (std::uint32_t word : std::span(words).first(DistinctWords(zdania[a], words))) {
+  for (std::uint32_t word : distinct) {
     const auto [begin, end] = signed_.RebuiltRange(word);
-    for (std::uint32_t i = begin; i < end; ++i) {
-      if (alone[i] != 0) {
-        if (!item(entries[i], std::abs(alone[i] - query_count))) return false;
-        continue;
-      }
+    const auto first_at_least = [&](std::uint8_t mark) {
+      return static_cast<std::uint32_t>(std::lower_bound(lengths + begin, lengths + end, mark,
+                                                         [](std::uint8_t length, std::uint8_t m) {
+                                                           return (length & ~kLength) < m;
+                                                         }) -
+                                        lengths);
+    };
+    const std::uint32_t pairs_begin = first_at_least(kPair), alone_begin = first_at_least(kAlone);
+    for (std::uint32_t i = begin; i < pairs_begin; ++i) {
       odpowiedzi.Prefetch(entries[i]);
-      if (batch.Add(entries[i]) && !batch.Drain(fetch_sentence, consider)) return false;
+      if (batch.Add(i) && !batch.Drain(fetch_sentence, check)) return false;
     }
+    const auto runs =
+        std::equal_range(pair_runs_.begin(), pair_runs_.end(), PairRun{word, 0, 0},
+                         [](const PairRun& x, const PairRun& y) { return x.word < y.word; });
+    for (auto run = runs.first; run != runs.second; ++run) {
+      if (std::find(distinct.begin(), distinct.end(), run->partner) == distinct.end()) continue;
+      const std::uint32_t run_end = run + 1 != runs.second ? run[1].begin : alone_begin;
+      if (!groups_by_length(run->begin, run_end)) return false;
+    }
+    if (!groups_by_length(alone_begin, end)) return false;
     if (const std::vector<std::uint32_t>* since = signed_.GrownOf(word)) {
       for (std::uint32_t entry : *since) {
-        if (!consider(entry)) return false;
+        if (!consider(entry, sentences.CountOf(odpowiedzi.ZdanieOf(entry)))) return false;
       }
     }
   }
-  return batch.Drain(fetch_sentence, consider);
+  return batch.Drain(fetch_sentence, check);
 }
 
 }  // namespace gadak

@@ -29,7 +29,7 @@ class AnswerIndex {
                std::size_t word_limit, const SignatureWords& rarest);
   // Bytes that Rebuild borrows while it runs, for that word limit.
   static std::size_t RebuildScratch(std::size_t word_limit) {
-    return word_limit * sizeof(std::uint32_t);
+    return 3 * word_limit * sizeof(std::uint32_t);
   }
   // Follows odpowiedzi.push_back.
   void EntryAppended(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
@@ -60,13 +60,24 @@ class AnswerIndex {
   using LengthCounts = std::array<std::size_t, kSlotCount + 1>;
   // Rebuild's steps: forget everything; count each length's entries and
   // each signature's, and gather the waiting ones; place the lists; file
-  // every findable entry in them.
+  // every findable entry in them; gather each list's entries of a pair into
+  // runs; order its entries of a sentence that repeats its signature alone
+  // by length.
   void Clear(const Source& source);
-  // `per_word` holds a count per signature word, which PlaceLists turns into
-  // where FileEntries puts that word's next entry.
-  LengthCounts CountEntries(const Source& source, std::vector<std::uint32_t>& per_word);
-  void PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word);
-  void FileEntries(const Source& source, std::vector<std::uint32_t>& per_word);
+  // `per_word`, `pairs` and `alone` hold a count per signature word, of all
+  // its entries, of those of a pair and of those alone, which PlaceLists
+  // turns into where FileEntries puts that word's next entry of each kind.
+  // After it, `per_word` holds where each word's entries of a pair begin,
+  // `pairs` where those alone begin.
+  LengthCounts CountEntries(const Source& source, std::vector<std::uint32_t>& per_word,
+                            std::vector<std::uint32_t>& pairs, std::vector<std::uint32_t>& alone);
+  void PlaceLists(const LengthCounts& lengths, std::vector<std::uint32_t>& per_word,
+                  std::vector<std::uint32_t>& pairs, std::vector<std::uint32_t>& alone);
+  void FileEntries(const Source& source, std::vector<std::uint32_t>& per_word,
+                   std::vector<std::uint32_t>& pairs, std::vector<std::uint32_t>& alone);
+  void ArrangePairs(const Source& source, const std::vector<std::uint32_t>& pair_begin,
+                    const std::vector<std::uint32_t>& pair_end);
+  void SortAlone(const std::vector<std::uint32_t>& alone_begin);
   // Asks for the records of entry j + a few that a pass over the entries
   // reads soon; `by_word` is the array the pass keeps by signature.
   void FetchAhead(const Source& source, std::size_t j, bool first_pass,
@@ -88,9 +99,9 @@ class AnswerIndex {
   bool ForEachOfLength(int length, int difference, Group& group) const;
   // The items filed under the words of the non-empty query `a`, which has
   // `query_count` counted words.
-  template <typename Item>
+  template <typename Group, typename Item>
   bool ForEachSigned(const SentenceTable& zdania, const AnswerTable& odpowiedzi,
-                     const SentenceIndex& sentences, std::uint32_t a, int query_count,
+                     const SentenceIndex& sentences, std::uint32_t a, int query_count, Group& group,
                      Item& item) const;
   // Makes entry `entry`, answering the learnt sentence `k`, findable.
   // `words` is the word table's size.
@@ -114,11 +125,27 @@ class AnswerIndex {
   // its words (its signature): as rebuilt, then those filed since.
   PostingLists<std::uint32_t, std::vector<std::uint32_t>, std::uint32_t> signed_;
   // Beside each rebuilt entry of signed_, the counted length of the answered
-  // sentence when every counted word of it is its signature, else 0. Such an
-  // entry is an item of any query holding that word, at a difference known
-  // without reading its entry or sentence; a long query of common words finds
-  // thousands of them.
-  std::vector<std::uint8_t> signed_alone_;
+  // sentence, marked when every counted word of it is its signature, and
+  // when it is in a run of a pair. An entry alone is an item of any query
+  // holding that word, at a difference known without reading its entry or
+  // sentence; a long query of common words finds hundreds of thousands of
+  // them. An entry of a pair (a sentence of two distinct counted words, the
+  // signature and its partner) is an item exactly when the query holds the
+  // partner too. So each word's list holds first the entries to check one by
+  // one, then its runs of a pair, by partner, then its entries alone; a run
+  // and the entries alone by length, each length's ascending: ready groups.
+  std::vector<std::uint8_t> signed_length_;
+  // Where a run of a pair begins in signed_; it ends where the next begins,
+  // or at the word's entries alone. By word, then place.
+  struct PairRun {
+    std::uint32_t word;
+    std::uint32_t partner;
+    std::uint32_t begin;
+    bool operator<(const PairRun& other) const {
+      return word != other.word ? word < other.word : begin < other.begin;
+    }
+  };
+  std::vector<PairRun> pair_runs_;
 };
 
 }  // namespace gadak

@@ -69,7 +69,7 @@ void SentenceIndex::Rebuild(const SentenceTable& zdania, std::size_t word_limit,
 
 std::size_t SentenceIndex::RebuildScratch(std::size_t sentences, std::size_t word_limit) {
   return (word_limit + std::min(kWordsListedAhead, sentences)) * sizeof(Building) +
-         sentences * sizeof(std::uint32_t) + sentences / 8 + 1;
+         2 * sentences * sizeof(std::uint32_t) + sentences / 8 + 1;
 }
 
 namespace {
@@ -95,11 +95,13 @@ void FetchWordsAhead(const SentenceTable& zdania, std::size_t j, std::vector<Bui
   }
 }
 
-// A sentence's signature words: its counted word with the shortest list, and
-// whether every counted word of it is that one.
+// A sentence's signature words: its counted word with the shortest list,
+// whether every counted word of it is that one, and the other of exactly two
+// distinct ones, or 0.
 struct Signature {
   std::uint32_t word = 0;
   bool alone = true;
+  std::uint32_t partner = 0;
 };
 
 // Writes the postings of `sentence`, `s` with `count` counted words, where
@@ -109,6 +111,8 @@ Signature WriteSentence(const Tzdanie& s, std::uint32_t sentence, int count,
                         std::vector<Building>& building, std::uint8_t* base) {
   Signature signature;
   std::size_t best_bytes = std::numeric_limits<std::size_t>::max();
+  std::uint32_t second = 0;  // the first word unlike s[0]
+  bool two = true;           // no third distinct word met
   for (int i = 0; i < count; ++i) {
     const std::uint32_t word = s[i];
     std::size_t bytes;
@@ -129,7 +133,12 @@ Signature WriteSentence(const Tzdanie& s, std::uint32_t sentence, int count,
       best_bytes = bytes;
     }
     signature.alone = signature.alone && word == s[0];
+    if (word != s[0]) {
+      if (second == 0) second = word;
+      two = two && word == second;
+    }
   }
+  if (two && second != 0) signature.partner = signature.word == s[0] ? second : s[0];
   return signature;
 }
 
@@ -178,6 +187,8 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
     ReserveLarge(rarest->word, zdania.size());
     rarest->word.resize(zdania.size());
     rarest->alone.assign(zdania.size(), false);
+    ReserveLarge(rarest->partner, zdania.size());
+    rarest->partner.resize(zdania.size());
   }
   std::uint8_t* const base = lists_.Rebuilt();
   for (std::size_t j = 0; j < zdania.size(); ++j) {
@@ -192,6 +203,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
     if (rarest != nullptr) {
       rarest->word[j] = signature.word;
       rarest->alone[j] = signature.alone;
+      rarest->partner[j] = signature.partner;
     }
   }
 }

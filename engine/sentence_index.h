@@ -17,12 +17,14 @@
 
 namespace gadak {
 
-// Per sentence, its RarestWord, and whether every counted word of it is that
-// one. Apart, so that the flags of a million sentences fit the processor's
+// Per sentence, its RarestWord, whether every counted word of it is that
+// one, and, when its counted words are two distinct ones, the other (else
+// 0). Apart, so that the flags of a million sentences fit the processor's
 // cache.
 struct SignatureWords {
   std::vector<std::uint32_t> word;
   std::vector<bool> alone;
+  std::vector<std::uint32_t> partner;
 };
 
 class SentenceIndex {

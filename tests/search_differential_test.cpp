@@ -19,6 +19,13 @@
 namespace gadak {
 namespace {
 
+// A sentence of `word` `n` times.
+Tzdanie Repeated(std::uint32_t word, std::size_t n) {
+  Tzdanie s{};
+  std::fill_n(s.begin(), n, word);
+  return s;
+}
+
 TEST(SearchDifferential, LookupsAndDrawnCandidatesAgreeOnDamagedTables) {
   testing::LookupCounts counts;
   int empty_keys = 0;
@@ -144,11 +151,6 @@ TEST(SearchDifferential, LearntWordsReachingTheDamagedOnesAreFound) {
 TEST(SearchDifferential, SentencesOfOneWordAreItemsAtTheirOwnDifferences) {
   using testing::Sentence;
   constexpr std::uint32_t a = 1, b = 2, c = 3;  // a the rarest word
-  const auto repeated = [](std::uint32_t word, std::size_t n) {
-    Tzdanie s{};
-    std::fill_n(s.begin(), n, word);
-    return s;
-  };
   struct Case {
     const char* name;
     Tzdanie answered;
@@ -158,8 +160,8 @@ TEST(SearchDifferential, SentencesOfOneWordAreItemsAtTheirOwnDifferences) {
   const Case cases[] = {
       {"one word", Sentence({a}), Sentence({c, a, c}), true},
       {"one word, repeated", Sentence({a, a, a}), Sentence({a}), true},
-      {"twenty times", repeated(a, 20), Sentence({a, c}), true},
-      {"twenty times, the query as long", repeated(a, 20), repeated(a, 20), true},
+      {"twenty times", Repeated(a, 20), Sentence({a, c}), true},
+      {"twenty times, the query as long", Repeated(a, 20), Repeated(a, 20), true},
       {"a commoner word last", Sentence({a, a, a, b}), Sentence({a, c}), false},
       {"a commoner word first", Sentence({b, a, a}), Sentence({a, c, c}), false},
       {"a commoner word in the query too", Sentence({a, b, a}), Sentence({b, a}), true},
@@ -182,6 +184,84 @@ TEST(SearchDifferential, SentencesOfOneWordAreItemsAtTheirOwnDifferences) {
     testing::ExpectKeyLookupsAgree(engine, 1, rng, counts, k.name);
   }
   EXPECT_EQ(counts.similar_keys, static_cast<int>(std::size(cases)));
+}
+
+// A long list of one signature word, as a rebuild files it, holds entries of
+// sentences repeating that word alone at every length, of sentences of it
+// and one other word (many or few for each other word, in the query or
+// not), of longer ones, entries answering the same sentence twice, vacuous
+// ones and ones past the table; more are learnt after it. Every position of the loose key
+// list, across the wrap past 256 passes and to the last one, draws what the
+// scan draws.
+TEST(SearchDifferential, EveryPositionOfALongSignatureListAgrees) {
+  using testing::Sentence;
+  // a the rarest word; d and f not in the query.
+  constexpr std::uint32_t a = 1, b = 2, c = 3, d = 4, e = 5, f = 6;
+  Tables tables;
+  tables.slowa = testing::Words({"a", "b", "c", "d", "e", "f"});
+  tables.zdania = {Sentence({c}), Sentence({b, a, c, e})};  // 1: the query
+  // The others in more sentences than a, so that a signs every sentence holding it.
+  for (int i = 0; i < 400; ++i) tables.zdania.push_back(Sentence({b, c, d, e, f}));
+  const auto add = [&](const Tzdanie& s) {
+    tables.zdania.push_back(s);
+    return static_cast<std::uint32_t>(tables.zdania.size() - 1);
+  };
+  tables.odpowiedzi = {{0, {}}};
+  const std::size_t lengths[] = {3, 1, 20, 2, 1, 7, 20, 3};
+  std::mt19937_64 rng(9);
+  for (int round = 0; round < 30; ++round) {
+    const std::size_t n = lengths[round % std::size(lengths)];
+    const std::uint32_t alone = add(Repeated(a, n));
+    const std::uint32_t mixed = add(round % 2 == 0 ? Sentence({a, b, a}) : Sentence({c, a}));
+    const std::uint32_t stranger = add(Sentence({a, d}));
+    for (std::uint32_t k : {alone, mixed, stranger}) tables.odpowiedzi.push_back({k, {0}});
+    if (round % 10 == 0) {
+      tables.odpowiedzi.push_back({add(Sentence({e, a, e})), {0}});
+      tables.odpowiedzi.push_back({add(Sentence({a, f})), {0}});
+      tables.odpowiedzi.push_back({add(Sentence({a, c, b, a})), {0}});
+    }
+    // The same sentences answered again, by later entries.
+    if (round % 5 == 0) {
+      tables.odpowiedzi.push_back({mixed, {0}});
+      tables.odpowiedzi.push_back({alone, {0}});
+    }
+    if (round % 13 == 0) {
+      tables.odpowiedzi.push_back({add(Tzdanie{}), {0}});  // no counted word: any query's item
+      tables.odpowiedzi.push_back({100'000, {0}});         // past the table
+    }
+  }
+  // Entries never items, filed under a word the query lacks: passes past 256.
+  const std::uint32_t unlike = add(Sentence({d}));
+  while (tables.odpowiedzi.size() < 300) tables.odpowiedzi.push_back({unlike, {0}});
+  Engine engine = testing::EngineWith(std::move(tables));
+  const auto expect_every_position = [&](const std::string& where) {
+    const oracle::Candidates scan = oracle::SimilarKeys(engine.zdania, engine.odpowiedzi, 1);
+    ASSERT_GT(scan.pass_starts.size(), kPassPeriod) << where;
+    ASSERT_TRUE(SimilarKeyExists(engine, 1)) << where;
+    std::uint64_t position = 0, asked = 0;
+    engine.random.SetScript([&](std::uint64_t n) {
+      asked = n;
+      return position;
+    });
+    for (; position < scan.list.size() && !::testing::Test::HasFailure(); ++position) {
+      EXPECT_EQ(PickSimilarKey(engine, 1), scan.list[position])
+          << where << ", position " << position;
+      EXPECT_EQ(asked, scan.list.size()) << where;
+    }
+    engine.random.SetScript(nullptr);
+  };
+  expect_every_position("as rebuilt");
+  // Learnt since: filed apart from the rebuilt lists, and joining them.
+  for (const std::size_t n : {1, 4, 20}) {
+    engine.AppendSentence(Repeated(a, n));
+    engine.AppendEntry({static_cast<std::uint32_t>(engine.zdania.size() - 1), {0}});
+    engine.AppendEntry({static_cast<std::uint32_t>(2 + rng() % 400), {0}});
+    engine.AppendSentence(Sentence({a, b}));
+    engine.AppendEntry({static_cast<std::uint32_t>(engine.zdania.size() - 1), {0}});
+  }
+  engine.AppendSentence(Sentence({a, c, c}));
+  engine.AppendEntry({static_cast<std::uint32_t>(engine.zdania.size() - 1), {0}});
+  expect_every_position("with entries learnt since");
 }
 
 }  // namespace
