@@ -9,14 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,10 +27,10 @@
 #include "tests/browser_controls.h"
 #include "tests/quiet_screen.h"
 #include "tests/typing.h"
+#include "tests/x11_suite.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
 #include "ui/message_box.h"
-#include "ui/polish.h"
 #include "ui/qt_text.h"
 #include "ui/teach_preview.h"
 
@@ -935,22 +933,11 @@ class FwiedzaTest : public QObject, private testing::BrowserControls {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  // Registered a second time for a real X server (scripts/test-x11.sh).
-  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts("fwiedza_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
-    return 77;
-  }
-  QApplication app(argc, argv);
-  // Settings of its own, never the user's: the chat window keeps some.
-  QApplication::setApplicationName("GADAK-fwiedza-test");
-  QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  if (!gadak::InstallPolishTranslation(app)) {
-    qCritical("Qt's Polish translation is not installed");
-    return 1;
-  }
-  gadak::FwiedzaTest test;
-  return QTest::qExec(&test, argc, argv);
+  using gadak::testing::SuiteStart;
+  return gadak::testing::RunSuite<gadak::FwiedzaTest>(
+      "fwiedza_test",
+      {.server = SuiteStart::Server::kAlso, .polish_texts = true, .own_settings = true}, argc,
+      argv);
 }
 
 #include "fwiedza_test.moc"
