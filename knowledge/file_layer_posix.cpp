@@ -167,13 +167,15 @@ bool BitsLetWrite(const struct stat& st) {
   return (st.st_mode & S_IWOTH) != 0;
 }
 
-// Sixteen hex digits no earlier run could have predicted, so that names of
-// temporary files differ between runs and between two programs at once.
-std::string UniqueSuffix() {
+// ".<sixteen hex digits>.tmp", the digits such as no earlier run could have
+// predicted, so that names of temporary files differ between runs and between
+// two programs at once. Formatted whole: joining it from string pieces makes
+// GCC 12 at -O3 warn falsely inside std::string's copy (-Wrestrict).
+std::string TemporarySuffix() {
   static std::random_device device;
   const std::uint64_t value = (std::uint64_t{device()} << 32) ^ device();
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  char text[22];
+  std::snprintf(text, sizeof text, ".%016llx.tmp", static_cast<unsigned long long>(value));
   return text;
 }
 
@@ -306,7 +308,7 @@ class PosixFileLayer final : public FileLayer {
     // over: exclusive creation never opens what is there, link or pipe.
     for (int attempt = 0; attempt < 16; ++attempt) {
       std::filesystem::path candidate = target;
-      candidate += "." + UniqueSuffix() + ".tmp";
+      candidate += TemporarySuffix();
       const int fd =
           ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {

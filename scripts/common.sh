@@ -11,10 +11,11 @@ built_version() {
   sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
 }
 
-# Builds only the program into build/. A build folder made here has no tests;
-# one the tests made keeps them, and only the program is rebuilt.
+# Builds only the program, and the targets named, into build/. A build folder
+# made here has no tests; one the tests made keeps them, and only these are
+# rebuilt.
 build_program() {
   local configure=()
   [ -f build/CMakeCache.txt ] || configure=(-DGADAK_BUILD_TESTS=OFF)
-  scripts/build.sh "${configure[@]}" -- gadak
+  scripts/build.sh "${configure[@]}" -- gadak "$@"
 }

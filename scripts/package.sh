@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 scripts/install.sh run package
-build_program >&2  # the path alone goes to the output
+# The package installs the manual page too, which the program does not need.
+build_program gadak_manual >&2  # the path alone goes to the output
 version=$(built_version build)
 package=build/gadak_${version}_$(dpkg --print-architecture).deb
 rm -f "$package"

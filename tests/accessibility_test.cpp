@@ -16,19 +16,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "tests/typing.h"
+#include "tests/x11_suite.h"
 #include "ui/backup_dialog.h"
 #include "ui/chat_memo.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
 #include "ui/fwiedza.h"
 #include "ui/message_box.h"
-#include "ui/polish.h"
 
 namespace gadak {
 namespace {
@@ -323,18 +322,11 @@ class AccessibilityTest : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  // Registered a second time for a real X server (scripts/test-x11.sh).
-  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts("accessibility_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
-    return 77;
-  }
-  QApplication app(argc, argv);
-  if (!gadak::InstallPolishTranslation(app)) {
-    qCritical("Qt's Polish translation is not installed");
-    return 1;
-  }
-  gadak::AccessibilityTest test;
-  return QTest::qExec(&test, argc, argv);
+  using gadak::testing::SuiteStart;
+  return gadak::testing::RunSuite<gadak::AccessibilityTest>(
+      "accessibility_test",
+      {.server = SuiteStart::Server::kAlso, .polish_texts = true, .own_settings = false}, argc,
+      argv);
 }
 
 #include "accessibility_test.moc"

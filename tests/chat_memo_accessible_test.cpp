@@ -4,12 +4,12 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QTest>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/screen_reader.h"
+#include "tests/x11_suite.h"
 #include "ui/chat_memo.h"
 #include "ui/qt_text.h"
 
@@ -296,13 +296,11 @@ class ChatMemoAccessibleTest : public QObject {
 int main(int argc, char* argv[]) {
   // Registered a second time for a real X server with an accessibility bus
   // (scripts/with-accessibility-bus.sh), where Qt's bridge is active.
-  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts("chat_memo_accessible_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
-    return 77;
-  }
-  QApplication app(argc, argv);
-  gadak::ChatMemoAccessibleTest test;
-  return QTest::qExec(&test, argc, argv);
+  using gadak::testing::SuiteStart;
+  return gadak::testing::RunSuite<gadak::ChatMemoAccessibleTest>(
+      "chat_memo_accessible_test",
+      {.server = SuiteStart::Server::kAlso, .polish_texts = false, .own_settings = false}, argc,
+      argv);
 }
 
 #include "chat_memo_accessible_test.moc"

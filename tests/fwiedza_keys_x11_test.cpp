@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -260,6 +261,21 @@ class FwiedzaKeysX11Test : public QObject, private testing::BrowserControls {
     QVERIFY(DrawnChosen(Zdania(), sentence));
     QVERIFY(Button("UsunOdpowiedz")->isEnabled());
     QVERIFY(Button("UsunPowtorzenie")->isEnabled());
+  }
+
+  // Ctrl+S saves from the browser's search field, as from the chat window,
+  // and leaves the keyboard there with nothing typed.
+  void ctrlSSavesFromTheBrowser() {
+    QVERIFY(main_->isWindowModified());  // taught since the (missing) files were read
+    QVERIFY(keys_->keyboard().Press("Control_L+s"));
+    QTRY_VERIFY(!main_->isWindowModified());
+    for (const char* name : {"slowa.dat", "zdania.dat", "odpwdz.dat"}) {
+      QVERIFY2(QFileInfo(dir_->filePath(name)).size() > 0, name);
+    }
+    QCOMPARE(boxes_, QStringList());
+    QTRY_COMPARE(QApplication::activeWindow(), browser_);
+    QCOMPARE(FocusName(), QString("Szukaj"));
+    QCOMPARE(Szukaj()->text(), QString());
   }
 
   // A line typed in the chat window shows in the browser's answers at once,

@@ -9,14 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,10 +27,10 @@
 #include "tests/browser_controls.h"
 #include "tests/quiet_screen.h"
 #include "tests/typing.h"
+#include "tests/x11_suite.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
 #include "ui/message_box.h"
-#include "ui/polish.h"
 #include "ui/qt_text.h"
 #include "ui/teach_preview.h"
 
@@ -664,6 +662,58 @@ class FwiedzaTest : public QObject, private testing::BrowserControls {
     QCOMPARE(boxes_.size(), 0);
   }
 
+  void ctrlSSavesFromTheBrowser_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("fails");
+    for (const char* from : {"Szukaj", "Zdania", "Odpowiedzi", "Pytania", "Zamknij"}) {
+      QTest::addRow("from %s", from) << from << false;
+    }
+    QTest::newRow("a failing save") << "Szukaj" << true;
+  }
+
+  // Ctrl+S in the browser saves as the chat window's Ctrl+S does: a forget
+  // made there reaches the files, and a failed save says why in the box the
+  // chat window shows.
+  void ctrlSSavesFromTheBrowser() {
+    QFETCH(QString, from);
+    QFETCH(bool, fails);
+    OpenFromMain(kLessons);
+    ActivateBrowser();
+    Choose(" spadaj");
+    answer_ = QMessageBox::Yes;
+    QTest::mouseClick(Button("UsunZdanie"), Qt::LeftButton);
+    QVERIFY(main_->isWindowModified());
+    const auto files = [this] {
+      QByteArray bytes;
+      for (const char* name : {"slowa.dat", "zdania.dat", "odpwdz.dat"}) {
+        QFile file(dir_->filePath(name));
+        if (file.open(QIODevice::ReadOnly)) bytes += file.readAll();
+      }
+      return bytes;
+    };
+    const QByteArray before = files();
+    if (fails) {
+      // A folder where the word file belongs: no save can put the file there.
+      std::filesystem::remove(Dir() / "slowa.dat");
+      std::filesystem::create_directory(Dir() / "slowa.dat");
+    }
+    boxes_.clear();
+    answer_ = QMessageBox::Ok;  // the error box's one button
+    ActivateBrowser();          // the forget's question had the keyboard
+    browser_->findChild<QWidget*>(from)->setFocus();
+    Press(Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(main_->isWindowModified(), fails);
+    if (fails) {
+      QCOMPARE(boxes_.size(), 1);
+      QCOMPARE(boxes_[0].text, QString::fromUtf8("Nie udało się utworzyc pliku z listą słów!\n"
+                                                 "w tym miejscu jest folder"));
+    } else {
+      QCOMPARE(boxes_.size(), 0);
+      QVERIFY(files() != before);
+    }
+  }
+
   // The reason shows where the pointer rests on the greyed button, state
   // after state in one window, as a user moving between the list and the
   // button sees it.
@@ -883,22 +933,11 @@ class FwiedzaTest : public QObject, private testing::BrowserControls {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  // Registered a second time for a real X server (scripts/test-x11.sh).
-  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts("fwiedza_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
-    return 77;
-  }
-  QApplication app(argc, argv);
-  // Settings of its own, never the user's: the chat window keeps some.
-  QApplication::setApplicationName("GADAK-fwiedza-test");
-  QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  if (!gadak::InstallPolishTranslation(app)) {
-    qCritical("Qt's Polish translation is not installed");
-    return 1;
-  }
-  gadak::FwiedzaTest test;
-  return QTest::qExec(&test, argc, argv);
+  using gadak::testing::SuiteStart;
+  return gadak::testing::RunSuite<gadak::FwiedzaTest>(
+      "fwiedza_test",
+      {.server = SuiteStart::Server::kAlso, .polish_texts = true, .own_settings = true}, argc,
+      argv);
 }
 
 #include "fwiedza_test.moc"

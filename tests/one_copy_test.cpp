@@ -9,9 +9,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
+
+#include "tests/x11_suite.h"
 
 namespace gadak {
 namespace {
@@ -177,14 +178,11 @@ class OneCopyTest : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  // Registered a second time for a real X server (scripts/test-x11.sh).
-  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts("one_copy_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
-    return 77;
-  }
-  QCoreApplication app(argc, argv);
-  gadak::OneCopyTest test;
-  return QTest::qExec(&test, argc, argv);
+  using gadak::testing::SuiteStart;
+  return gadak::testing::RunSuite<gadak::OneCopyTest, QCoreApplication>(
+      "one_copy_test",
+      {.server = SuiteStart::Server::kAlso, .polish_texts = false, .own_settings = false}, argc,
+      argv);
 }
 
 #include "one_copy_test.moc"

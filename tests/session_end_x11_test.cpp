@@ -18,17 +18,12 @@
 
 #include "engine/tables.h"
 #include "tests/session_manager.h"
+#include "tests/x11_suite.h"
 #include "ui/chat_memo.h"
 #include "ui/fmain.h"
 #include "ui/message_box.h"
 
 namespace gadak {
-namespace {
-
-// ctest's SKIP_RETURN_CODE for this test.
-constexpr int kSkipped = 77;
-
-}  // namespace
 
 class SessionEndX11Test : public QObject {
   Q_OBJECT
@@ -114,11 +109,8 @@ class SessionEndX11Test : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  if (qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts(
-        "session_end_x11_test: skipped: it needs an X server and QT_QPA_PLATFORM=xcb; "
-        "scripts/test-x11.sh runs it under Xvfb");
-    return gadak::kSkipped;
+  if (gadak::testing::OffTheServer("session_end_x11_test")) {
+    return gadak::testing::kSkippedOffTheServer;
   }
   // Before the application, which connects to the manager as it starts.
   gadak::testing::SessionManager manager;
@@ -128,9 +120,7 @@ int main(int argc, char* argv[]) {
   }
   ::setenv("SESSION_MANAGER", manager.Address().c_str(), 1);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("GADAK-session-end-x11-test");
-  QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  const gadak::testing::OwnSettings settings("session_end_x11_test");
   gadak::SessionEndX11Test test(manager);
   return QTest::qExec(&test, argc, argv);
 }

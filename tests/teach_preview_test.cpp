@@ -10,10 +10,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <cstdio>
 
 #include "engine/code_page.h"
-#include "ui/polish.h"
+#include "tests/x11_suite.h"
 
 namespace gadak {
 namespace {
@@ -203,18 +202,11 @@ class TeachPreviewTest : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  // Registered a second time for a real X server (scripts/test-x11.sh).
-  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts("teach_preview_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
-    return 77;
-  }
-  QApplication app(argc, argv);
-  if (!gadak::InstallPolishTranslation(app)) {
-    qCritical("Qt's Polish translation is not installed");
-    return 1;
-  }
-  gadak::TeachPreviewTest test;
-  return QTest::qExec(&test, argc, argv);
+  using gadak::testing::SuiteStart;
+  return gadak::testing::RunSuite<gadak::TeachPreviewTest>(
+      "teach_preview_test",
+      {.server = SuiteStart::Server::kAlso, .polish_texts = true, .own_settings = false}, argc,
+      argv);
 }
 
 #include "teach_preview_test.moc"

@@ -13,11 +13,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "engine/tables.h"
+#include "tests/x11_suite.h"
 #include "ui/chat_memo.h"
 #include "ui/fmain.h"
 #include "ui/message_box.h"
@@ -231,18 +231,11 @@ class WindowPlaceTest : public QObject {
 }  // namespace gadak
 
 int main(int argc, char* argv[]) {
-  // Registered a second time for a real X server (scripts/test-x11.sh).
-  if (qEnvironmentVariableIsSet("GADAK_NEEDS_XCB") && qgetenv("QT_QPA_PLATFORM") != "xcb") {
-    std::puts("window_place_test: skipped: this run needs QT_QPA_PLATFORM=xcb");
-    return 77;
-  }
-  QApplication app(argc, argv);
-  // Settings of its own, never the user's.
-  QApplication::setApplicationName("GADAK-window-place-test");
-  QTemporaryDir settings;
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-  gadak::WindowPlaceTest test;
-  return QTest::qExec(&test, argc, argv);
+  using gadak::testing::SuiteStart;
+  return gadak::testing::RunSuite<gadak::WindowPlaceTest>(
+      "window_place_test",
+      {.server = SuiteStart::Server::kAlso, .polish_texts = false, .own_settings = true}, argc,
+      argv);
 }
 
 #include "window_place_test.moc"

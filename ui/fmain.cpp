@@ -695,6 +695,10 @@ bool Tmain::StillNamesLastAnswer() const {
 void Tmain::Przegladajwiedze1Click() {
   if (wiedza_ == nullptr) {
     wiedza_ = new Twiedza(engine_, this);
+    // Of the menu's shortcuts only saving belongs to the browser as well: the
+    // others act on the conversation or ask over the chat window, and Alt+F4
+    // closes the browser alone.
+    wiedza_->addAction(Zapiszwiedz1);
     connect(wiedza_, &Twiedza::Forgot, this, &Tmain::ForgotInBrowser);
   } else {
     wiedza_->Refresh();
