@@ -28,8 +28,8 @@ class ReleasedFiles {
   ~ReleasedFiles();
 
   // Removes `names` through `files` on a thread of its own, once any earlier
-  // removal is done. REQUIRES: `files` may be called from two threads at
-  // once and outlives the removal (Wait, or this object's end).
+  // removal is done; before it returns when no thread can be had. REQUIRES: `files` may be called
+  // from two threads at once and outlives the removal (Wait, or this object's end).
   void Remove(FileLayer& files, std::vector<std::filesystem::path> names);
 
   // Returns once every removal begun is done. A save and a load call it
