@@ -243,10 +243,11 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
   }
   for (const std::filesystem::path& old : superseded) files.Remove(old);
 
-  // Linked after the journal, so that a kill leaves no second name the next
-  // load would not look for; a link lost to a power cut held nothing needed,
-  // as from here the journal only ever puts the new set in place. A file at
-  // the end of a link lies elsewhere, and is let go of by its rename.
+  // Linked once only the renames are left, so that a save that puts nothing
+  // in place leaves no second name behind; a link lost to a power cut held
+  // nothing needed, as from here the journal only ever puts the new set in
+  // place. A file at the end of a link lies elsewhere, where no load looks
+  // for leftovers, and is let go of by its rename.
   std::vector<std::filesystem::path> released;
   for (std::size_t i = 0; release && i < 3; ++i) {
     if (replaced[i]->native() != paths.files[i].native()) continue;
