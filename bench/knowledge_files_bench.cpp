@@ -239,7 +239,7 @@ void BM_SaveAgainst(benchmark::State& state) {
       return;
     }
     const std::vector<std::string> bytes = SavedBytes();
-    std::vector<double> save_ms, save_cpu_ms, plain_ms, plain_cpu_ms, replacing_ms;
+    std::vector<double> save_ms, save_cpu_ms, plain_ms, plain_cpu_ms, replacing_ms, release_ms;
     for (int round = 1; round <= rounds; ++round) {
       if (backups) clock.day = NthDay(round);
       for (const std::string& f : kFiles) {
@@ -250,6 +250,11 @@ void BM_SaveAgainst(benchmark::State& state) {
       const bool saved = save();
       save_ms.push_back(bench::Milliseconds(bench::Clock::now() - start));
       save_cpu_ms.push_back(bench::CpuMilliseconds() - cpu);
+      // Untimed: the replaced files the save let go of on its second thread
+      // are freed before the plain write, which would share the disk with it.
+      const bench::Clock::time_point release_start = bench::Clock::now();
+      loaded.released.Wait();
+      release_ms.push_back(bench::Milliseconds(bench::Clock::now() - release_start));
       for (const std::string& f : kFiles) std::filesystem::remove(held_path(f));
       RemovePlainFiles();
       const double plain_cpu = bench::CpuMilliseconds();
@@ -272,6 +277,7 @@ void BM_SaveAgainst(benchmark::State& state) {
     state.counters["save_min_ms"] = *std::min_element(save_ms.begin(), save_ms.end());
     state.counters["save_max_ms"] = *std::max_element(save_ms.begin(), save_ms.end());
     state.counters["save_cpu_ms"] = bench::Median(save_cpu_ms);
+    state.counters["release_wait_ms"] = bench::Median(release_ms);
     state.counters["plain_ms"] = bench::Median(plain_ms);
     state.counters["plain_cpu_ms"] = bench::Median(plain_cpu_ms);
     state.counters["plain_replacing_ms"] = bench::Median(replacing_ms);

@@ -267,7 +267,7 @@ bool PutBackupInPlace(FileLayer& files, const KnowledgePaths& paths,
     errors.ShowError(WithLine(kCurrentNotKept, kept.reason()), kRestoreCaption);
     return false;
   }
-  const PutResult put = PutSavedFilesInPlace(files, paths, writers);
+  const PutResult put = PutSavedFilesInPlace(files, paths, writers, false);
   progress.Close();
   if (put.outcome == PutInPlace::kNothingPut) {
     errors.ShowError(WithLine(kCannotRestore, put.reason), kRestoreCaption);
@@ -302,7 +302,8 @@ std::vector<Backup> ListBackups(FileLayer& files, const std::filesystem::path& d
 
 Status KeepDailyBackup(FileLayer& files, const std::filesystem::path& directory,
                        const std::array<std::filesystem::path, 3>& replaced, std::uint64_t size,
-                       Clock& clock) {
+                       Clock& clock, bool* kept) {
+  *kept = false;
   bool whole = false;
   if (const Status looked = IsWholeSet(files, replaced, &whole); !looked.ok() || !whole) {
     return looked;
@@ -316,9 +317,11 @@ Status KeepDailyBackup(FileLayer& files, const std::filesystem::path& directory,
     return {};
   }
   std::filesystem::path made;
-  if (const Status kept = KeepAsBackup(files, kopie, found, replaced, clock, &made); !kept.ok()) {
-    return kept;
+  if (const Status status = KeepAsBackup(files, kopie, found, replaced, clock, &made);
+      !status.ok()) {
+    return status;
   }
+  *kept = true;
   Prune(files, kopie, {made}, size);
   return {};
 }

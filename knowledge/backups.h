@@ -51,12 +51,12 @@ std::vector<Backup> ListBackups(FileLayer& files, const std::filesystem::path& d
 // before they are renamed over `replaced` (the words, sentences and answers
 // files the renames go over). When today has no backup yet and all three
 // files are there, keeps them in a new one, then removes the backups the
-// rule no longer keeps, `size` being the size of the new knowledge. A
-// failure comes back with the reason; whatever was made of the new backup is
-// removed, and the save goes on.
+// rule no longer keeps, `size` being the size of the new knowledge; `*kept`
+// says whether it kept them. A failure comes back with the reason; whatever
+// was made of the new backup is removed, and the save goes on.
 Status KeepDailyBackup(FileLayer& files, const std::filesystem::path& directory,
                        const std::array<std::filesystem::path, 3>& replaced, std::uint64_t size,
-                       Clock& clock);
+                       Clock& clock, bool* kept);
 
 // Puts the backup `name` of `directory`'s kopie in place of the three files,
 // as one (see save_journal.h), with the folder locked; the set it replaces is

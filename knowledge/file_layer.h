@@ -139,6 +139,11 @@ class FileLayer {
   // A link shares the file itself, so it is kept only as long as nobody
   // writes into `path` in place: every save renames a new file over it.
   virtual Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) = 0;
+  // Gives the file at `path` the second name `link` by a hard link alone,
+  // never a copy: fails where no link can be made (across file systems, on
+  // one without links such as FAT, past a file's limit of links), when
+  // `path` is missing, and when anything is at `link`.
+  virtual Status Link(const std::filesystem::path& path, const std::filesystem::path& link) = 0;
   // Makes the folder `folder` when nothing is at that name; succeeds when a
   // folder is there afterwards. Fails when a link is there, whatever it leads
   // to, or anything else but a folder, so that nothing is ever made through

@@ -421,6 +421,10 @@ class PosixFileLayer final : public FileLayer {
     }
   }
 
+  Status Link(const std::filesystem::path& path, const std::filesystem::path& link) override {
+    return ::link(path.c_str(), link.c_str()) == 0 ? Status() : Failed();
+  }
+
   Status MakeFolder(const std::filesystem::path& folder) override {
     if (::mkdir(folder.c_str(), 0777) == 0) return {};
     if (errno != EEXIST) return Failed();

@@ -424,6 +424,10 @@ class WinFileLayer final : public FileLayer {
     }
   }
 
+  Status Link(const std::filesystem::path& path, const std::filesystem::path& link) override {
+    return ::CreateHardLinkW(link.c_str(), path.c_str(), nullptr) ? Status() : Failed();
+  }
+
   Status MakeFolder(const std::filesystem::path& folder) override {
     if (::CreateDirectoryW(folder.c_str(), nullptr)) return {};
     const DWORD error = ::GetLastError();

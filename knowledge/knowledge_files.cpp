@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "knowledge/backups.h"
 #include "knowledge/failure_reasons.h"
@@ -57,10 +58,14 @@ bool SaveFile(ReplacingWriter& out, std::size_t index, std::size_t count, Progre
   return true;
 }
 
-// Puts the three sealed files in place; false once the failure is shown.
+// Puts the three sealed files in place, giving the files they replace second
+// names with `release`; false once the failure is shown. `*released` is set to
+// those names.
 bool PutFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
-                     const std::array<ReplacingWriter*, 3>& writers, ErrorBox& errors) {
-  const PutResult put = PutSavedFilesInPlace(files, paths, writers);
+                     const std::array<ReplacingWriter*, 3>& writers, bool release, ErrorBox& errors,
+                     std::vector<std::filesystem::path>* released) {
+  PutResult put = PutSavedFilesInPlace(files, paths, writers, release);
+  *released = std::move(put.released);
   if (put.outcome == PutInPlace::kNothingPut) {
     errors.ShowError(WithLine(kWriteFailed, put.reason), kSaveCaption);
   } else if (put.outcome == PutInPlace::kLeftForLoad) {
@@ -72,10 +77,12 @@ bool PutFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
 
 // Writes the three files beside their targets, keeps the day's backup and
 // puts them in place; false once the failure is shown. `*backup` is why the
-// backup could not be made. Every temporary file it made is in place, the
-// journal's, or removed by the time it returns.
+// backup could not be made; `*released` names the second names of the files
+// replaced, left for the caller to remove. Every temporary file it made is in
+// place, the journal's, or removed by the time it returns.
 bool WriteAndPutInPlace(const Engine& engine, FileLayer& files, const KnowledgePaths& paths,
-                        Progress& progress, ErrorBox& errors, Clock& clock, Status* backup) {
+                        Progress& progress, ErrorBox& errors, Clock& clock, Status* backup,
+                        std::vector<std::filesystem::path>* released) {
   ReplacingWriter words(files, paths.files[0]);
   ReplacingWriter sentences(files, paths.files[1]);
   ReplacingWriter answers(files, paths.files[2]);
@@ -92,10 +99,13 @@ bool WriteAndPutInPlace(const Engine& engine, FileLayer& files, const KnowledgeP
   // Kept once the new files are sealed on the disk, so that a copy which
   // fills the disk cannot cost the save its files, and before the renames
   // take the old files' names away.
+  bool backed_up = false;
   *backup = KeepDailyBackup(files, paths.directory,
                             {words.replaced(), sentences.replaced(), answers.replaced()},
-                            words.size() + sentences.size() + answers.size(), clock);
-  return PutFilesInPlace(files, paths, {&words, &sentences, &answers}, errors);
+                            words.size() + sentences.size() + answers.size(), clock, &backed_up);
+  // A backup made now already holds the replaced set by second names.
+  return PutFilesInPlace(files, paths, {&words, &sentences, &answers}, !backed_up, errors,
+                         released);
 }
 
 // ---- Loading ----
@@ -176,9 +186,11 @@ std::size_t LoadTables(Tables& tables, const std::array<std::filesystem::path, 3
 bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
                    const std::filesystem::path& directory, Progress& progress, ErrorBox& errors,
                    Question& question, FileLayer& files, Clock& clock) {
+  loaded.released.Wait();
   HeldError held;
   bool saved = false;
   Status backup;
+  std::vector<std::filesystem::path> released;
   const KnowledgePaths paths(directory);
   {
     std::unique_ptr<FolderLock> lock;
@@ -193,11 +205,13 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
       held.ShowIn(errors);
       return false;
     }
-    saved = WriteAndPutInPlace(engine, files, paths, progress, held, clock, &backup);
-    RemoveLeftovers(files, paths);
+    saved = WriteAndPutInPlace(engine, files, paths, progress, held, clock, &backup, &released);
+    RemoveLeftovers(files, paths, released);
     loaded.Saved(files, paths);
     if (saved) progress.Close();
   }
+  // Past the lock: the names are this save's own, which no other save makes.
+  loaded.released.Remove(files, std::move(released));
   // A failure of the save says more than the backup's, and is shown alone.
   if (saved && !backup.ok()) {
     held.ShowError(WithLine(messages::kBackupMissing, backup.reason()), messages::kBackupCaption);
@@ -208,6 +222,7 @@ bool SaveKnowledge(const Engine& engine, LoadedFiles& loaded,
 
 bool LoadKnowledge(Engine& engine, LoadedFiles& loaded, const std::filesystem::path& directory,
                    Progress& progress, ErrorBox& errors, FileLayer& files, Indexing indexing) {
+  loaded.released.Wait();
   HeldError held;
   // Taken out and put back whole, so that a reload reuses what the tables hold
   // and the indexes are rebuilt once, whatever the files held.

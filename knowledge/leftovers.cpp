@@ -13,6 +13,10 @@ namespace gadak {
 namespace {
 
 constexpr std::string_view kSuffix = ".tmp";
+// Of a released file: as long as a temporary file's, and without ".tmp", so
+// that no journal's check ever takes it for one (see save_journal.cpp).
+constexpr std::string_view kReleasedSuffix = ".old";
+static_assert(kReleasedSuffix.size() == kSuffix.size());
 constexpr std::size_t kDigits = 16;
 
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
@@ -21,8 +25,9 @@ bool IsLeftoverText(std::string_view name) {
   const std::string_view saved[] = {kKnowledgeFileNames[0], kKnowledgeFileNames[1],
                                     kKnowledgeFileNames[2], kJournalName};
   for (const std::string_view own : saved) {
+    const bool released = own != kJournalName && name.ends_with(kReleasedSuffix);
     if (name.size() != own.size() + 1 + kDigits + kSuffix.size() || !name.starts_with(own) ||
-        name[own.size()] != '.' || !name.ends_with(kSuffix)) {
+        name[own.size()] != '.' || !(released || name.ends_with(kSuffix))) {
       continue;
     }
     const std::string_view digits = name.substr(own.size() + 1, kDigits);
@@ -46,7 +51,14 @@ bool IsLeftoverName(const std::filesystem::path& name) {
   return IsLeftoverText(text);
 }
 
-void RemoveLeftovers(FileLayer& files, const KnowledgePaths& paths) {
+std::filesystem::path ReleasedName(const std::filesystem::path& temporary) {
+  std::filesystem::path name = temporary;
+  name.replace_extension(kReleasedSuffix);
+  return name;
+}
+
+void RemoveLeftovers(FileLayer& files, const KnowledgePaths& paths,
+                     const std::vector<std::filesystem::path>& spared) {
   // Each failure here is left unreported: a leftover only takes space, no
   // knowledge is at stake, and there is nothing the user could do about it
   // that the next load or save will not try again.
@@ -55,8 +67,10 @@ void RemoveLeftovers(FileLayer& files, const KnowledgePaths& paths) {
   std::vector<std::filesystem::path> names;
   if (!files.ListFiles(paths.directory, &names).ok()) return;
   for (const std::filesystem::path& name : names) {
-    if (IsLeftoverName(name) && std::find(needed->begin(), needed->end(), name) == needed->end()) {
-      files.Remove(paths.directory / name);
+    const std::filesystem::path path = paths.directory / name;
+    if (IsLeftoverName(name) && std::find(needed->begin(), needed->end(), name) == needed->end() &&
+        std::find(spared.begin(), spared.end(), path) == spared.end()) {
+      files.Remove(path);
     }
   }
 }

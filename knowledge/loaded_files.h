@@ -11,6 +11,7 @@
 
 #include "knowledge/file_layer.h"
 #include "knowledge/knowledge_paths.h"
+#include "knowledge/released_files.h"
 #include "knowledge/reporting.h"
 
 namespace gadak {
@@ -44,6 +45,10 @@ class LoadedFiles {
   // lock: every file the save replaced now holds the tables, and its stamp is
   // taken anew. With the folder held, only this save can have replaced one.
   void Saved(FileLayer& files, const KnowledgePaths& paths);
+
+  // The files the last save replaced, let go of after it; as long as the
+  // folder's window lives, which waits for them at its end.
+  ReleasedFiles released;
 
  private:
   struct Remembered {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "knowledge/coding.h"
+#include "knowledge/leftovers.h"
 
 namespace gadak {
 namespace {
@@ -196,7 +197,7 @@ std::string JournalBytes(const Journal& journal) {
 }
 
 PutResult PutSavedFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
-                               const std::array<ReplacingWriter*, 3>& writers) {
+                               const std::array<ReplacingWriter*, 3>& writers, bool release) {
   const std::filesystem::path& journal_path = paths.journal;
   const std::filesystem::path& folder = paths.folder;
   // The temporary files of a save whose renames could not all be made: they
@@ -242,6 +243,18 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
   }
   for (const std::filesystem::path& old : superseded) files.Remove(old);
 
+  // Linked once only the renames are left, so that a save that puts nothing
+  // in place leaves no second name behind; a link lost to a power cut held
+  // nothing needed, as from here the journal only ever puts the new set in
+  // place. A file at the end of a link lies elsewhere, where no load looks
+  // for leftovers, and is let go of by its rename.
+  std::vector<std::filesystem::path> released;
+  for (std::size_t i = 0; release && i < 3; ++i) {
+    if (replaced[i]->native() != paths.files[i].native()) continue;
+    std::filesystem::path name = ReleasedName(*temporaries[i]);
+    if (files.Link(*replaced[i], name).ok()) released.push_back(std::move(name));
+  }
+
   Status all;
   for (std::size_t i = 0; i < 3; ++i) {
     // The rest are renamed even after one fails: the fewer left to the
@@ -255,7 +268,7 @@ PutResult PutSavedFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
   // A journal that will not go is finished by the next load, which finds
   // every file in place.
   files.Remove(journal_path);
-  return {PutInPlace::kDone, {}};
+  return {PutInPlace::kDone, {}, std::move(released)};
 }
 
 std::array<std::filesystem::path, 3> FinishSavedFiles(FileLayer& files,

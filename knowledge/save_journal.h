@@ -50,15 +50,20 @@ enum class PutInPlace {
 struct PutResult {
   PutInPlace outcome;
   std::string reason;  // the file layer's reason for the failure, when there was one
+  // For kDone: the second names that hold the replaced files (see
+  // released_files.h), for the caller to remove.
+  std::vector<std::filesystem::path> released = {};
 };
 
 // Puts the three sealed temporary files of `writers` (words, sentences,
 // answers) in place over their files in the folder, through the journal.
 // Called with the folder locked. A journal an earlier save left unfinished
 // is superseded, and its temporary files removed, once the new journal is on
-// the disk.
+// the disk. With `release`, each replaced file in the knowledge folder is
+// given a second name first where a link can be made; a failure of that
+// changes nothing else.
 PutResult PutSavedFilesInPlace(FileLayer& files, const KnowledgePaths& paths,
-                               const std::array<ReplacingWriter*, 3>& writers);
+                               const std::array<ReplacingWriter*, 3>& writers, bool release);
 
 // Finishes what a journal in the folder says, before the knowledge is read:
 // renames the temporary files still there over their targets, or drops a

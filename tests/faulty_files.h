@@ -31,6 +31,7 @@ enum class Op {
   kSyncFolder,
   kRemove,
   kKeep,
+  kLink,
   kList,
   kMakeFolder,    // the folder's name as `file`
   kListFolders,   // the folder's name as `file`
@@ -100,6 +101,9 @@ class FaultInjectingFiles : public FileLayer {
   }
   Status Keep(const std::filesystem::path& path, const std::filesystem::path& keep) override {
     return Through({Op::kKeep, path.filename().string()}, [&] { return base_.Keep(path, keep); });
+  }
+  Status Link(const std::filesystem::path& path, const std::filesystem::path& link) override {
+    return Through({Op::kLink, path.filename().string()}, [&] { return base_.Link(path, link); });
   }
   Status MakeFolder(const std::filesystem::path& folder) override {
     return Through({Op::kMakeFolder, folder.filename().string()},

@@ -43,6 +43,7 @@
 #include "engine/words_sentences.h"
 #include "knowledge/file_layer.h"
 #include "knowledge/knowledge_files.h"
+#include "knowledge/leftovers.h"
 #include "tests/another_copy.h"
 #include "tests/quiet_screen.h"
 #include "tests/typing.h"
@@ -1466,12 +1467,16 @@ class FmainTest : public QObject {
 
   QAction* Uczsiezrozmowy1() { return window_->findChild<QAction*>("Uczsiezrozmowy1"); }
 
-  // Every file of the knowledge folder with its bytes.
+  // Every file of the knowledge folder with its bytes, but the second names of
+  // the files a save replaced, which its thread may still be removing.
   std::map<std::filesystem::path, std::string> FolderFiles() {
     std::map<std::filesystem::path, std::string> files;
     // The files alone: a save may make the backups' folder, whose tests look into it.
-    for (const auto& entry : std::filesystem::directory_iterator(Dir()))
-      if (entry.is_regular_file()) files[entry.path().filename()] = ReadFile(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
+      const std::filesystem::path name = entry.path().filename();
+      if (name.extension() == ".old" && IsLeftoverName(name)) continue;
+      if (entry.is_regular_file()) files[name] = ReadFile(entry.path());
+    }
     return files;
   }
 

@@ -213,43 +213,69 @@ TEST(KnowledgeCrashTest, TheNextLoadRemovesTheKilledSavesTemporaryFilesAlone) {
   for (std::size_t i = 2; i < alike.size(); ++i) EXPECT_EQ(ReadBytes(dir / alike[i]), alike[i]);
 }
 
+bool EndsWith(const std::string& name, const std::string& end) {
+  return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
 TEST(KnowledgeCrashTest, SaveKilledAtEveryStepLoadsTheOldOrTheNewSet) {
-  for (const SavePair& pair : SavePairs()) {
-    const std::vector<const Engine*> sets = {&pair.before, &pair.after};
-    const auto old_bytes = SavedBytes(pair.before);
-    std::vector<std::string> steps;
-    {
-      TempDir dir;
-      for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
-      StepFiles counting(DefaultFileLayer());
-      RecordingProgress progress;
-      RecordingErrors errors;
-      ASSERT_TRUE(SaveKnowledge(pair.after, dir.path(), progress, errors, counting));
-      steps = counting.steps;
+  // The day's first save keeps the replaced set as its backup; a later one
+  // links it under names of its own and removes them after the save.
+  for (const bool later : {false, true}) {
+    for (const SavePair& pair : SavePairs()) {
+      const std::string pair_name = pair.name + (later ? ", a later save" : ", the day's first");
+      const std::vector<const Engine*> sets = {&pair.before, &pair.after};
+      const auto old_bytes = SavedBytes(pair.before);
+      const auto prepare = [&](const TempDir& dir) {
+        for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
+        RecordingProgress progress;
+        RecordingErrors errors;
+        return !later || SaveKnowledge(pair.before, dir.path(), progress, errors);
+      };
+      std::vector<std::string> steps;
+      {
+        TempDir dir;
+        ASSERT_TRUE(prepare(dir)) << pair_name;
+        StepFiles counting(DefaultFileLayer());
+        RecordingProgress progress;
+        RecordingErrors errors;
+        ASSERT_TRUE(SaveKnowledge(pair.after, dir.path(), progress, errors, counting));
+        steps = counting.steps;
+        for (const std::string& name : FileNames(dir.path())) {
+          EXPECT_FALSE(EndsWith(name, ".old")) << pair_name << ": left " << name;
+        }
+      }
+      // The sweep stops at the links and at their removal too.
+      const auto released = std::count_if(steps.begin(), steps.end(), [](const std::string& s) {
+        return s.starts_with("link ") || (s.starts_with("remove ") && EndsWith(s, ".old"));
+      });
+      EXPECT_EQ(released, later ? 6 : 0) << pair_name;
+      std::string loaded_sets;
+      for (std::size_t step = 0; step < steps.size(); ++step) {
+        const std::string name = pair_name + ", killed at " + steps[step];
+        TempDir dir;
+        ASSERT_TRUE(prepare(dir)) << "case: " << name;
+        ASSERT_TRUE(SavedUntilKilled(
+            pair.after, dir.path(), [&](int signal_fd) { return StoppingAtStep(step, signal_fd); }))
+            << "case: " << name;
+        Engine loaded;
+        RecordingProgress progress;
+        RecordingErrors errors;
+        LoadKnowledge(loaded, dir.path(), progress, errors);
+        EXPECT_TRUE(errors.shown.empty()) << "case: " << name;
+        const std::string which = WhichSet(loaded, sets, "AB");
+        EXPECT_TRUE(which == "A" || which == "B") << "case: " << name << ": loaded " << which;
+        EXPECT_FALSE(std::filesystem::exists(dir / kJournalName)) << "case: " << name;
+        for (const std::string& file : FileNames(dir.path())) {
+          EXPECT_FALSE(EndsWith(file, ".old")) << "case: " << name << ": left " << file;
+        }
+        loaded_sets += which;
+      }
+      // Both outcomes happen: the sweep reaches past the point of no return.
+      EXPECT_NE(loaded_sets.find('A'), std::string::npos) << pair_name;
+      EXPECT_NE(loaded_sets.find('B'), std::string::npos) << pair_name;
+      std::printf("%s: killed at each of %zu steps, loaded %s\n", pair_name.c_str(), steps.size(),
+                  loaded_sets.c_str());
     }
-    std::string loaded_sets;
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-      const std::string name = pair.name + ", killed at " + steps[step];
-      TempDir dir;
-      for (int i = 0; i < 3; ++i) WriteBytes(dir / kFiles[i], old_bytes[i]);
-      ASSERT_TRUE(SavedUntilKilled(pair.after, dir.path(),
-                                   [&](int signal_fd) { return StoppingAtStep(step, signal_fd); }))
-          << "case: " << name;
-      Engine loaded;
-      RecordingProgress progress;
-      RecordingErrors errors;
-      LoadKnowledge(loaded, dir.path(), progress, errors);
-      EXPECT_TRUE(errors.shown.empty()) << "case: " << name;
-      const std::string which = WhichSet(loaded, sets, "AB");
-      EXPECT_TRUE(which == "A" || which == "B") << "case: " << name << ": loaded " << which;
-      EXPECT_FALSE(std::filesystem::exists(dir / kJournalName)) << "case: " << name;
-      loaded_sets += which;
-    }
-    // Both outcomes happen: the sweep reaches past the point of no return.
-    EXPECT_NE(loaded_sets.find('A'), std::string::npos) << pair.name;
-    EXPECT_NE(loaded_sets.find('B'), std::string::npos) << pair.name;
-    std::printf("%s: killed at each of %zu steps, loaded %s\n", pair.name.c_str(), steps.size(),
-                loaded_sets.c_str());
   }
 }
 

@@ -6,16 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "knowledge/knowledge_files.h"
+#include "knowledge/loaded_files.h"
 #include "knowledge/save_journal.h"
 #include "tests/disk_files.h"
 #include "tests/faulty_files.h"
 #include "tests/generated_tables.h"
 #include "tests/recording_screen.h"
+#include "tests/save_sets.h"
 #include "tests/unremembered_files.h"
 
 namespace gadak {
@@ -26,10 +34,9 @@ namespace fs = std::filesystem;
 
 // Files an interrupted save of this program leaves: each goes.
 const std::vector<std::string> kLeftovers = {
-    "slowa.dat.0123456789abcdef.tmp",
-    "zdania.dat.fedcba9876543210.tmp",
-    "odpwdz.dat.00000000000000ff.tmp",
-    "gadak.zapis.a0b1c2d3e4f50617.tmp",
+    "slowa.dat.0123456789abcdef.tmp",  "zdania.dat.fedcba9876543210.tmp",
+    "odpwdz.dat.00000000000000ff.tmp", "gadak.zapis.a0b1c2d3e4f50617.tmp",
+    "zdania.dat.0123456789abcdef.old", "odpwdz.dat.ffffffffffffffff.old",
 };
 
 // Files no save of this program makes: each stays. No two names here or
@@ -50,6 +57,9 @@ const std::vector<std::string> kForeign = {
     "dialogi.txt.0123456789abcdef.tmp",
     "zdania.dat.uszkodzony",
     "gadak.lock.0123456789abcdef.tmp",
+    "zdania.dat.old",
+    "slowa.dat.3333333333333333.Old",
+    "gadak.zapis.a0b1c2d3e4f50617.old",  // the journal is never linked
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
@@ -82,6 +92,9 @@ class LeftoversTest : public ::testing::Test {
 TEST(LeftoverNames, OnlyTheNamesOfInterruptedSavesCount) {
   for (const std::string& name : kLeftovers) EXPECT_TRUE(IsLeftoverName(name)) << name;
   for (const std::string& name : kForeign) EXPECT_FALSE(IsLeftoverName(name)) << name;
+  const fs::path released = ReleasedName("/k/zdania.dat.0123456789abcdef.tmp");
+  EXPECT_EQ(released, fs::path("/k/zdania.dat.0123456789abcdef.old"));
+  EXPECT_TRUE(IsLeftoverName(released.filename()));
 }
 
 TEST_F(LeftoversTest, EveryLoadAndSaveRemovesLeftoversAndNothingElse) {
@@ -157,6 +170,104 @@ TEST_F(LeftoversTest, FailingToRemoveALeftoverStopsNothingAndShowsNothing) {
   Engine loaded;
   EXPECT_TRUE(LoadKnowledge(loaded, dir.path(), progress, errors));
   EXPECT_EQ(FileNames(dir.path()), KnowledgeAnd({}));
+}
+
+// Holds each removal of a name ending in ".old" until `go` is set, and counts
+// the links made.
+class HeldRemovals : public FaultInjectingFiles {
+ public:
+  HeldRemovals() : FaultInjectingFiles(DefaultFileLayer()) {}
+  std::promise<void> go;
+  std::atomic<int> links = 0;
+
+ protected:
+  Fate Before(const Call& call) override {
+    if (call.op == Op::kLink) ++links;
+    // Bounded, so that a removal made inside the save fails the test below
+    // rather than hanging it.
+    if (call.op == Op::kRemove && call.file.ends_with(".old"))
+      gate_.wait_for(std::chrono::seconds(5));
+    return Fate::Go();
+  }
+
+ private:
+  std::shared_future<void> gate_ = go.get_future().share();
+};
+
+// Once the day's backup is kept, a save links the set it replaces instead,
+// and returns before those names go.
+TEST_F(LeftoversTest, ALaterSaveReturnsBeforeTheReplacedFilesAreLetGoOf) {
+  ASSERT_TRUE(SaveKnowledge(engine, dir.path(), progress, errors));  // the day's backup
+  std::map<std::string, std::string> old_bytes;
+  for (const std::string& name : KnowledgeAnd({})) old_bytes[name] = ReadBytes(dir / name);
+  const Engine grown = GeneratedTables(2, 50, 40, 40);
+  HeldRemovals files;
+  {
+    LoadedFiles loaded;
+    NoQuestion question;
+    ASSERT_TRUE(gadak::SaveKnowledge(grown, loaded, dir.path(), progress, errors, question, files));
+    EXPECT_EQ(files.links, 3);
+    std::vector<std::string> released;
+    for (const std::string& name : FileNames(dir.path())) {
+      if (IsLeftoverName(name)) released.push_back(name);
+    }
+    ASSERT_EQ(released.size(), 3u);
+    for (const std::string& name : released) {
+      const std::string replaced = name.substr(0, name.find(".dat.") + 4);
+      EXPECT_EQ(ReadBytes(dir / name), old_bytes[replaced]) << name;
+    }
+    files.go.set_value();
+    loaded.released.Wait();
+    EXPECT_EQ(FileNames(dir.path()), KnowledgeAnd({}));
+  }
+  Engine loaded;
+  EXPECT_TRUE(LoadKnowledge(loaded, dir.path(), progress, errors));
+  EXPECT_TRUE(SameTables(loaded, grown));
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+// Refuses the links of the files named, as a file system without links
+// would, and counts the refusals.
+class RefusedLinks : public FaultInjectingFiles {
+ public:
+  explicit RefusedLinks(std::vector<std::string> refused)
+      : FaultInjectingFiles(DefaultFileLayer()), refused_(std::move(refused)) {}
+  int refusals = 0;
+
+ protected:
+  Fate Before(const Call& call) override {
+    if (call.op != Op::kLink ||
+        std::find(refused_.begin(), refused_.end(), call.file) == refused_.end()) {
+      return Fate::Go();
+    }
+    ++refusals;
+    return Fate::Fail();
+  }
+
+ private:
+  std::vector<std::string> refused_;
+};
+
+// Where no link can be made the save goes on as it would without one.
+TEST_F(LeftoversTest, ALinkThatFailsLeavesTheSaveAsWithoutOne) {
+  const std::vector<std::vector<std::string>> refused_sets = {
+      {"slowa.dat", "zdania.dat", "odpwdz.dat"},
+      {"zdania.dat"},
+  };
+  ASSERT_TRUE(SaveKnowledge(engine, dir.path(), progress, errors));  // the day's backup
+  int seed = 3;
+  for (const std::vector<std::string>& refused : refused_sets) {
+    const std::string name = std::to_string(refused.size()) + " refused";
+    const Engine grown = GeneratedTables(seed++, 50, 40, 40);
+    RefusedLinks files(refused);
+    EXPECT_TRUE(SaveKnowledge(grown, dir.path(), progress, errors, files)) << name;
+    EXPECT_EQ(files.refusals, static_cast<int>(refused.size())) << name;
+    EXPECT_TRUE(errors.shown.empty()) << name;
+    EXPECT_EQ(FileNames(dir.path()), KnowledgeAnd({})) << name;
+    Engine loaded;
+    EXPECT_TRUE(LoadKnowledge(loaded, dir.path(), progress, errors));
+    EXPECT_TRUE(SameTables(loaded, grown)) << name;
+  }
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ class MemoryFiles : public FileLayer {
     files[keep] = found->second;
     return {};
   }
+  // Nothing is a link here: a save goes on as on a file system without them.
+  Status Link(const std::filesystem::path&, const std::filesystem::path&) override {
+    return Status::Failure();
+  }
   Status MakeFolder(const std::filesystem::path& folder) override {
     if (files.count(folder) != 0) return Status::Failure();
     folders.insert(folder);

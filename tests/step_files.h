@@ -1,8 +1,8 @@
 // A file layer that numbers every step that changes the disk or waits for it
 // (creating, writing, syncing and closing a file, renaming, syncing a folder,
-// removing, keeping, making and removing a folder), so that a save or a load can be stopped at each
-// one in turn: the step fails alone, or the disk stands still from it on, as under a kill. Listing
-// a folder is no step; frozen, it fails like an opening.
+// removing, keeping, linking, making and removing a folder), so that a save or a load can be
+// stopped at each one in turn: the step fails alone, or the disk stands still from it on, as under
+// a kill. Listing a folder is no step; frozen, it fails like an opening.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +56,8 @@ class StepFiles : public FaultInjectingFiles {
         return Step("remove " + call.file);
       case Op::kKeep:
         return Step("keep " + call.file);
+      case Op::kLink:
+        return Step("link " + call.file);
       case Op::kMakeFolder:
         return Step("make folder " + call.file);
       case Op::kRemoveFolder:
