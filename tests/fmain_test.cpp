@@ -903,7 +903,10 @@ class FmainTest : public QObject {
   // bar is drawn, and a listing draws it and the log part way.
   void longWorkDrawsAsItGoes() {
     QFETCH(QString, action);
-    constexpr std::size_t kSentences = 400'000;
+    const bool listing = action == "Pokazdania1";
+    // The lines are made on other threads, so a listing must be long enough
+    // to outlast several of the bar's repaint intervals on a fast machine.
+    const std::size_t kSentences = listing ? 1'500'000 : 400'000;
     LoadLargeBase(kSentences);
     // Closed, as after a load that went well.
     progres_->Close();
@@ -920,7 +923,6 @@ class FmainTest : public QObject {
     // its records into the system's cache in a few tens of milliseconds and
     // then waits for the disk with the bar full, so only the listing, which
     // takes longer, must be drawn part way. The benchmark measures the save.
-    const bool listing = action == "Pokazdania1";
     const bool bar_drawn =
         std::any_of(bar_watch.drawn.begin(), bar_watch.drawn.end(), [&](QPair<int, int> drawn) {
           return drawn.second > 1000 &&
