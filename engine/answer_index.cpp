@@ -416,7 +416,9 @@ bool AnswerIndex::ForEachSigned(const SentenceTable& zdania, const AnswerTable& 
   // An item's answered sentence has all its words in the query, so its
   // signature is one of the query's words.
   for (std::uint32_t word : distinct) {
-    const auto [begin, end] = signed_.RebuiltRange(word);
+    // Named apart: clang 14 cannot capture a structured binding.
+    const auto range = signed_.RebuiltRange(word);
+    const auto begin = range.first, end = range.second;
     const auto first_at_least = [&](std::uint8_t mark) {
       return static_cast<std::uint32_t>(std::lower_bound(lengths + begin, lengths + end, mark,
                                                          [](std::uint8_t length, std::uint8_t m) {
