@@ -102,6 +102,11 @@ std::string ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The second name a save gives each file it replaces, removed by its thread.
+bool IsReleasedName(const std::filesystem::path& name) {
+  return name.extension() == ".old" && IsLeftoverName(name);
+}
+
 }  // namespace
 
 class FmainTest : public QObject {
@@ -631,6 +636,16 @@ class FmainTest : public QObject {
     QCOMPARE(ReadFile(Dir() / "zdania.dat") == saved, !save_anyway);
   }
 
+  // Whether a save's thread is still removing the second names it gave the
+  // files it replaced. On Windows a file one of them names cannot be opened
+  // under any of its names meanwhile, as a ".kopia" of the other copy's files.
+  bool RemovingReleasedNames() {
+    for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
+      if (IsReleasedName(entry.path().filename())) return true;
+    }
+    return false;
+  }
+
   std::array<std::string, 3> KnowledgeFiles(const std::string& suffix = "") {
     return {ReadFile(Dir() / ("slowa.dat" + suffix)), ReadFile(Dir() / ("zdania.dat" + suffix)),
             ReadFile(Dir() / ("odpwdz.dat" + suffix))};
@@ -672,6 +687,7 @@ class FmainTest : public QObject {
     if (answer != QMessageBox::Cancel) {
       QCOMPARE(ReadFile(Dir() / "zdania.dat").size(), engine_->zdania.size() * 80);
     }
+    QTRY_VERIFY(!RemovingReleasedNames());
     QCOMPARE(KnowledgeFiles(".kopia") == other_copy, answer == QMessageBox::SaveAll);
     QCOMPARE(std::filesystem::exists(Dir() / "slowa.dat.kopia"), answer == QMessageBox::SaveAll);
 
@@ -1476,7 +1492,7 @@ class FmainTest : public QObject {
     // The files alone: a save may make the backups' folder, whose tests look into it.
     for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
       const std::filesystem::path name = entry.path().filename();
-      if (name.extension() == ".old" && IsLeftoverName(name)) continue;
+      if (IsReleasedName(name)) continue;
       if (entry.is_regular_file()) files[name] = ReadFile(entry.path());
     }
     return files;
@@ -2079,6 +2095,7 @@ class FmainTest : public QObject {
         QCOMPARE(LogLines().size(), lines);
         break;
       case AtSessionEnd::kAnotherCopySaved:
+        QTRY_VERIFY(!RemovingReleasedNames());
         QCOMPARE(KnowledgeFiles(".kopia"), other_copy);
         [[fallthrough]];
       case AtSessionEnd::kUnsaved:
