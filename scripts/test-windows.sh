@@ -50,9 +50,15 @@ for suite in "${suites[@]}"; do
     echo "passed under Wine: $suite ($((SECONDS - start)) s)"
   else
     echo "FAILED under Wine: $suite (build-windows/$suite.log):"
-    # A gtest suite writes no report file: the tail of what is there, and on.
+    # The failures first, as Wine's and Qt's warnings fill the tail: Qt Test's
+    # from its report, a gtest suite's (which writes no report) from its output.
+    grep -a -A4 -E '^(FAIL!|XPASS)' "$build/$suite.txt" 2>/dev/null || true
+    grep -a -B4 -E '^\[  FAILED  \]|: Failure$' "$build/$suite.log" 2>/dev/null | head -n 60 || true
     tail -n 30 "$build/$suite.log" "$build/$suite.txt" 2>/dev/null || true
-    failed+=("$suite")
+    # Named again on the last line, which is what a short log keeps.
+    failures=$(grep -a -E '^FAIL!' "$build/$suite.txt" 2>/dev/null | sed 's/^FAIL!  : //; s/) .*/)/' |
+               paste -sd ' ' - || true)
+    failed+=("$suite${failures:+ [$failures]}")
   fi
 done
 [ ${#failed[@]} -eq 0 ] || { echo "failed under Wine: ${failed[*]}" >&2; exit 1; }
