@@ -299,7 +299,7 @@ int main(int argc, char* argv[]) {
   using gadak::testing::SuiteStart;
   return gadak::testing::RunSuite<gadak::ChatMemoAccessibleTest>(
       "chat_memo_accessible_test",
-      {.server = SuiteStart::Server::kAlso, .polish_texts = false, .own_settings = false}, argc,
+      {.server = SuiteStart::Server::kAlso, .polish_texts = false, .own_settings = true}, argc,
       argv);
 }
 

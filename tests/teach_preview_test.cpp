@@ -205,7 +205,7 @@ int main(int argc, char* argv[]) {
   using gadak::testing::SuiteStart;
   return gadak::testing::RunSuite<gadak::TeachPreviewTest>(
       "teach_preview_test",
-      {.server = SuiteStart::Server::kAlso, .polish_texts = true, .own_settings = false}, argc,
+      {.server = SuiteStart::Server::kAlso, .polish_texts = true, .own_settings = true}, argc,
       argv);
 }
 
