@@ -3,8 +3,9 @@
 // short lists costs about what its file does; a list that must grow where its
 // slice cannot is moved, once, to a list of its own. Entries grow in segments:
 // no append copies the table. An entry takes 9 bytes besides its answers (the
-// file gives it 8): its sentence, where its list starts, and one byte for the
-// list's length, which a list longer than a byte holds says elsewhere.
+// file gives it 8): its sentence, where its list starts, and a byte for the
+// list's length; a list too long for that byte is found through a record
+// kept apart, or is a list of its own.
 #pragma once
 
 #include <algorithm>
