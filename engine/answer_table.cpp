@@ -1,7 +1,5 @@
 #include "engine/answer_table.h"
 
-#include <utility>
-
 #include "engine/large_pages.h"
 
 namespace gadak {
@@ -13,76 +11,116 @@ AnswerTable::AnswerTable(std::span<const Todpowiedz> entries) {
   for (const Todpowiedz& entry : entries) push_back(entry);
 }
 
+AnswerTable::Where AnswerTable::Locate(std::size_t e) const {
+  const std::uint32_t start = places_[e].start;
+  const std::uint8_t count = counts_[e];
+  if (count == kOwnList) return {true, start, 0};
+  if (count == kLongSlice) return {false, long_[start].start, long_[start].count};
+  return {false, start, count};
+}
+
 AnswerEntry AnswerTable::operator[](std::size_t e) const {
-  const Slot& slot = slots_[e];
-  if (slot.count == kOwnList) return {slot.zdanie, grown_[slot.start]};
-  return {slot.zdanie, std::span(values_).subspan(slot.start, slot.count)};
+  const Where where = Locate(e);
+  if (where.own) return {ZdanieOf(e), grown_[where.at]};
+  return {ZdanieOf(e), std::span(values_).subspan(where.at, where.count)};
 }
 
 void AnswerTable::Reserve(std::size_t answers) { ReserveLarge(values_, answers); }
 
 void AnswerTable::clear() {
-  slots_.clear();
+  places_.clear();
+  counts_.clear();
   values_.clear();
+  long_.clear();
   grown_.clear();
 }
 
+void AnswerTable::AppendSlot(Slot slot) {
+  // Both grow by a segment at the same entry, so only the second can fail
+  // after the first has grown.
+  counts_.push_back(slot.count);
+  try {
+    places_.push_back({slot.zdanie, slot.start});
+  } catch (...) {
+    counts_.resize(places_.size());
+    throw;
+  }
+}
+
 void AnswerTable::push_back(std::uint32_t zdanie, std::span<const std::uint32_t> odp) {
+  const auto start = static_cast<std::uint32_t>(values_.size());
   if (values_.capacity() - values_.size() >= odp.size()) {
-    slots_.push_back({zdanie, static_cast<std::uint32_t>(values_.size()),
-                      static_cast<std::uint32_t>(odp.size())});
+    if (odp.size() <= kLongest) {
+      AppendSlot({zdanie, start, static_cast<std::uint8_t>(odp.size())});
+    } else {
+      // The record first: a slot is never left pointing past long_.
+      long_.push_back({start, static_cast<std::uint32_t>(odp.size())});
+      AppendSlot({zdanie, static_cast<std::uint32_t>(long_.size() - 1), kLongSlice});
+    }
     values_.insert(values_.end(), odp.begin(), odp.end());
     return;
   }
-  slots_.push_back({zdanie, static_cast<std::uint32_t>(grown_.size()), kOwnList});
+  AppendSlot({zdanie, static_cast<std::uint32_t>(grown_.size()), kOwnList});
   grown_.emplace_back(odp.begin(), odp.end());
 }
 
+void AnswerTable::SetSliceCount(std::size_t e, std::uint32_t count) {
+  if (counts_[e] == kLongSlice) {
+    long_[places_[e].start].count = count;
+  } else {
+    counts_[e] = static_cast<std::uint8_t>(count);
+  }
+}
+
 void AnswerTable::AppendAnswer(std::size_t e, std::uint32_t value) {
-  Slot& slot = slots_[e];
-  if (slot.count == kOwnList) {
-    grown_[slot.start].push_back(value);
+  const Where where = Locate(e);
+  if (where.own) {
+    grown_[where.at].push_back(value);
     return;
   }
-  // A slice at the end of the shared array grows in place while there is room.
-  if (slot.start + std::size_t{slot.count} == values_.size() &&
-      values_.size() < values_.capacity()) {
+  // A slice at the end of the shared array grows in place while there is
+  // room, and while its length fits where it is kept.
+  if (where.at + std::size_t{where.count} == values_.size() &&
+      values_.size() < values_.capacity() && (counts_[e] == kLongSlice || where.count < kLongest)) {
     values_.push_back(value);
-    ++slot.count;
+    SetSliceCount(e, where.count + 1);
     return;
   }
   std::vector<std::uint32_t>& list =
-      grown_.emplace_back(values_.begin() + slot.start, values_.begin() + slot.start + slot.count);
+      grown_.emplace_back(values_.begin() + where.at, values_.begin() + where.at + where.count);
   list.push_back(value);
-  slot.start = static_cast<std::uint32_t>(grown_.size() - 1);
-  slot.count = kOwnList;
+  places_[e].start = static_cast<std::uint32_t>(grown_.size() - 1);
+  counts_[e] = kOwnList;
 }
 
 void AnswerTable::PopAnswer(std::size_t e) {
-  Slot& slot = slots_[e];
-  if (slot.count == kOwnList) {
-    grown_[slot.start].pop_back();
+  const Where where = Locate(e);
+  if (where.own) {
+    grown_[where.at].pop_back();
     return;
   }
-  if (slot.start + std::size_t{slot.count} == values_.size()) values_.pop_back();
-  --slot.count;
+  if (where.at + std::size_t{where.count} == values_.size()) values_.pop_back();
+  SetSliceCount(e, where.count - 1);
 }
 
 void AnswerTable::PopEntry() {
-  const Slot slot = slots_[size() - 1];
-  slots_.resize(size() - 1);
+  const std::size_t e = size() - 1;
+  const Slot slot = SlotOf(e);
+  const Where where = Locate(e);
+  resize(e);
   // The last list made gives its room back; another stays, unread.
-  if (slot.count == kOwnList) {
-    if (slot.start + std::size_t{1} == grown_.size()) grown_.pop_back();
-  } else if (slot.start + std::size_t{slot.count} == values_.size()) {
-    values_.resize(slot.start);
+  if (where.own) {
+    if (where.at + std::size_t{1} == grown_.size()) grown_.pop_back();
+    return;
   }
+  if (where.at + std::size_t{where.count} == values_.size()) values_.resize(where.at);
+  if (slot.count == kLongSlice && slot.start + std::size_t{1} == long_.size()) long_.pop_back();
 }
 
 std::span<std::uint32_t> AnswerTable::Answers(std::size_t e) {
-  const Slot& slot = slots_[e];
-  if (slot.count == kOwnList) return grown_[slot.start];
-  return std::span(values_).subspan(slot.start, slot.count);
+  const Where where = Locate(e);
+  if (where.own) return grown_[where.at];
+  return std::span(values_).subspan(where.at, where.count);
 }
 
 void AnswerTable::EraseAt(std::size_t e, std::span<const std::uint32_t> positions) {
@@ -95,24 +133,24 @@ void AnswerTable::EraseAt(std::size_t e, std::span<const std::uint32_t> position
       list[kept++] = list[i];
     }
   }
-  Slot& slot = slots_[e];
-  if (slot.count == kOwnList) {
-    grown_[slot.start].resize(kept);
+  const Where where = Locate(e);
+  if (where.own) {
+    grown_[where.at].resize(kept);
   } else {
-    slot.count = static_cast<std::uint32_t>(kept);
+    SetSliceCount(e, static_cast<std::uint32_t>(kept));
   }
 }
 
 void AnswerTable::InsertAt(std::size_t e, std::span<const std::uint32_t> positions,
                            std::uint32_t value) {
-  Slot& slot = slots_[e];
+  const Where where = Locate(e);
   const std::size_t kept = Answers(e).size();
   // The list had this length before EraseAt, so its room still holds it:
   // a slice's values are its own, and a vector keeps its capacity.
-  if (slot.count == kOwnList) {
-    grown_[slot.start].resize(kept + positions.size());
+  if (where.own) {
+    grown_[where.at].resize(kept + positions.size());
   } else {
-    slot.count = static_cast<std::uint32_t>(kept + positions.size());
+    SetSliceCount(e, static_cast<std::uint32_t>(kept + positions.size()));
   }
   const std::span<std::uint32_t> list = Answers(e);
   // From the back, so that each kept answer moves up before its place is filled.
@@ -128,7 +166,9 @@ void AnswerTable::InsertAt(std::size_t e, std::span<const std::uint32_t> positio
 }
 
 AnswerTable::Slot AnswerTable::Exchange(std::size_t e, Slot slot) {
-  return std::exchange(slots_[e], slot);
+  const Slot old = SlotOf(e);
+  Put(e, slot);
+  return old;
 }
 
 void AnswerTable::RemoveEntries(std::span<const std::uint32_t> drop, std::span<Slot> taken) {
@@ -136,25 +176,25 @@ void AnswerTable::RemoveEntries(std::span<const std::uint32_t> drop, std::span<S
   std::size_t kept = drop.front();
   for (std::size_t e = drop.front(), next = 0; e < size(); ++e) {
     if (next < drop.size() && drop[next] == e) {
-      taken[next++] = slots_[e];
+      taken[next++] = SlotOf(e);
     } else {
-      slots_[kept++] = slots_[e];
+      Put(kept++, SlotOf(e));
     }
   }
-  slots_.resize(kept);
+  resize(kept);
 }
 
 void AnswerTable::PutBackEntries(std::span<const std::uint32_t> drop, std::span<const Slot> taken) {
   if (drop.empty()) return;
   const std::size_t kept = size();
   // The segments the entries filled are still there: growing back allocates nothing.
-  slots_.resize(kept + drop.size());
+  resize(kept + drop.size());
   std::size_t from = kept, next = drop.size();
   for (std::size_t e = size(); e-- > drop.front();) {
     if (next > 0 && drop[next - 1] == e) {
-      slots_[e] = taken[--next];
+      Put(e, taken[--next]);
     } else {
-      slots_[e] = slots_[--from];
+      Put(e, SlotOf(--from));
     }
   }
 }
