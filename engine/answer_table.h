@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -125,8 +124,10 @@ class AnswerTable {
   // does not use.
   Segmented<Slot, 12> slots_;
   std::vector<std::uint32_t> values_;
-  // A deque, so that adding a list never moves the others.
-  std::deque<std::vector<std::uint32_t>> grown_;
+  // Adding a list moves the others' handles, never their answers, so an
+  // entry's view stays on its answers. Not a deque: an empty deque allocates,
+  // and every table made, moved or emptied then cost two allocations.
+  std::vector<std::vector<std::uint32_t>> grown_;
 };
 
 }  // namespace gadak
