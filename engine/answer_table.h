@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -166,8 +165,10 @@ class AnswerTable {
   // Made only by push_back: a slice that grows past kLongest moves to a list
   // of its own instead.
   std::vector<Slice> long_;
-  // A deque, so that adding a list never moves the others.
-  std::deque<std::vector<std::uint32_t>> grown_;
+  // Adding a list moves the others' handles, never their answers, so an
+  // entry's view stays on its answers. Not a deque: an empty deque allocates,
+  // and every table made, moved or emptied then cost two allocations.
+  std::vector<std::vector<std::uint32_t>> grown_;
 };
 
 }  // namespace gadak

@@ -92,13 +92,15 @@ std::vector<Found> Scan(FileLayer& files, const std::filesystem::path& kopie) {
     const auto backup = ParseName(name);
     if (!backup) continue;
     Found folder{*backup, false};
+    // Joined once, as a join allocates and every save scans the backups.
+    const std::filesystem::path path = kopie / name;
     std::vector<std::filesystem::path> held;
-    if (files.ListFiles(kopie / name, &held).ok()) {
+    if (files.ListFiles(path, &held).ok()) {
       std::size_t present = 0;
       for (const char* file : kKnowledgeFileNames) {
         if (std::find(held.begin(), held.end(), file) == held.end()) continue;
         FileStamp stamp;
-        if (!files.Stamp(kopie / name / file, &stamp).ok() || !stamp.exists) continue;
+        if (!files.Stamp(path / file, &stamp).ok() || !stamp.exists) continue;
         ++present;
         folder.backup.size += stamp.size;
       }

@@ -67,11 +67,13 @@ void RemoveLeftovers(FileLayer& files, const KnowledgePaths& paths,
   std::vector<std::filesystem::path> names;
   if (!files.ListFiles(paths.directory, &names).ok()) return;
   for (const std::filesystem::path& name : names) {
-    const std::filesystem::path path = paths.directory / name;
-    if (IsLeftoverName(name) && std::find(needed->begin(), needed->end(), name) == needed->end() &&
-        std::find(spared.begin(), spared.end(), path) == spared.end()) {
-      files.Remove(path);
+    // Most names are the knowledge files' own: joined only for a leftover,
+    // as a join allocates and a folder is listed at every load and save.
+    if (!IsLeftoverName(name) || std::find(needed->begin(), needed->end(), name) != needed->end()) {
+      continue;
     }
+    const std::filesystem::path path = paths.directory / name;
+    if (std::find(spared.begin(), spared.end(), path) == spared.end()) files.Remove(path);
   }
 }
 

@@ -44,13 +44,18 @@ Status WriteRecords(ReplacingWriter& out, const GrowingTable<Item>& table, Progr
 // encoding it.
 class ValueBlock {
  public:
-  explicit ValueBlock(ReplacingWriter& out)
-      : out_(out), bytes_(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)) {}
+  // `least` is how many values are sure to come: a small table's block is
+  // no larger than the table, as a whole buffer for a few values cost a
+  // small save more than writing them.
+  ValueBlock(ReplacingWriter& out, std::size_t least)
+      : out_(out),
+        size_(4 * std::clamp<std::size_t>(least, 1, kWriteBufferSize / 4)),
+        bytes_(std::make_unique_for_overwrite<char[]>(size_)) {}
   // Puts `values` after those put before, appending each full block.
   void Put(std::span<const std::uint32_t> values) {
     while (!values.empty()) {
-      if (used_ == kWriteBufferSize) Append();
-      const std::size_t n = std::min(values.size(), (kWriteBufferSize - used_) / 4);
+      if (used_ == size_) Append();
+      const std::size_t n = std::min(values.size(), (size_ - used_) / 4);
       char* at = bytes_.get() + used_;
       for (std::size_t i = 0; i < n; ++i) PutFixed32(at + 4 * i, values[i]);
       used_ += 4 * n;
@@ -76,6 +81,7 @@ class ValueBlock {
   }
 
   ReplacingWriter& out_;
+  const std::size_t size_;
   std::unique_ptr<char[]> bytes_;
   std::size_t used_ = 0;
   Status failure_;
@@ -162,7 +168,7 @@ Status WriteSentences(ReplacingWriter& out, const SentenceTable& sentences, Prog
   if constexpr (std::endian::native == std::endian::little) {
     return WriteRecords(out, sentences, progress);
   } else {
-    ValueBlock block(out);
+    ValueBlock block(out, sentences.size() * kSlotCount);
     for (const Tzdanie& sentence : sentences) {
       block.Put(sentence);
       if (!block.failure().ok()) return block.failure();
@@ -173,7 +179,8 @@ Status WriteSentences(ReplacingWriter& out, const SentenceTable& sentences, Prog
 }
 
 Status WriteAnswers(ReplacingWriter& out, const AnswerTable& answers, Progress& progress) {
-  ValueBlock block(out);
+  // Each entry is at least its sentence and its count.
+  ValueBlock block(out, 2 * answers.size());
   for (const AnswerEntry entry : answers) {
     const std::uint32_t head[] = {entry.zdanie, static_cast<std::uint32_t>(entry.odp.size())};
     block.Put(head);
