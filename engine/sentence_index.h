@@ -96,7 +96,8 @@ class SentenceIndex {
   bool Unlisted(std::uint32_t word) const { return word >= first_unlisted_; }
   std::size_t ListBytes(std::uint32_t word) const;
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
-  void AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence, int count);
+  // Lists `sentence`, of `count` counted words, in the grown part of a word's list.
+  void AddToGrowing(Growing& list, std::uint32_t sentence, int count);
 
   WordCounts word_counts_;            // per sentence
   std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending
