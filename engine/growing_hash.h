@@ -35,6 +35,9 @@ class GrowingHash {
   static constexpr std::uint32_t kNone = UINT32_MAX;
   template <typename Held>
   std::uint32_t Find(std::uint64_t hash, Held held) const {
+    // A number the new table lacks is looked for in the old one too: while
+    // it drains, both first cells are asked for at once.
+    if (draining_.size != 0) gadak::Prefetch(&draining_.cells[hash & (draining_.size - 1)]);
     const std::uint32_t found = Lookup(table_, hash, held);
     return found != kNone ? found : Lookup(draining_, hash, held);
   }
