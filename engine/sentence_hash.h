@@ -12,6 +12,7 @@
 // it whole.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,11 +40,22 @@ class SentenceHash {
   void Appended(const SentenceTable& zdania, const WordCounts& counts);
   // The lowest sentence held whose counted words are `words` in some order,
   // or zdania.size() when there is none. REQUIRES: 1..20 words, all different.
+  // It keeps the hash of the words it was given last, for Appended: so it is
+  // not to be called from two threads at once.
   std::uint32_t Find(const SentenceTable& zdania, const WordCounts& counts,
                      std::span<const std::uint32_t> words) const;
 
  private:
+  // The hash of `words`, as the last Find saw them or afresh.
+  std::uint64_t HashOf(std::span<const std::uint32_t> words) const;
+
   GrowingHash hash_;
+  // The words the last Find was given, in their order, and their hash: a new
+  // line is looked for and then appended, and the hash, sorting and all, is
+  // then reused. It depends on nothing but the words, so it never goes stale.
+  mutable std::array<std::uint32_t, kSlotCount> last_words_{};
+  mutable std::size_t last_count_ = 0;
+  mutable std::uint64_t last_hash_ = 0;
 };
 
 }  // namespace gadak

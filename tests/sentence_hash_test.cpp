@@ -40,6 +40,10 @@ TEST(SentenceHash, ExactSearchAgreesWithTheScanWhileTheHashGrows) {
     int found_lower = 0;  // queries answered by an older sentence, in another order
     for (int j = 0; j < 2500; ++j) {
       const Tzdanie added = RandomSentence(rng);
+      // Looked for first, as a line learnt is, so that appending it may take
+      // its hash from that search.
+      ASSERT_EQ(FindSentence(engine, added), oracle::FindSentence(engine.zdania, added))
+          << "case: " << c.name << ", before appending " << j;
       AddSentence(engine, added);
       Tzdanie reordered = added;
       std::shuffle(reordered.begin(), reordered.begin() + WordCount(added), rng);
