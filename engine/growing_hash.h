@@ -61,6 +61,26 @@ class GrowingHash {
     return true;
   }
 
+  // Makes room for `n` more numbers, so that adding them moves no cell: the
+  // old table is drained and all moved at once into one large enough.
+  // Throws std::bad_alloc when there is no room, holding the same numbers.
+  // REQUIRES: n < kNone.
+  template <typename HashOf, typename Fetch>
+  void Reserve(std::size_t n, HashOf hash_of, Fetch fetch) {
+    if (n == 0) return;
+    // First, so that every number is in table_ and used_ counts them all.
+    Drain(draining_.size, hash_of, fetch);
+    std::size_t size = std::max<std::size_t>(16, table_.size);
+    while (size < 2 * (used_ + n)) size *= 2;
+    if (size == table_.size) return;
+    Table larger = ZeroTable(size);
+    draining_ = std::move(table_);
+    drained_ = 0;
+    table_ = std::move(larger);
+    used_ = 0;
+    Drain(draining_.size, hash_of, fetch);
+  }
+
   // Starts fetching the cell `hash`'s probe starts at.
   void Prefetch(std::uint64_t hash) const {
     if (table_.size != 0) gadak::Prefetch(&table_.cells[hash & (table_.size - 1)]);

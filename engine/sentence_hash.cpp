@@ -40,6 +40,14 @@ bool HasWords(const SentenceTable& zdania, const WordCounts& counts, std::uint32
          HoldsAll(zdania[held], static_cast<int>(words.size()), words);
 }
 
+// What the hash asks of a sentence it holds when it moves its cell.
+auto HashOfHeld(const SentenceTable& zdania) {
+  return [&zdania](std::uint32_t held) { return HashOfSet(HeldWords(zdania[held])); };
+}
+auto FetchHeld(const SentenceTable& zdania) {
+  return [&zdania](std::uint32_t held) { Prefetch(&zdania[held]); };
+}
+
 }  // namespace
 
 void SentenceHash::Clear() { hash_.Reset(); }
@@ -49,14 +57,17 @@ std::uint64_t SentenceHash::HashOf(std::span<const std::uint32_t> words) const {
   return HashOfSet(words);
 }
 
+void SentenceHash::Reserve(const SentenceTable& zdania, std::size_t n) {
+  hash_.Reserve(n, HashOfHeld(zdania), FetchHeld(zdania));
+}
+
 void SentenceHash::Appended(const SentenceTable& zdania, const WordCounts& counts) {
   const auto words = HeldWords(zdania.back());
   if (words.empty()) return;
   hash_.Add(
       HashOf(words), static_cast<std::uint32_t>(zdania.size() - 1),
-      [&](std::uint32_t held) { return HasWords(zdania, counts, held, words); },
-      [&](std::uint32_t held) { return HashOfSet(HeldWords(zdania[held])); },
-      [&](std::uint32_t held) { Prefetch(&zdania[held]); });
+      [&](std::uint32_t held) { return HasWords(zdania, counts, held, words); }, HashOfHeld(zdania),
+      FetchHeld(zdania));
 }
 
 std::uint32_t SentenceHash::Find(const SentenceTable& zdania, const WordCounts& counts,

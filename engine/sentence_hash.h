@@ -35,6 +35,9 @@ class SentenceHash {
 
   // Holds no sentence: those the table has now are left to the lists.
   void Clear();
+  // Makes room for `n` more sentences, so that appending them grows nothing.
+  // Throws std::bad_alloc when there is none, holding the same sentences.
+  void Reserve(const SentenceTable& zdania, std::size_t n);
   // Follows zdania.push_back: holds the new sentence when its counted words
   // all differ and no sentence held has the same ones.
   void Appended(const SentenceTable& zdania, const WordCounts& counts);

@@ -38,6 +38,9 @@ class SentenceIndex {
   // Bytes that Rebuild borrows while it runs, with the `rarest` it fills,
   // for `sentences` sentences and that word limit.
   static std::size_t RebuildScratch(std::size_t sentences, std::size_t word_limit);
+  // Makes room for `n` more sentences in the exact search, so that appending
+  // them grows nothing. Throws std::bad_alloc, with the index as it was.
+  void Reserve(const SentenceTable& zdania, std::size_t n) { exact_.Reserve(zdania, n); }
   // Follows zdania.push_back; `words` is the word table's size.
   void Appended(const SentenceTable& zdania, std::size_t words);
 
