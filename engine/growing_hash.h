@@ -35,6 +35,9 @@ class GrowingHash {
   static constexpr std::uint32_t kNone = UINT32_MAX;
   template <typename Held>
   std::uint32_t Find(std::uint64_t hash, Held held) const {
+    // A number the new table lacks is looked for in the old one too: while
+    // it drains, both first cells are asked for at once.
+    if (draining_.size != 0) gadak::Prefetch(&draining_.cells[hash & (draining_.size - 1)]);
     const std::uint32_t found = Lookup(table_, hash, held);
     return found != kNone ? found : Lookup(draining_, hash, held);
   }
@@ -56,6 +59,26 @@ class GrowingHash {
     }
     Insert(hash, number);
     return true;
+  }
+
+  // Makes room for `n` more numbers, so that adding them moves no cell: the
+  // old table is drained and all moved at once into one large enough.
+  // Throws std::bad_alloc when there is no room, holding the same numbers.
+  // REQUIRES: n < kNone.
+  template <typename HashOf, typename Fetch>
+  void Reserve(std::size_t n, HashOf hash_of, Fetch fetch) {
+    if (n == 0) return;
+    // First, so that every number is in table_ and used_ counts them all.
+    Drain(draining_.size, hash_of, fetch);
+    std::size_t size = std::max<std::size_t>(16, table_.size);
+    while (size < 2 * (used_ + n)) size *= 2;
+    if (size == table_.size) return;
+    Table larger = ZeroTable(size);
+    draining_ = std::move(table_);
+    drained_ = 0;
+    table_ = std::move(larger);
+    used_ = 0;
+    Drain(draining_.size, hash_of, fetch);
   }
 
   // Starts fetching the cell `hash`'s probe starts at.

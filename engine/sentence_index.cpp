@@ -214,13 +214,22 @@ void SentenceIndex::Appended(const SentenceTable& zdania, std::size_t words) {
   const int count = WordCount(s);
   word_counts_.push_back(static_cast<std::uint8_t>(count));
   if (count == 0) empty_.push_back(sentence);
-  for (int i = 0; i < count; ++i) AddToGrowing(s[i], words, sentence, count);
+  // Each word's record, and the end of its list, lie anywhere in memory: all
+  // of the sentence's are asked for before the first is written, so that the
+  // processor waits for them together.
+  std::array<Growing*, kSlotCount> grown;
+  for (int i = 0; i < count; ++i) {
+    grown[i] = &lists_.Grow(s[i], words);
+    PrefetchForWrite(grown[i]);
+  }
+  for (int i = 0; i < count; ++i) {
+    PrefetchForWrite(grown[i]->bytes.data() + grown[i]->bytes.size());
+  }
+  for (int i = 0; i < count; ++i) AddToGrowing(*grown[i], sentence, count);
   exact_.Appended(zdania, word_counts_);
 }
 
-void SentenceIndex::AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence,
-                                 int count) {
-  Growing& list = lists_.Grow(word, words);
+void SentenceIndex::AddToGrowing(Growing& list, std::uint32_t sentence, int count) {
   if (list.next == sentence + 1) return;  // a repeated word of the same sentence
   // Room for a few postings at once: growing from nothing a byte at a time
   // would allocate at the first, second, third and fifth.

@@ -38,6 +38,9 @@ class SentenceIndex {
   // Bytes that Rebuild borrows while it runs, with the `rarest` it fills,
   // for `sentences` sentences and that word limit.
   static std::size_t RebuildScratch(std::size_t sentences, std::size_t word_limit);
+  // Makes room for `n` more sentences in the exact search, so that appending
+  // them grows nothing. Throws std::bad_alloc, with the index as it was.
+  void Reserve(const SentenceTable& zdania, std::size_t n) { exact_.Reserve(zdania, n); }
   // Follows zdania.push_back; `words` is the word table's size.
   void Appended(const SentenceTable& zdania, std::size_t words);
 
@@ -96,7 +99,8 @@ class SentenceIndex {
   bool Unlisted(std::uint32_t word) const { return word >= first_unlisted_; }
   std::size_t ListBytes(std::uint32_t word) const;
   std::uint32_t Rarest(std::span<const std::uint32_t> words) const;
-  void AddToGrowing(std::uint32_t word, std::size_t words, std::uint32_t sentence, int count);
+  // Lists `sentence`, of `count` counted words, in the grown part of a word's list.
+  void AddToGrowing(Growing& list, std::uint32_t sentence, int count);
 
   WordCounts word_counts_;            // per sentence
   std::vector<std::uint32_t> empty_;  // sentences with no counted word, ascending

@@ -108,6 +108,11 @@ void Engine::FinishBuilding() const {
   if (index_ != nullptr) CheckIndexes();
 }
 
+void Engine::ReserveSentences(std::size_t n) {
+  FinishBuilding();
+  index_->sentences.Reserve(tables_.zdania, n);
+}
+
 void Engine::AppendWord(const slowo& word) {
   FinishBuilding();
   tables_.slowa.push_back(word);

@@ -101,6 +101,10 @@ class Engine {
   // cannot be built.
   void WaitForIndexes();
 
+  // Makes room in the indexes for `n` more sentences, so that appending
+  // that many grows none of them on the way: only speed depends on it.
+  // Throws std::bad_alloc with nothing changed. REQUIRES: n < 2^32.
+  void ReserveSentences(std::size_t n);
   void AppendWord(const slowo& word);
   void AppendSentence(const Tzdanie& sentence);
   void AppendEntry(const Todpowiedz& entry);

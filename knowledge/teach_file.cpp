@@ -26,6 +26,13 @@ constexpr std::string_view kReadFailedAtLine =
 
 constexpr std::size_t kChunkSize = 1 << 16;
 
+// A file's lines bound the sentences it adds, so room for that many is made
+// in the indexes before the first is learnt: the sentence hash grown once,
+// not step by step, each step moving every sentence already there. Up to
+// this many: past it the hash grows on as the sentences come, so that a file
+// of blank or repeated lines never holds more than 32 MB of cells unfilled.
+constexpr std::int64_t kSentencesReservedAtMost = std::int64_t{1} << 21;
+
 // Calls take(bytes) for each chunk of the file, front to back, until it
 // returns false; false when reading failed. Memory stays one chunk, whatever
 // the file's size.
@@ -270,6 +277,8 @@ bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& 
     // Either the whole file is learnt and the log says so, or, when memory
     // runs out or the user stops it, none of it.
     end = RunLesson(engine, progress, log, FileNameText(file), [&] {
+      engine.ReserveSentences(
+          static_cast<std::size_t>(std::min(survey.lines, kSentencesReservedAtMost)));
       read_again = ForEachChunk(*input, [&](std::string_view bytes) {
         cutter.Feed(decoder.Decode(bytes), learn);
         return !stopped;

@@ -19,10 +19,12 @@ namespace gadak {
 // lines read before the failure. Either failure is shown in `errors`. When
 // memory runs out, nothing of the file is learnt and `errors` says so. The
 // file is read twice in chunks and never held: memory depends on what is
-// learnt, not on the file's size or its longest line. The learning is the
-// engine's last lesson (lesson.h): `progress` offers to stop it, which
-// takes back the whole file and says so in `log`. True when the tables
-// changed: a new word or sentence, or an answer recorded.
+// learnt, not on the file's size or its longest line, but for the room made
+// ahead in the indexes for as many sentences as it has lines (32 MB at
+// most). The learning is the engine's last lesson (lesson.h): `progress`
+// offers to stop it, which takes back the whole file and says so in `log`.
+// True when the tables changed: a new word or sentence, or an answer
+// recorded.
 bool LearnFromFile(Engine& engine, const std::filesystem::path& file, Progress& progress,
                    ErrorBox& errors, ChatLog& log, FileLayer& files = DefaultFileLayer());
 

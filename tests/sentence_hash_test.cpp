@@ -40,6 +40,10 @@ TEST(SentenceHash, ExactSearchAgreesWithTheScanWhileTheHashGrows) {
     int found_lower = 0;  // queries answered by an older sentence, in another order
     for (int j = 0; j < 2500; ++j) {
       const Tzdanie added = RandomSentence(rng);
+      // Looked for first, as a line learnt is, so that appending it may take
+      // its hash from that search.
+      ASSERT_EQ(FindSentence(engine, added), oracle::FindSentence(engine.zdania, added))
+          << "case: " << c.name << ", before appending " << j;
       AddSentence(engine, added);
       Tzdanie reordered = added;
       std::shuffle(reordered.begin(), reordered.begin() + WordCount(added), rng);
@@ -53,6 +57,35 @@ TEST(SentenceHash, ExactSearchAgreesWithTheScanWhileTheHashGrows) {
       }
     }
     EXPECT_GT(found_lower, 100) << "case: " << c.name;
+  }
+}
+
+TEST(SentenceHash, RoomMadeAheadKeepsEverySentenceFindable) {
+  // Room made at every few appends lands both between growths and while the
+  // old table still drains, whose cells must all be moved first; appending
+  // within the room made, and past it, must find the same as the scan.
+  struct Case {
+    const char* name;
+    int every;         // appends between two reservations
+    std::size_t room;  // sentences each makes room for
+  };
+  for (const Case& c : {Case{"often, a little", 7, 5}, Case{"seldom, much", 150, 400}}) {
+    std::mt19937_64 rng(31);
+    Tables tables;
+    tables.slowa.resize(kVocabulary + 1);
+    Engine engine = testing::EngineWith(std::move(tables));
+    for (int j = 0; j < 1500; ++j) {
+      if (j % c.every == 0) engine.ReserveSentences(c.room);
+      const Tzdanie added = RandomSentence(rng);
+      ASSERT_EQ(FindSentence(engine, added), oracle::FindSentence(engine.zdania, added))
+          << "case: " << c.name << ", before appending " << j;
+      AddSentence(engine, added);
+      for (std::uint32_t k = 0; k < engine.zdania.size(); k += 97) {
+        ASSERT_EQ(FindSentence(engine, engine.zdania[k]),
+                  oracle::FindSentence(engine.zdania, engine.zdania[k]))
+            << "case: " << c.name << ", sentence " << k << " after appending " << j;
+      }
+    }
   }
 }
 
