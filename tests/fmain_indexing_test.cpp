@@ -1,14 +1,20 @@
 // The window on a large base, used while its indexes are still being built on
 // a second thread: a line sent meanwhile waits for them with the progress
-// window up and is answered as it would be after; a save meanwhile writes the
-// tables as loaded; closing meanwhile saves and waits for the build.
+// window up and is answered as it would be after; so does a forget in the
+// knowledge browser; a save meanwhile writes the tables as loaded; closing
+// meanwhile saves and waits for the build.
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +24,8 @@
 #include <random>
 #include <string>
 
+#include "engine/browse.h"
+#include "engine/forget.h"
 #include "engine/tables.h"
 #include "engine/teach.h"
 #include "knowledge/knowledge_files.h"
@@ -25,6 +33,7 @@
 #include "ui/chat_memo.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
+#include "ui/fwiedza.h"
 #include "ui/message_box.h"
 
 namespace gadak {
@@ -70,6 +79,7 @@ class FmainIndexingTest : public QObject {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Tmain> window_;
   bool progress_shown_ = false;
+  bool waited_with_cursor_ = false;  // the wait cursor was up as the progress window came
 
   ChatMemo* Memo1() { return window_->findChild<ChatMemo*>("Memo1"); }
   QLineEdit* Edit1() { return window_->findChild<QLineEdit*>("Edit1"); }
@@ -125,7 +135,11 @@ class FmainIndexingTest : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) progress_shown_ = true;
+    if (event->type() == QEvent::Show) {
+      progress_shown_ = true;
+      waited_with_cursor_ = QApplication::overrideCursor() != nullptr &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -158,6 +172,67 @@ class FmainIndexingTest : public QObject {
     // server decides where they go: offscreen, every window shown takes them.
     if (QGuiApplication::platformName() == "xcb") {
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit1()));
+    }
+  }
+
+  void aForgetInTheBrowserWhileIndexingWaitsWithTheWindowsDrawn_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Usuń odpowiedź") << "UsunOdpowiedz";
+    QTest::newRow("Usuń zdanie") << "UsunZdanie";
+  }
+
+  void aForgetInTheBrowserWhileIndexingWaitsWithTheWindowsDrawn() {
+    QFETCH(QString, button);
+    std::uint32_t k = 1;
+    while (LearntAnswers(Base(), k).empty()) ++k;
+    const std::uint32_t v = LearntAnswers(Base(), k).front().sentence;
+    Engine expected;
+    expected.ReplaceTables({Base().slowa, Base().zdania, Base().odpowiedzi});
+    if (button == "UsunOdpowiedz") {
+      ForgetAnswer(expected, k, v, Repeats::kAll);
+    } else {
+      ForgetSentence(expected, k);
+    }
+
+    StartWindow();
+    window_->findChild<QAction*>("Przegladajwiedze1")->trigger();
+    auto* browser = window_->findChild<Twiedza*>();
+    QVERIFY(browser != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(browser));
+    auto* list = browser->findChild<QTableView*>("Zdania");
+    const QModelIndexList row =
+        list->model()->match(list->model()->index(0, 0), Qt::UserRole, k, 1, Qt::MatchExactly);
+    QCOMPARE(row.size(), 1);
+    list->setCurrentIndex(row.first());
+    auto* answers = browser->findChild<QTreeWidget*>("Odpowiedzi");
+    QVERIFY(answers->topLevelItemCount() > 0);
+    answers->setCurrentItem(answers->topLevelItem(0));
+    QCOMPARE(answers->currentItem()->data(0, Qt::UserRole).toUInt(), v);
+    SetMessageBoxAnswer([](QMessageBox&) { return QMessageBox::Yes; });
+
+    // A freeze shows as no tick while the forget runs.
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    QVERIFY2(!engine_->IndexesReady(), "the build ended before the forget: the base is too small");
+    progress_shown_ = false;
+    browser->findChild<QPushButton*>(button)->click();
+    tick.stop();
+
+    QVERIFY(ticks > 0);
+    QVERIFY(progress_shown_);
+    QVERIFY(waited_with_cursor_);
+    QVERIFY(!window_->findChild<Tprogres*>()->isVisible());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(engine_->zdania == expected.zdania);
+    QVERIFY(engine_->odpowiedzi == expected.odpowiedzi);
+    QVERIFY(window_->isWindowModified());
+    // The browser keeps the keyboard. Only a real X server decides where it
+    // goes: offscreen, every window shown takes it.
+    if (QGuiApplication::platformName() == "xcb") {
+      QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(browser));
     }
   }
 
