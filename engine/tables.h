@@ -200,6 +200,7 @@ class Engine {
   // built_ is set once it has written index_. Mutable, as index() waits.
   mutable std::thread builder_;
   std::atomic<bool> built_{false};
+  std::atomic<bool> stopping_{false};  // set as the engine goes: the build stops
   // Entries appended to while marks are held, in order; one per answer.
   std::vector<std::uint32_t> answered_;
   std::size_t marks_ = 0;  // marks held
