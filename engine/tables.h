@@ -57,7 +57,8 @@ struct Tables {
 // engine's own thread; index() and every member that changes the tables
 // first wait for it (a window that must stay drawn waits itself, polling
 // IndexesReady, before it calls them). Only the engine's own thread calls
-// any member.
+// any member. The destructor has the build stop at its next look (see
+// engine/build_stop.h) and waits for that, not for the rest of it.
 class Engine {
  public:
   Engine();

@@ -24,11 +24,11 @@
 #include <random>
 #include <string>
 
-#include "engine/browse.h"
 #include "engine/forget.h"
 #include "engine/tables.h"
 #include "engine/teach.h"
 #include "knowledge/knowledge_files.h"
+#include "tests/large_base.h"
 #include "tests/quiet_screen.h"
 #include "ui/chat_memo.h"
 #include "ui/fmain.h"
@@ -181,34 +181,52 @@ class FmainIndexingTest : public QObject {
     QTest::newRow("Usuń zdanie") << "UsunZdanie";
   }
 
+  // On a base whose build outlasts the wait window's delay many times over,
+  // even optimised: the window starts on an empty folder, loads the base
+  // with the browser open, and an answer is chosen and forgotten as the
+  // build begins.
   void aForgetInTheBrowserWhileIndexingWaitsWithTheWindowsDrawn() {
     QFETCH(QString, button);
-    std::uint32_t k = 1;
-    while (LearntAnswers(Base(), k).empty()) ++k;
-    const std::uint32_t v = LearntAnswers(Base(), k).front().sentence;
+    const Tables base = testing::LargeBase(600'000);
+    const std::uint32_t k = 1, v = 2;  // the answer of sentence 1
     Engine expected;
-    expected.ReplaceTables({Base().slowa, Base().zdania, Base().odpowiedzi});
+    expected.ReplaceTables(base);
     if (button == "UsunOdpowiedz") {
       ForgetAnswer(expected, k, v, Repeats::kAll);
     } else {
       ForgetSentence(expected, k);
     }
-
-    StartWindow();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdU16String();
+    // The first start's box, on a folder without files, and the forget's
+    // question are taken.
+    SetMessageBoxAnswer([](QMessageBox& box) {
+      return box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    engine_ = std::make_unique<Engine>();
+    window_ = std::make_unique<Tmain>(*engine_, folder);
+    window_->findChild<Tprogres*>()->installEventFilter(this);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     window_->findChild<QAction*>("Przegladajwiedze1")->trigger();
     auto* browser = window_->findChild<Twiedza*>();
     QVERIFY(browser != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(browser));
+    {
+      // Its build is not waited for: saving reads the tables alone.
+      Engine saved;
+      saved.ReplaceTablesIndexingMeanwhile(base);
+      testing::QuietScreen quiet;
+      QVERIFY(testing::SaveKnowledge(saved, folder, quiet, quiet));
+    }
+    window_->findChild<QAction*>("Wczytaj1")->trigger();
+    QCOMPARE(engine_->zdania.size(), base.zdania.size());
     auto* list = browser->findChild<QTableView*>("Zdania");
-    const QModelIndexList row =
-        list->model()->match(list->model()->index(0, 0), Qt::UserRole, k, 1, Qt::MatchExactly);
-    QCOMPARE(row.size(), 1);
-    list->setCurrentIndex(row.first());
+    list->setCurrentIndex(list->model()->index(static_cast<int>(k), 0));
     auto* answers = browser->findChild<QTreeWidget*>("Odpowiedzi");
     QVERIFY(answers->topLevelItemCount() > 0);
     answers->setCurrentItem(answers->topLevelItem(0));
     QCOMPARE(answers->currentItem()->data(0, Qt::UserRole).toUInt(), v);
-    SetMessageBoxAnswer([](QMessageBox&) { return QMessageBox::Yes; });
 
     // A freeze shows as no tick while the forget runs.
     int ticks = 0;
@@ -216,7 +234,7 @@ class FmainIndexingTest : public QObject {
     tick.setInterval(5);
     connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start();
-    QVERIFY2(!engine_->IndexesReady(), "the build ended before the forget: the base is too small");
+    QVERIFY(!engine_->IndexesReady());
     progress_shown_ = false;
     browser->findChild<QPushButton*>(button)->click();
     tick.stop();
@@ -234,6 +252,9 @@ class FmainIndexingTest : public QObject {
     if (QGuiApplication::platformName() == "xcb") {
       QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(browser));
     }
+    // Gone unclosed, as saving what it forgot would only cost time.
+    window_.reset();
+    engine_.reset();
   }
 
   void aSaveWhileIndexingWritesTheTablesAsLoaded() {
