@@ -79,7 +79,6 @@ class FmainIndexingTest : public QObject {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Tmain> window_;
   bool progress_shown_ = false;
-  bool waited_with_cursor_ = false;  // the wait cursor was up as the progress window came
 
   ChatMemo* Memo1() { return window_->findChild<ChatMemo*>("Memo1"); }
   QLineEdit* Edit1() { return window_->findChild<QLineEdit*>("Edit1"); }
@@ -135,11 +134,7 @@ class FmainIndexingTest : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      progress_shown_ = true;
-      waited_with_cursor_ = QApplication::overrideCursor() != nullptr &&
-                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    }
+    if (event->type() == QEvent::Show) progress_shown_ = true;
     return QObject::eventFilter(watched, event);
   }
 
@@ -228,20 +223,31 @@ class FmainIndexingTest : public QObject {
     answers->setCurrentItem(answers->topLevelItem(0));
     QCOMPARE(answers->currentItem()->data(0, Qt::UserRole).toUInt(), v);
 
-    // A freeze shows as no tick while the forget runs.
+    // A freeze shows as no tick under the wait cursor while the forget waits.
     int ticks = 0;
+    qint64 waited = 0;  // when the last of them came
+    QElapsedTimer clicked;
     QTimer tick;
     tick.setInterval(5);
-    connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    connect(&tick, &QTimer::timeout, [&] {
+      const QCursor* cursor = QApplication::overrideCursor();
+      if (cursor == nullptr || cursor->shape() != Qt::WaitCursor) return;
+      ++ticks;
+      waited = clicked.elapsed();
+    });
     tick.start();
     QVERIFY(!engine_->IndexesReady());
     progress_shown_ = false;
+    clicked.start();
     browser->findChild<QPushButton*>(button)->click();
     tick.stop();
 
     QVERIFY(ticks > 0);
-    QVERIFY(progress_shown_);
-    QVERIFY(waited_with_cursor_);
+    // The wait window comes only once the wait is long enough to see: an
+    // optimised build under Wine may end before that.
+    qInfo("the wait lasted %lld ms or more; the progress window was shown: %s", waited,
+          progress_shown_ ? "yes" : "no");
+    if (waited > 4 * Tprogres::kRepaintInterval) QVERIFY(progress_shown_);
     QVERIFY(!window_->findChild<Tprogres*>()->isVisible());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(engine_->zdania == expected.zdania);
