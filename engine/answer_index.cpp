@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/batch.h"
+#include "engine/build_stop.h"
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
@@ -100,6 +101,7 @@ AnswerIndex::LengthCounts AnswerIndex::CountEntries(const Source& source,
 
   LengthCounts lengths{};
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
+    StopPointAt(j);
     FetchAhead(source, j, /*first_pass=*/true, per_word.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     const auto entry = static_cast<std::uint32_t>(j);
@@ -151,6 +153,7 @@ void AnswerIndex::FileEntries(const Source& source, std::vector<std::uint32_t>& 
   std::array<std::uint32_t, kSlotCount + 1> at_length;
   for (std::uint32_t c = 0; c <= kSlotCount; ++c) at_length[c] = by_length_.RebuiltRange(c).first;
   for (std::size_t j = kFirstCandidate; j < odpowiedzi.size(); ++j) {
+    StopPointAt(j);
     FetchAhead(source, j, /*first_pass=*/false, per_word.data());
     const std::uint32_t k = odpowiedzi.ZdanieOf(j);
     if (k >= source.sentences.Size()) continue;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/batch.h"
+#include "engine/build_stop.h"
 #include "engine/counted_words.h"
 #include "engine/large_pages.h"
 #include "engine/matching_rule.h"
@@ -147,6 +148,7 @@ Signature WriteSentence(const Tzdanie& s, std::uint32_t sentence, int count,
 std::size_t SentenceIndex::SizeLists(const SentenceTable& zdania, std::vector<Building>& building) {
   std::size_t first_unlisted = SIZE_MAX;
   for (std::size_t j = 0; j < zdania.size(); ++j) {
+    StopPointAt(j);
     FetchWordsAhead(zdania, j, building);
     const auto sentence = static_cast<std::uint32_t>(j);
     const Tzdanie& s = zdania[j];
@@ -192,6 +194,7 @@ void SentenceIndex::WriteLists(const SentenceTable& zdania, std::vector<Building
   }
   std::uint8_t* const base = lists_.Rebuilt();
   for (std::size_t j = 0; j < zdania.size(); ++j) {
+    StopPointAt(j);
     FetchWordsAhead(zdania, j, building);
     if (j + kListAhead < zdania.size()) {
       ForEachCountedWord(zdania[j + kListAhead], building.size(), [&](std::uint32_t word) {

@@ -5,10 +5,13 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/build_stop.h"
+
 namespace gadak {
 namespace {
 
-// The indexes of `tables`, built afresh; throws std::bad_alloc.
+// The indexes of `tables`, built afresh; throws std::bad_alloc, and
+// BuildStopped when a build meanwhile is asked to stop.
 std::unique_ptr<Indexes> IndexesOf(const Tables& tables) {
   auto fresh = std::make_unique<Indexes>();
   // New indexes are already those of empty tables, as in a new engine; a
@@ -16,8 +19,10 @@ std::unique_ptr<Indexes> IndexesOf(const Tables& tables) {
   // allocations.
   if (!tables.slowa.empty() || !tables.zdania.empty() || !tables.odpowiedzi.empty()) {
     fresh->words.Rebuild(tables.slowa);
+    StopPoint();
     SignatureWords rarest;
     fresh->sentences.Rebuild(tables.zdania, tables.slowa.size(), &rarest);
+    StopPoint();
     fresh->answers.Rebuild(tables.odpowiedzi, fresh->sentences, tables.slowa.size(), rarest);
   }
   return fresh;
@@ -33,7 +38,12 @@ constexpr bool kCheckIndexes = false;
 
 Engine::Engine() : index_(std::make_unique<Indexes>()) {}
 
-Engine::~Engine() { FinishBuilding(); }
+Engine::~Engine() {
+  // Nobody will read what a build meanwhile makes now: it stops at its next
+  // look, instead of holding up the end of the program for seconds.
+  stopping_.store(true, std::memory_order_relaxed);
+  FinishBuilding();
+}
 
 Engine::Engine(Engine&& other) : Engine() { *this = std::move(other); }
 
@@ -74,10 +84,13 @@ void Engine::ReplaceTablesIndexingMeanwhile(Tables tables) {
   built_.store(false, std::memory_order_relaxed);
   try {
     builder_ = std::thread([this] {
+      const StopBuildingWhen stop(stopping_);
       try {
         index_ = IndexesOf(tables_);
       } catch (const std::bad_alloc&) {
         // Left without indexes: the next wait for them tries again.
+      } catch (const BuildStopped&) {
+        // The engine is going, and its tables with it.
       }
       built_.store(true, std::memory_order_release);
     });

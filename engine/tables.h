@@ -57,7 +57,8 @@ struct Tables {
 // engine's own thread; index() and every member that changes the tables
 // first wait for it (a window that must stay drawn waits itself, polling
 // IndexesReady, before it calls them). Only the engine's own thread calls
-// any member.
+// any member. The destructor has the build stop at its next look (see
+// engine/build_stop.h) and waits for that, not for the rest of it.
 class Engine {
  public:
   Engine();
@@ -204,6 +205,7 @@ class Engine {
   // built_ is set once it has written index_. Mutable, as index() waits.
   mutable std::thread builder_;
   std::atomic<bool> built_{false};
+  std::atomic<bool> stopping_{false};  // set as the engine goes: the build stops
   // Entries appended to while marks are held, in order; one per answer.
   std::vector<std::uint32_t> answered_;
   std::size_t marks_ = 0;  // marks held

@@ -1,14 +1,20 @@
 // The window on a large base, used while its indexes are still being built on
 // a second thread: a line sent meanwhile waits for them with the progress
-// window up and is answered as it would be after; a save meanwhile writes the
-// tables as loaded; closing meanwhile saves and waits for the build.
+// window up and is answered as it would be after; so does a forget in the
+// knowledge browser; a save meanwhile writes the tables as loaded; closing
+// meanwhile saves and waits for the build.
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -18,13 +24,16 @@
 #include <random>
 #include <string>
 
+#include "engine/forget.h"
 #include "engine/tables.h"
 #include "engine/teach.h"
 #include "knowledge/knowledge_files.h"
+#include "tests/large_base.h"
 #include "tests/quiet_screen.h"
 #include "ui/chat_memo.h"
 #include "ui/fmain.h"
 #include "ui/fprogres.h"
+#include "ui/fwiedza.h"
 #include "ui/message_box.h"
 
 namespace gadak {
@@ -159,6 +168,99 @@ class FmainIndexingTest : public QObject {
     if (QGuiApplication::platformName() == "xcb") {
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Edit1()));
     }
+  }
+
+  void aForgetInTheBrowserWhileIndexingWaitsWithTheWindowsDrawn_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Usuń odpowiedź") << "UsunOdpowiedz";
+    QTest::newRow("Usuń zdanie") << "UsunZdanie";
+  }
+
+  // On a base whose build outlasts the wait window's delay many times over,
+  // even optimised: the window starts on an empty folder, loads the base
+  // with the browser open, and an answer is chosen and forgotten as the
+  // build begins.
+  void aForgetInTheBrowserWhileIndexingWaitsWithTheWindowsDrawn() {
+    QFETCH(QString, button);
+    const Tables base = testing::LargeBase(600'000);
+    const std::uint32_t k = 1, v = 2;  // the answer of sentence 1
+    Engine expected;
+    expected.ReplaceTables(base);
+    if (button == "UsunOdpowiedz") {
+      ForgetAnswer(expected, k, v, Repeats::kAll);
+    } else {
+      ForgetSentence(expected, k);
+    }
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdU16String();
+    // The first start's box, on a folder without files, and the forget's
+    // question are taken.
+    SetMessageBoxAnswer([](QMessageBox& box) {
+      return box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    engine_ = std::make_unique<Engine>();
+    window_ = std::make_unique<Tmain>(*engine_, folder);
+    window_->findChild<Tprogres*>()->installEventFilter(this);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->findChild<QAction*>("Przegladajwiedze1")->trigger();
+    auto* browser = window_->findChild<Twiedza*>();
+    QVERIFY(browser != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(browser));
+    {
+      // Its build is not waited for: saving reads the tables alone.
+      Engine saved;
+      saved.ReplaceTablesIndexingMeanwhile(base);
+      testing::QuietScreen quiet;
+      QVERIFY(testing::SaveKnowledge(saved, folder, quiet, quiet));
+    }
+    window_->findChild<QAction*>("Wczytaj1")->trigger();
+    QCOMPARE(engine_->zdania.size(), base.zdania.size());
+    auto* list = browser->findChild<QTableView*>("Zdania");
+    list->setCurrentIndex(list->model()->index(static_cast<int>(k), 0));
+    auto* answers = browser->findChild<QTreeWidget*>("Odpowiedzi");
+    QVERIFY(answers->topLevelItemCount() > 0);
+    answers->setCurrentItem(answers->topLevelItem(0));
+    QCOMPARE(answers->currentItem()->data(0, Qt::UserRole).toUInt(), v);
+
+    // A freeze shows as no tick under the wait cursor while the forget waits.
+    int ticks = 0;
+    qint64 waited = 0;  // when the last of them came
+    QElapsedTimer clicked;
+    QTimer tick;
+    tick.setInterval(5);
+    connect(&tick, &QTimer::timeout, [&] {
+      const QCursor* cursor = QApplication::overrideCursor();
+      if (cursor == nullptr || cursor->shape() != Qt::WaitCursor) return;
+      ++ticks;
+      waited = clicked.elapsed();
+    });
+    tick.start();
+    QVERIFY(!engine_->IndexesReady());
+    progress_shown_ = false;
+    clicked.start();
+    browser->findChild<QPushButton*>(button)->click();
+    tick.stop();
+
+    QVERIFY(ticks > 0);
+    // The wait window comes only once the wait is long enough to see: an
+    // optimised build under Wine may end before that.
+    qInfo("the wait lasted %lld ms or more; the progress window was shown: %s", waited,
+          progress_shown_ ? "yes" : "no");
+    if (waited > 4 * Tprogres::kRepaintInterval) QVERIFY(progress_shown_);
+    QVERIFY(!window_->findChild<Tprogres*>()->isVisible());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(engine_->zdania == expected.zdania);
+    QVERIFY(engine_->odpowiedzi == expected.odpowiedzi);
+    QVERIFY(window_->isWindowModified());
+    // The browser keeps the keyboard. Only a real X server decides where it
+    // goes: offscreen, every window shown takes it.
+    if (QGuiApplication::platformName() == "xcb") {
+      QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(browser));
+    }
+    // Gone unclosed, as saving what it forgot would only cost time.
+    window_.reset();
+    engine_.reset();
   }
 
   void aSaveWhileIndexingWritesTheTablesAsLoaded() {

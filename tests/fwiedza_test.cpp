@@ -30,6 +30,7 @@
 #include "tests/x11_suite.h"
 #include "ui/file_dialog.h"
 #include "ui/fmain.h"
+#include "ui/fprogres.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/teach_preview.h"
@@ -88,6 +89,7 @@ class FwiedzaTest : public QObject, private testing::BrowserControls {
 
  private:
   std::unique_ptr<Engine> engine_;
+  Tprogres progress_;
   std::unique_ptr<Twiedza> window_;  // the browser on its own
   // Or the browser opened from the chat window, on the knowledge in dir_.
   std::unique_ptr<QTemporaryDir> dir_;
@@ -256,7 +258,7 @@ class FwiedzaTest : public QObject, private testing::BrowserControls {
       boxes_ << shown;
       return answer_;
     });
-    window_ = std::make_unique<Twiedza>(*engine_, nullptr);
+    window_ = std::make_unique<Twiedza>(*engine_, progress_, nullptr);
     browser_ = window_.get();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

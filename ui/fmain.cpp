@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -31,6 +30,7 @@
 #include "ui/forget_answer.h"
 #include "ui/fprogres.h"
 #include "ui/fwiedza.h"
+#include "ui/knowledge_ready.h"
 #include "ui/menu_shortcuts.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
@@ -50,7 +50,6 @@ constexpr QPoint kStartPosition(291, 163);
 // input box has room beside "Wyslij" (see FormResize).
 constexpr QSize kMinimumClientSize(300, 200);
 constexpr std::string_view kListing = "Wypisywanie ... "_cp1250;
-constexpr std::string_view kIndexing = "Przygotowywanie wiedzy do rozmowy ... "_cp1250;
 }  // namespace
 
 class Tmain::MemoLog : public ChatLog {
@@ -331,7 +330,8 @@ void Tmain::FormResize() {
 }
 
 void Tmain::Button1Click() {
-  WhileIndexing();
+  // The line stays in the box when the knowledge cannot be made ready.
+  if (!KnowledgeReady(this, engine_, *progress_, QString::fromUtf8("GADAK"))) return;
   const std::string typed = ToCp1250(Edit1->text());
   const Learning learning = !Uczsiezrozmowy1->isChecked() ? Learning::kOff
                             : reply_taken_back_           ? Learning::kNothingToAnswer
@@ -372,9 +372,9 @@ void Tmain::Timer1Timer() {
     Timer1->start();
     return;
   }
+  if (!KnowledgeReady(this, engine_, *progress_, QString::fromUtf8("GADAK"))) return;
   Reply remark;
   try {
-    engine_.WaitForIndexes();
     // Changes `ostatnie` only once the remark is in the log. That is no
     // knowledge: no file holds it, so nothing is left unsaved.
     remark = IdleRemark(engine_, *log_);
@@ -399,35 +399,10 @@ void Tmain::Wczytaj1Click() {
   ReadFolder();
 }
 
-void Tmain::WhileIndexing() {
-  if (engine_.IndexesReady()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  QEventLoop wait;
-  QTimer poll;
-  poll.setInterval(Tprogres::kRepaintInterval);
-  connect(&poll, &QTimer::timeout, &wait, [&] {
-    if (engine_.IndexesReady()) {
-      wait.quit();
-    } else if (!progress_->isVisible()) {
-      // Only a wait long enough to see is shown: a small base's build is
-      // over before the window would be drawn.
-      progress_->SetCaption(messages::kLoading);
-      progress_->SetLabel(kIndexing);
-      progress_->SetPosition(0);
-      progress_->SetMaximum(0);
-      progress_->Show();
-    }
-  });
-  poll.start();
-  // Keys and clicks stay queued: a line typed meanwhile goes in after this one.
-  wait.exec(QEventLoop::ExcludeUserInputEvents);
-  QApplication::restoreOverrideCursor();
-  progress_->Close();
-}
-
 void Tmain::ReadFolder() {
-  // The tables being indexed are replaced only once that is done.
-  WhileIndexing();
+  // The tables being indexed are replaced only once that is done; any they
+  // lack after running out of memory are not built for tables about to go.
+  WaitWhileIndexing(engine_, *progress_);
   // The window is ready once the files are read; the indexes follow meanwhile.
   folder_unread_ = !LoadKnowledge(engine_, loaded_, directory_, *progress_, *errors_,
                                   DefaultFileLayer(), Indexing::kMeanwhile);
@@ -573,7 +548,7 @@ void Tmain::Nauczzpliku1Click() {
   const QString file = AskOpenFileName(this, QString::fromUtf8("Naucz z pliku"),
                                        PathText(directory_), kLessonFiles + ";;" + kAllFiles);
   if (file.isEmpty()) return;
-  WhileIndexing();
+  if (!KnowledgeReady(this, engine_, *progress_, QString::fromUtf8("Naucz z pliku"))) return;
   const bool unsaved_before = isWindowModified();
   bool learnt = false;
   bool taught = false;
@@ -672,8 +647,7 @@ void Tmain::Zlaodpowiedz1Click() {
   const std::optional<Repeats> repeats =
       AskForgetAnswer(this, engine_, wrong.key, wrong.answer, times);
   if (!repeats) return;
-  WhileIndexing();
-  if (ForgetAnswerAsked(this, engine_, wrong.key, wrong.answer, *repeats) == 0) return;
+  if (ForgetAnswerAsked(this, engine_, *progress_, wrong.key, wrong.answer, *repeats) == 0) return;
   reply_taken_back_ = true;
   MarkUnsaved();
 }
@@ -694,7 +668,7 @@ bool Tmain::StillNamesLastAnswer() const {
 
 void Tmain::Przegladajwiedze1Click() {
   if (wiedza_ == nullptr) {
-    wiedza_ = new Twiedza(engine_, this);
+    wiedza_ = new Twiedza(engine_, *progress_, this);
     // Of the menu's shortcuts only saving belongs to the browser as well: the
     // others act on the conversation or ask over the chat window, and Alt+F4
     // closes the browser alone.

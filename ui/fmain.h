@@ -84,9 +84,6 @@ class Tmain : public QMainWindow {
   bool SaveUnasked(UnaskedAnswers::Occasion occasion, bool show_failure);
   void CommitData(QSessionManager& manager);
   void Wczytaj1Click();
-  // Until the indexes a load builds meanwhile are ready: the progress window
-  // and a wait cursor, the window drawn, the user's input held until then.
-  void WhileIndexing();
   // Loads the folder into the tables, as Wczytaj and a restore do.
   void ReadFolder();
   void Zapiszwiedz1Click();

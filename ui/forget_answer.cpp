@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ui/knowledge_ready.h"
 #include "ui/message_box.h"
 #include "ui/sentence_text.h"
 
@@ -53,8 +54,9 @@ std::optional<Repeats> AskForgetAnswer(QWidget* owner, const Engine& engine, std
   return repeats;
 }
 
-std::size_t ForgetAnswerAsked(QWidget* owner, Engine& engine, std::uint32_t k, std::uint32_t v,
-                              Repeats repeats) {
+std::size_t ForgetAnswerAsked(QWidget* owner, Engine& engine, Tprogres& progress, std::uint32_t k,
+                              std::uint32_t v, Repeats repeats) {
+  if (!KnowledgeReady(owner, engine, progress, QString::fromUtf8(kCaption))) return 0;
   try {
     return ForgetAnswer(engine, k, v, repeats);
   } catch (const std::bad_alloc&) {

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace gadak {
 
+class Tprogres;
+
 // Asks whether to forget answer `v` of sentence `k`, taught `times` times:
 // with `repeats`, that alone; without, every time or once, both offered when
 // it was taught more than once. Returns the choice, nothing when declined.
@@ -23,9 +25,10 @@ std::optional<Repeats> AskForgetAnswer(QWidget* owner, const Engine& engine, std
                                        std::uint32_t v, std::uint64_t times,
                                        std::optional<Repeats> repeats = std::nullopt);
 
-// ForgetAnswer, and when memory runs out, the box saying that nothing was
+// ForgetAnswer once the knowledge is ready (KnowledgeReady, its wait shown in
+// `progress`), and when memory runs out, the box saying that nothing was
 // forgotten. Returns how many answers went.
-std::size_t ForgetAnswerAsked(QWidget* owner, Engine& engine, std::uint32_t k, std::uint32_t v,
-                              Repeats repeats);
+std::size_t ForgetAnswerAsked(QWidget* owner, Engine& engine, Tprogres& progress, std::uint32_t k,
+                              std::uint32_t v, Repeats repeats);
 
 }  // namespace gadak

@@ -24,6 +24,7 @@
 #include "engine/sentence_search.h"
 #include "ui/focus_back.h"
 #include "ui/forget_answer.h"
+#include "ui/knowledge_ready.h"
 #include "ui/message_box.h"
 #include "ui/qt_text.h"
 #include "ui/sentence_text.h"
@@ -111,7 +112,8 @@ class Twiedza::SentenceList : public QAbstractListModel {
   std::vector<std::uint32_t> rows_;  // ascending
 };
 
-Twiedza::Twiedza(Engine& engine, QWidget* owner) : QWidget(owner, Qt::Window), engine_(engine) {
+Twiedza::Twiedza(Engine& engine, Tprogres& progress, QWidget* owner)
+    : QWidget(owner, Qt::Window), engine_(engine), progress_(progress) {
   CreateControls();
   ConnectSignals();
   Refresh();
@@ -394,7 +396,7 @@ void Twiedza::UsunOdpowiedzClick(Repeats repeats) {
   const std::uint64_t times = item->data(1, kTimesRole).toULongLong();
   // The question's loop runs timers: the idle remark may have changed the tables.
   if (!AskForgetAnswer(this, engine_, k, v, times, repeats) || !StillChosen(k)) return;
-  const std::size_t forgotten = ForgetAnswerAsked(this, engine_, k, v, repeats);
+  const std::size_t forgotten = ForgetAnswerAsked(this, engine_, progress_, k, v, repeats);
   // An answer left with repeats stays chosen, for the next one to go.
   Refresh();
   if (forgotten > 0) emit Forgot();
@@ -409,7 +411,11 @@ void Twiedza::UsunZdanieClick() {
           "Na pewno zapomnieć zdanie %1 razem z jego odpowiedziami i wszędzie tam, gdzie było "
           "odpowiedzią?")
           .arg(Quoted(engine_, s));
-  if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question) || !StillChosen(s)) return;
+  if (!Confirm(QString::fromUtf8("Zapomnieć zdanie?"), question) ||
+      !KnowledgeReady(this, engine_, progress_, QString::fromUtf8("Zapomnieć zdanie?")) ||
+      !StillChosen(s)) {
+    return;
+  }
   try {
     ForgetSentence(engine_, s);
   } catch (const std::bad_alloc&) {

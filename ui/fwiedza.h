@@ -30,12 +30,15 @@ class QTreeWidget;
 
 namespace gadak {
 
+class Tprogres;
+
 class Twiedza : public QWidget {
   Q_OBJECT
 
  public:
-  // `engine` outlives the window.
-  Twiedza(Engine& engine, QWidget* owner);
+  // `engine` and `progress` outlive the window; a forget shows its wait for
+  // the knowledge in `progress`.
+  Twiedza(Engine& engine, Tprogres& progress, QWidget* owner);
   ~Twiedza() override;
 
   // Shows the tables as they stand now: the list is searched again for the
@@ -88,6 +91,7 @@ class Twiedza : public QWidget {
   bool Confirm(const QString& caption, const QString& text);
 
   Engine& engine_;
+  Tprogres& progress_;
   SentenceList* list_;
   // The pieces searched for while typing, each holding the one before it,
   // with the sentences found: a longer piece is looked for among the
