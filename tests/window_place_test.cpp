@@ -226,6 +226,45 @@ class WindowPlaceTest : public QObject {
     // Qt puts back the frame it saved, which a window never shown lacks.
     QTRY_VERIFY(available.contains(window.geometry()));
   }
+
+  // Saved on a larger screen, or at a smaller scale: partly off this one, or
+  // larger than it. Qt only brings such a window back in sight; the input box
+  // and "Wyslij" at its bottom must be on screen too.
+  void aPlacePartlyOffTheScreenIsFittedIn_data() {
+    QTest::addColumn<QRect>("saved_place");
+    QTest::addColumn<bool>("larger");
+    const QRect available = Available();
+    QTest::newRow("its bottom below the screen")
+        << QRect(available.topLeft() + QPoint(50, available.height() / 2),
+                 QSize(300, available.height() * 3 / 4))
+        << false;
+    QTest::newRow("taller than the screen")
+        << QRect(available.topLeft() + QPoint(50, 50), QSize(300, available.height() * 2)) << true;
+  }
+  void aPlacePartlyOffTheScreenIsFittedIn() {
+    QFETCH(QRect, saved_place);
+    QFETCH(bool, larger);
+    const QRect available = Available();
+    QByteArray saved;
+    {
+      QWidget wide;
+      wide.setGeometry(saved_place);
+      saved = wide.saveGeometry();
+    }
+    QWidget window;
+    PlaceWindow(window, saved, kDesignedPosition, kDesignedClient);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY2(available.contains(window.geometry()), qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                                                                       .arg(window.x())
+                                                                       .arg(window.y())
+                                                                       .arg(window.width())
+                                                                       .arg(window.height())
+                                                                       .arg(available.width())
+                                                                       .arg(available.height())));
+    QCOMPARE(window.width(), saved_place.width());
+    if (!larger) QCOMPARE(window.height(), saved_place.height());
+  }
 };
 
 }  // namespace gadak

@@ -18,8 +18,8 @@ namespace gadak {
 QRect FitInside(QRect designed, QRect available);
 
 // For a window not shown yet. `saved` (from QWidget::saveGeometry, empty the
-// first time) gives its size, place and maximised state, pulled back onto a
-// screen that is there; otherwise its size is `size` (without the frame) and
+// first time) gives its size, place and maximised state, fitted to the
+// available area of a screen that is there; otherwise its size is `size` (without the frame) and
 // its frame's top-left is at `position`, the two fitted to the available area
 // of the screen there.
 void PlaceWindow(QWidget& window, const QByteArray& saved, QPoint position, QSize size);
